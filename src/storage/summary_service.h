@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/closure_figures.h"
+#include "storage/interval.h"
+#include "storage/sale_record.h"
+
+namespace nolta::qm3100::dal {
+
+class SQLite3Database;
+
+/// The one door to the sales database. Any thread may call it; it does one operation at a time.
+///
+/// A database failure is raised as `SQLite3Error` (a std::runtime_error) and leaves the file as it was.
+class SummaryService {
+public:
+    /// What `makeClosureReport` returns when it is given no CHDU identifier.
+    static constexpr int kNoChduId = -1;
+
+    /// Opens the file, creating or upgrading it. A file that cannot be opened is logged, and every operation then
+    /// raises. Reports are `width` characters wide, and `tenderLabels[i]` names the payment tag i + 1.
+    SummaryService(std::string_view path, int width, std::vector<std::string> tenderLabels);
+    ~SummaryService();
+
+    /// Stores a document with its payments and items. An empty `transactionId` is stored as the document's number.
+    void storeReceipt(std::string_view chduId, bool vatPayer, const SaleRecord& sale, const TaxedRates& rates,
+                      std::string_view transactionId);
+
+    /// Gives a document that was stored offline its identifier. An unknown number changes nothing.
+    void updateReceiptUid(std::string_view uniqueNumber, std::string_view uid);
+
+    /// Whether any document still waits for a daily closure.
+    bool countUnclosedReceipts();
+
+    /// The figures of a closure or of one document. Raises std::invalid_argument without a CHDU identifier.
+    ClosureFigures readSaleSummary(std::string_view chduId, ClosureKind kind, const be::Interval& interval = {});
+
+    /// Makes the text of a closure, keeps it for `reportText` and returns its length, or `kNoChduId`.
+    /// A failure is logged and raised; the kept text is then empty, and no document has been closed.
+    int makeClosureReport(std::string_view chduId, ClosureKind kind, const be::Interval& interval = {});
+
+    /// The last report: code page 1250, lines ended by CR LF.
+    std::string reportText() const;
+
+private:
+    SQLite3Database& database();
+
+    mutable std::mutex mutex_;
+    std::unique_ptr<SQLite3Database> database_;  ///< Null when the file could not be opened.
+    int width_;
+    std::vector<std::string> tenderLabels_;
+    std::string report_;
+};
+
+/// The service on "Sales/sales.db" in the program's folder, with the installed configuration's width and payment
+/// labels. Raises `FmException` -1019 when the folder cannot be created.
+std::unique_ptr<SummaryService> createSummaryService();
+
+}  // namespace nolta::qm3100::dal
