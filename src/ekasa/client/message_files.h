@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ekasa/client/envelope.h"
+#include "ekasa/client/registration_result.h"
+
+namespace nolta::EKasa {
+
+/// The folder "XML" in the program's folder, created when missing. Throws XmlStorageException.
+std::string ensureMessageStore();
+
+/// The files of one exchange in the current month's folder of the message store. The constructors create the
+/// folders or throw XmlStorageException; a file that cannot be written never stops a registration.
+class MessageFiles {
+public:
+    /// For a location.
+    MessageFiles();
+    explicit MessageFiles(std::uint32_t receiptNumber);
+
+    void saveRequest(const Envelope& request) const;
+    void saveResponse(const Envelope& response) const;
+    /// Adds a line to "xmlLog.txt" unless the document was registered.
+    void logResult(const RegistrationResult& result) const;
+
+private:
+    std::string pathOf(std::string_view name) const;
+
+    std::string folder_;
+    std::string requestName_;
+    std::string responseName_;
+};
+
+}  // namespace nolta::EKasa

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+namespace nolta::EKasa {
+
+/// The node's name without its namespace prefix.
+std::string_view localName(pugi::xml_node node);
+
+/// The first element, depth first from `start` itself, whose whole name or local name is `name`; else a null node.
+pugi::xml_node findElement(std::string_view name, pugi::xml_node start);
+
+/// Loads UTF-8 text, which ends at its first NUL, if it has one.
+pugi::xml_parse_result loadXml(pugi::xml_document& document, std::string_view text,
+                               unsigned options = pugi::parse_default);
+
+/// Collects what pugixml writes.
+class StringWriter : public pugi::xml_writer {
+public:
+    explicit StringWriter(std::string& target) : target_(target) {}
+
+    void write(const void* data, std::size_t size) override { target_.append(static_cast<const char*>(data), size); }
+
+private:
+    std::string& target_;
+};
+
+}  // namespace nolta::EKasa
