@@ -87,6 +87,7 @@ public:
     const Payments& payments() const { return payments_; }
     const StoredVatAmounts& storedVatAmounts() const { return storedVatAmounts_; }
     double invoiceAmount() const { return invoiceAmount_; }
+    double addedRounding() const { return addedRounding_; }
 
     /// The amount that the job states, or with `compute` the one that its items and invoice amount add up to
     /// (deposits and withdrawals have only the first). Computing applies the rules of VatSummary, so it may raise.

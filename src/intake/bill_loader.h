@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "intake/receipt.h"
+
+namespace nolta::qm3100::dal {
+
+/// One bill as it was handed over.
+class IBillLoader {
+public:
+    virtual ~IBillLoader() = default;
+
+    /// The bill's one document, classified; with `readAttributes` also its receipt or location data.
+    /// Raises -553 for a forbidden sequence, -1001 when no sequence leads the job, and the readers' errors.
+    std::unique_ptr<be::Receipt> readReceipts(bool readAttributes) const;
+
+    /// The bill in the job language. May raise when the bill must be converted first.
+    virtual std::string text() const = 0;
+
+    /// The bytes as they were received. Never raises.
+    virtual const std::string& data() const = 0;
+
+    bool hasData() const { return !data().empty(); }
+};
+
+/// A bill in memory.
+class BufferBillLoader : public IBillLoader {
+public:
+    BufferBillLoader() = default;
+    explicit BufferBillLoader(std::string data) : data_(std::move(data)) {}
+    BufferBillLoader(const char* bytes, std::size_t count) : data_(bytes, count) {}
+
+    std::string text() const override { return data_; }
+    const std::string& data() const override { return data_; }
+
+protected:
+    std::string data_;
+};
+
+}  // namespace nolta::qm3100::dal

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "intake/bill_loader.h"
+
+namespace nolta {
+class FmException;
+struct ListenerConfig;
+}  // namespace nolta
+
+namespace nolta::qm3100::dal {
+
+/// Where a listener delivers. Both run on the main thread; either may be empty.
+struct BillCallbacks {
+    std::function<void(std::unique_ptr<IBillLoader>)> onBill;
+    std::function<void(const FmException&)> onError;
+};
+
+/// A source of print jobs. It needs a `platform::MainThread` that outlives it. Any thread may create and destroy it
+/// and call `reply`, `start` and `stop`.
+class IBillListener {
+public:
+    virtual ~IBillListener() = default;
+
+    /// The bill that is waiting, without data when there is none. For the main thread.
+    virtual std::unique_ptr<IBillLoader> nextLoader() = 0;
+
+    /// Answers the POS, where the way the bill came has a way back. A failure is ignored.
+    virtual void reply(std::string_view text) = 0;
+
+    /// The folder listener runs from its construction. The TCP listener opens its port at the first `start`, which
+    /// raises -1240 when it cannot, and stops by itself with every bill it delivers.
+    virtual void start() = 0;
+    virtual void stop() = 0;
+};
+
+/// The folder or the TCP listener, as the settings say; null without settings.
+std::unique_ptr<IBillListener> createBillListener(const ListenerConfig* config, BillCallbacks callbacks);
+
+}  // namespace nolta::qm3100::dal

@@ -1,0 +1,70 @@
+#include "platform/locked_file.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nolta::platform {
+namespace {
+
+std::optional<FileStamp> stampOf(const struct stat& status)
+{
+    constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+    if (!S_ISREG(status.st_mode))
+        return std::nullopt;
+    return FileStamp{status.st_dev, status.st_ino, static_cast<std::uint64_t>(status.st_size),
+                     status.st_mtim.tv_sec * kNsPerSecond + status.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+std::optional<FileStamp> fileStamp(const std::filesystem::path& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? stampOf(status) : std::nullopt;
+}
+
+std::unique_ptr<LockedFile> LockedFile::open(const std::filesystem::path& path)
+{
+    // Without O_NONBLOCK a named pipe at the path would hold the caller up.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
+        return nullptr;
+    auto file = std::make_unique<LockedFile>(descriptor);
+    // Some network file systems refuse locks altogether; their files must still be readable.
+    const bool heldElsewhere = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (heldElsewhere || !file->stamp())
+        return nullptr;
+    return file;
+}
+
+LockedFile::~LockedFile()
+{
+    // A child process that is just being started shares the descriptor, and would keep the lock alive.
+    ::flock(descriptor_, LOCK_UN);
+    ::close(descriptor_);
+}
+
+std::optional<FileStamp> LockedFile::stamp() const
+{
+    struct stat status {};
+    return ::fstat(descriptor_, &status) == 0 ? stampOf(status) : std::nullopt;
+}
+
+std::optional<std::string> LockedFile::read(std::uint64_t size) const
+{
+    std::string bytes(size, '\0');
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t count = ::pread(descriptor_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (count > 0)
+            done += static_cast<std::size_t>(count);
+        else if (count == 0 || errno != EINTR)
+            return std::nullopt;
+    }
+    return bytes;
+}
+
+}  // namespace nolta::platform
