@@ -23,6 +23,8 @@ public:
     static constexpr std::string_view kVersion = "1.0.0";
     static constexpr std::string_view kProcessorVersion = "2.0.0";
     static constexpr std::uint64_t kCapacityKb = 30'000'000;
+    /// The longest payload of one packet.
+    static constexpr std::size_t kChunkSize = 28000;
 
     explicit Chdu(Paper& paper) : paper_(paper) {}
 
@@ -70,6 +72,7 @@ private:
     std::optional<std::string> readDeviceData(const ChduRecord& request, PrinterCondition condition) const;
     std::optional<std::string> readRecord(const ChduRecord& request) const;
     std::string information(std::string_view stamp, PrinterCondition condition) const;
+    std::string lastReceiptText(std::string_view period) const;
 
     Paper& paper_;
     mutable std::mutex mutex_;

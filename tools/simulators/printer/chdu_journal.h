@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,7 @@ private:
     ChduStatus check(const ChduRecord& record) const;
     void updateLists(std::size_t index);
     std::vector<std::size_t>::const_iterator findOffline(const ChduRecord& key) const;
+    const ChduRecord* newest(const std::function<bool(const ChduRecord&)>& matches) const;
 
     std::vector<ChduRecord> records_;
     std::vector<std::size_t> offline_;

@@ -11,7 +11,7 @@ namespace sim {
 /// All that a printer has printed. Safe to use from any thread.
 class Paper {
 public:
-    /// Told of each printout, on the printer's thread and before the host is answered.
+    /// Told of each printout, on the printer's thread and before the host is answered. It must not call the printer.
     using Observer = std::function<void(std::string_view bytes, std::string_view text)>;
 
     /// As sent to the print head: code page 852 and printer commands.

@@ -81,9 +81,10 @@ protected:
 
 private:
     void serveHosts();
+    void serveHost();
     void serveRequest();
     std::optional<PrinterFault> takeFault(std::string_view name);
-    void endExchange(const DeviceTurn& turn);
+    void endExchange(const DeviceTurn& turn, bool completed);
 
     const PrinterLink link_;
     const std::unique_ptr<DeviceLine> line_;

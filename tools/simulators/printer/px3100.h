@@ -43,12 +43,17 @@ private:
     void serve(char letter, DeviceLine& line) override;
     void serveJob(const std::string& job, DeviceTurn& turn);
     std::optional<std::string> carryOut(std::string_view job, const DeviceTurn& turn);
+    void carryOutSilently(std::string_view job, const DeviceTurn& turn);
     std::string answerQuery(std::string_view job, PrinterCondition condition);
     std::optional<std::string> changeSetting(std::string_view job);
+
     void takeDocument(std::string_view job, const DeviceTurn& turn);
     void registerDocument(Px3100Document& document, std::string_view job);
     bool printCopy(const Px3100Document* document);
     void printClosure(std::string_view job);
+    std::vector<Px3100Document> unclosedDocuments() const;
+    std::vector<Px3100Document> documentsInRange(std::string_view closure) const;
+    Px3100Document sumOf(const std::vector<Px3100Document>& documents) const;
     std::string chduJson(PrinterCondition condition);
     const Px3100Document* find(std::string_view job) const;
     const Px3100Document* lastDocument() const;

@@ -33,6 +33,8 @@ struct Px3100Document {
 
     /// YYMMDD and five digits; eleven zeros without a number.
     std::string billNumber() const;
+    /// The sum of `amounts`.
+    std::int64_t turnover() const;
     std::int64_t tax(std::size_t level) const;
     /// The answer to ESC I: sixteen lines and ETX.
     std::string infoLines() const;
