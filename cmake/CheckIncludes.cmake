@@ -1,0 +1,10 @@
+# Script: fails when a file below FOLDER includes a project header from outside the ALLOWED folders.
+list(JOIN ALLOWED "|" allowed)
+file(GLOB_RECURSE files ${FOLDER}/*.cpp ${FOLDER}/*.h)
+foreach(file IN LISTS files)
+    file(STRINGS ${file} includes REGEX "^#include \"")
+    list(FILTER includes EXCLUDE REGEX "^#include \"(${allowed})/")
+    if(includes)
+        message(SEND_ERROR "${file} may include only its own layer and those before it:\n${includes}")
+    endif()
+endforeach()

@@ -1,0 +1,48 @@
+#include "foundation/errors.h"
+
+#include <algorithm>
+
+#include "platform/code_page.h"
+
+namespace nolta {
+namespace {
+
+constexpr short kDeviceErrors[] = {-1007, -1006, -1008, -1010, -1011, -1015, -1013, -1104, -1124, -1227, -557, -1009};
+constexpr short kFatalErrors[] = {-1101, -1102, -1103};
+
+}  // namespace
+
+bool FmException::isDeviceError() const
+{
+    return std::ranges::count(kDeviceErrors, code_) != 0;
+}
+
+bool FmException::isFatal() const
+{
+    return std::ranges::count(kFatalErrors, code_) != 0;
+}
+
+FmException toFmException(const std::exception& error)
+{
+    const auto* coded = dynamic_cast<const FmException*>(&error);
+    return {coded ? coded->code() : errc::kUnexpected, error.what()};
+}
+
+XmlParserException::XmlParserException(const std::string& description)
+    : FmException(errc::kXml, "Xml parsing failed: " + description)
+{}
+
+XmlStorageException::XmlStorageException(const std::string& folder)
+    : FmException(errc::kXml, "Nemozno vytvorit '" + folder + "' adresár"_cp1250)
+{}
+
+XmlNodeException::XmlNodeException(const std::string& nodeName)
+    : FmException(errc::kXmlNode, "Xml node not found: " + nodeName)
+{}
+
+UnknownResponseException::UnknownResponseException(std::string response)
+    : FmException(errc::kUnknownResponse, "Unexpected response recieved from EKasa server"),
+      response_(std::move(response))
+{}
+
+}  // namespace nolta

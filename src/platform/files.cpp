@@ -1,0 +1,159 @@
+#include "platform/files.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+
+#include <fcntl.h>
+#include <fmt/core.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/code_page.h"
+#include "platform/descriptor.h"
+
+namespace nolta::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Code page 1250 leaves this byte unassigned. In a path text it and two hexadecimal digits stand for one native byte.
+constexpr char kByteEscape = '\x81';
+
+std::string programFolderOverride;
+
+std::error_code lastError()
+{
+    return {errno, std::generic_category()};
+}
+
+std::string escaped(std::string_view native)
+{
+    std::string text;
+    for (const unsigned char byte : native) {
+        if (byte < 0x80 && byte != '\\')
+            text += static_cast<char>(byte);
+        else
+            text += fmt::format("{}{:02X}", kByteEscape, byte);
+    }
+    return text;
+}
+
+/// Beside the target, because a rename cannot cross file systems.
+fs::path temporaryFor(const fs::path& target)
+{
+    static std::atomic<unsigned> counter = 0;
+    return target.parent_path() / fmt::format(".{}.{}-{}.tmp", target.filename().native(), ::getpid(), ++counter);
+}
+
+std::error_code writeNewFile(const fs::path& path, const fs::path& model, std::string_view content, Access access,
+                             Durability durability)
+{
+    const mode_t mode = access == Access::OwnerOnly ? 0600 : 0666;
+    const Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!file)
+        return lastError();
+    if (struct stat old{}; ::stat(model.c_str(), &old) == 0)
+        ::fchmod(file.get(), old.st_mode & 0777);  // Some shared folders have no permissions to set.
+    if (!file.writeAll(content) || (durability == Durability::Synced && ::fsync(file.get()) != 0))
+        return lastError();
+    return {};
+}
+
+/// Makes a rename durable. Not every file system can, and the file itself is whole either way.
+void syncFolderOf(const fs::path& file)
+{
+    const Descriptor folder(::open((file.parent_path() / ".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder)
+        ::fsync(folder.get());
+}
+
+}  // namespace
+
+fs::path nativePath(std::string_view path)
+{
+    std::string native;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == kByteEscape && i + 2 < path.size()) {
+            unsigned char byte = '?';
+            std::from_chars(path.data() + i + 1, path.data() + i + 3, byte, 16);
+            native += static_cast<char>(byte);
+            i += 2;
+        } else {
+            native += path[i] == '\\' ? "/" : convertText(path.substr(i, 1), CodePage::Cp1250, CodePage::Utf8);
+        }
+    }
+    return native;
+}
+
+std::string pathText(const fs::path& path)
+{
+    std::string text = convertText(path.native(), CodePage::Utf8, CodePage::Cp1250);
+    return nativePath(text).native() == path.native() ? text : escaped(path.native());
+}
+
+std::string programFolder()
+{
+    if (!programFolderOverride.empty())
+        return programFolderOverride;
+    static const std::string folder = pathText(fs::read_symlink("/proc/self/exe").parent_path());
+    return folder;
+}
+
+void setProgramFolder(std::string folder)
+{
+    programFolderOverride = std::move(folder);
+}
+
+std::vector<std::string> folderEntries(std::string_view folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(nativePath(folder), error), end; !error && entry != end; entry.increment(error))
+        names.push_back(pathText(entry->path().filename()));
+    return names;
+}
+
+std::optional<std::string> readFile(std::string_view path)
+{
+    const Descriptor file(::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file)
+        return std::nullopt;
+    std::string content;
+    std::array<char, 16384> buffer;
+    while (const ssize_t count = ::read(file.get(), buffer.data(), buffer.size())) {
+        if (count > 0)
+            content.append(buffer.data(), count);
+        else if (errno != EINTR)
+            return std::nullopt;
+    }
+    return content;
+}
+
+std::error_code replaceFile(std::string_view path, std::string_view content, Access access, Durability durability)
+{
+    const fs::path target = nativePath(path);
+    const fs::path temporary = temporaryFor(target);
+    std::error_code error = writeNewFile(temporary, target, content, access, durability);
+    if (!error)
+        fs::rename(temporary, target, error);
+    if (error)
+        ::unlink(temporary.c_str());
+    else if (durability == Durability::Synced)
+        syncFolderOf(target);
+    return error;
+}
+
+std::error_code appendToFile(std::string_view path, std::string_view content)
+{
+    const Descriptor file(::open(nativePath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    return file && file.writeAll(content) ? std::error_code() : lastError();
+}
+
+std::error_code removeFile(std::string_view path)
+{
+    return ::unlink(nativePath(path).c_str()) == 0 || errno == ENOENT ? std::error_code() : lastError();
+}
+
+}  // namespace nolta::platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+// Every path here is a text of the logic: code page 1250, with '/' or '\' between its parts.
+
+namespace nolta::platform {
+
+/// The path as the operating system knows it.
+std::filesystem::path nativePath(std::string_view path);
+
+/// The inverse of `nativePath`. What code page 1250 cannot hold is escaped, so that every file stays reachable.
+std::string pathText(const std::filesystem::path& path);
+
+/// The folder that holds the running program, without a separator at its end.
+std::string programFolder();
+
+/// Lets another folder stand for the program's; the empty text brings the true one back. Call it before threads start.
+void setProgramFolder(std::string folder);
+
+/// The names in a folder, in no particular order; none when it cannot be read.
+std::vector<std::string> folderEntries(std::string_view folder);
+
+/// The whole file, or nothing when it cannot be read.
+std::optional<std::string> readFile(std::string_view path);
+
+enum class Access { Everyone, OwnerOnly };
+
+enum class Durability {
+    Synced,    ///< On the disk when the call returns.
+    Buffered,  ///< Survives a crash of the program, but perhaps not one of the machine.
+};
+
+/// Creates or replaces a file at one stroke: a reader sees the old content or the new, and a failure leaves the old.
+/// A file that exists keeps its permissions; `access` is for a new one.
+[[nodiscard]] std::error_code replaceFile(std::string_view path, std::string_view content,
+                                          Access access = Access::Everyone, Durability durability = Durability::Synced);
+
+/// Appends to a file, creating it if need be. Appends from several threads do not interleave.
+[[nodiscard]] std::error_code appendToFile(std::string_view path, std::string_view content);
+
+/// A file that is not there counts as removed.
+[[nodiscard]] std::error_code removeFile(std::string_view path);
+
+}  // namespace nolta::platform
