@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "foundation/errors.h"
+#include "foundation/log.h"
+#include "support/fake_clock.h"
+#include "support/sandbox.h"
+
+namespace nolta {
+namespace {
+
+TEST(Errors, TheCodeDecidesWhatHappensNext)
+{
+    const std::tuple<short, bool, bool> cases[] = {{-1007, true, false}, {-557, true, false},  {-1104, true, false},
+                                                   {-1101, false, true}, {-1103, false, true}, {-510, false, false},
+                                                   {-999, false, false}};
+    for (const auto& [code, isDeviceError, isFatal] : cases) {
+        EXPECT_EQ(FmException(code, "").isDeviceError(), isDeviceError) << code;
+        EXPECT_EQ(FmException(code, "").isFatal(), isFatal) << code;
+    }
+}
+
+TEST(Log, AppendsADatedLineWhileItIsInstalled)
+{
+    const test::Sandbox sandbox;
+    const test::FakeClock clock("2024-01-02T03:04:05");
+    FileLog log(sandbox.path("errorLog.txt"));
+
+    LogLocator::provide(&log);
+    logError(FmException(-1006, "x"));
+    logError(std::out_of_range("y"));
+    LogLocator::provide(nullptr);
+    logError(FmException(-1, "lost"));
+
+    EXPECT_EQ(sandbox.read("errorLog.txt"),
+              "2024.01.02 03:04:05 :\tErrNo: -1006\tx\r\n"
+              "2024.01.02 03:04:05 :\tErrNo: -999\ty\r\n");
+    EXPECT_NO_THROW(FileLog(sandbox.path("missing/errorLog.txt")).log(-1, "x"));
+}
+
+}  // namespace
+}  // namespace nolta

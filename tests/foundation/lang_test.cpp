@@ -1,0 +1,48 @@
+#include "foundation/lang.h"
+
+#include <gmock/gmock.h>
+
+#include "support/sandbox.h"
+
+namespace nolta::Lang {
+namespace {
+
+struct Window {
+    void translateCaptions() { caption = translate("ok", "default"); }
+    std::string caption;
+};
+
+TEST(Lang, LoadingReplacesAllTextsAndTellsTheWindows)
+{
+    const test::Sandbox sandbox;
+    sandbox.write("EN.lang", "[TRANSLATION]\nok=Fine\nempty=\n");
+    sandbox.write("SK.old.lang", "[TRANSLATION]\nother=Iny\n");
+    sandbox.write("folder.lang/file", "");
+    EXPECT_THAT(languages(), testing::ElementsAre("EN", "SK.old"));
+
+    Window window;
+    const auto observer = std::make_shared<InitLangObserver<Window>>(window);
+    addObserver(observer);
+    loadLanguage("EN");
+    loadLanguage("DE");
+    EXPECT_EQ(currentLanguage(), "EN");
+    EXPECT_EQ(window.caption, "Fine");
+    EXPECT_EQ(translate("empty", "default"), "");
+
+    loadLanguage("SK.old");
+    EXPECT_EQ(window.caption, "default");
+}
+
+TEST(Lang, ErrorTextsFollowAliases)
+{
+    const test::Sandbox sandbox;
+    sandbox.write("EN.lang", "[ERR]\n-1=Text\n-2=-1\n-3=-2-9\n-4=-1 word\n-5=-6\n-6=-5\n-7=-\n-8=99999999999\n");
+    loadLanguage("EN");
+    const std::pair<short, const char*> cases[] = {{-1, "Text"}, {-2, "Text"}, {-3, "Text"}, {-4, "-1 word"},
+                                                   {-5, ""},     {-7, ""},     {-8, ""},     {-9, ""}};
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(errorText(code), text) << code;
+}
+
+}  // namespace
+}  // namespace nolta::Lang

@@ -1,0 +1,144 @@
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "platform/code_page.h"
+#include "settings/configuration.h"
+#include "settings/stored_secret.h"
+#include "support/file_size_limit.h"
+#include "support/recorders.h"
+#include "support/sandbox.h"
+
+namespace nolta {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+class Settings : public testing::Test {
+protected:
+    void load(const std::string& text)
+    {
+        sandbox.write("config.ini", text);
+        ASSERT_TRUE(sandbox.reloadConfig());
+    }
+
+    test::Sandbox sandbox;
+    Configuration& config = sandbox.config();
+};
+
+TEST_F(Settings, WithoutAFileTheDefaultsHoldAndASaveIsPrivate)
+{
+    EXPECT_FALSE(config.load());
+    EXPECT_THAT(config.vatRates, ElementsAre(23, 19, 0, 0, 20, 10, 0));
+    EXPECT_EQ(config.printerConfig(), nullptr);
+    EXPECT_EQ(config.listenerConfig(), &config.timerListener);
+    EXPECT_EQ(config.paths.inputPath, sandbox.path("blocek.txt"));
+    EXPECT_FALSE(config.users[2].ekasa);
+
+    ASSERT_TRUE(config.save());
+    EXPECT_EQ(sandbox.read("footer"), "0x0D,0x1D,0x56,0x42,0x00");
+    EXPECT_EQ(std::filesystem::status(sandbox.folder() / "config.ini").permissions(), std::filesystem::perms(0600));
+    for (const char* readOnlyKey : {"secretKey", "caFile", "apiUrl"})
+        EXPECT_THAT(sandbox.read("config.ini"), Not(HasSubstr(readOnlyKey)));
+}
+
+TEST_F(Settings, LoadingEnforcesItsRules)
+{
+    load(
+        "[CONFIG]\nDPH1=150\nDPH3=20\nDPH_NEW2=abc\n[GENERAL]\nroundUse=0\n[DUR2100]\ntender0=\ntender8=\n"
+        "[EET]\nresponseTimeout=1999\n[PATHS]\ninfoPath=/info\\\noutPath=\ndebugPath=/elsewhere\n"
+        "[LISTENER]\ntype=2\n[LISTENER:TCP_PEERS]\nAddress0=a\nAllowed0=0\nAddress1=a\nAddress3=b\n");
+    EXPECT_THAT(config.vatRates, ElementsAre(99, 19, 0, 0, 20, 10, 0));
+    EXPECT_THAT(config.newVatRates, ElementsAre(23, 19, 5));
+    EXPECT_TRUE(config.roundUse);
+    EXPECT_EQ(config.tender[0], "");
+    EXPECT_EQ(config.tender[8], "Zaokrúhlenie:"_cp1250);
+    EXPECT_EQ(config.eet.responseTimeout(), 4000);
+    EXPECT_EQ(config.paths.infoPath, "/info");
+    EXPECT_EQ(config.paths.outPath, "");
+    EXPECT_EQ(config.paths.errPath, sandbox.folder());
+    EXPECT_EQ(config.listenerConfig(), nullptr);
+
+    ASSERT_TRUE(config.save());
+    EXPECT_THAT(sandbox.read("config.ini"), HasSubstr("[LISTENER:TCP_PEERS]\nAddress0=a\nAllowed0=0\n[MESSAGES]"));
+}
+
+TEST_F(Settings, UnknownKeysSlovakTextAndPasswordsSurviveASave)
+{
+    load(
+        "[DUR2100]\nsumStr=Súčet:\n[OWN]\nkľúč=žltý\n[RDM]\nenabled=1\n[PRINTER]\ncomFlowRts=0\ncomFlowDtr=1\n"_cp1250);
+    config.eet.password = "Dlhé heslo 123"_cp1250;
+    config.header = "Riadok\r\n0x1B";
+    ASSERT_TRUE(config.save());
+    EXPECT_THAT(sandbox.read("config.ini"), HasSubstr("[OWN]\nkľúč=žltý\n"_cp1250));
+    EXPECT_THAT(sandbox.read("config.ini"), Not(HasSubstr("heslo")));
+
+    ASSERT_TRUE(sandbox.reloadConfig());
+    EXPECT_EQ(config.sumStr, "Súčet:"_cp1250);
+    EXPECT_EQ(config.eet.password, "Dlhé heslo 123"_cp1250);
+    EXPECT_EQ(config.header, "Riadok\r\n0x1B");
+    EXPECT_EQ(config.serial.handshake, Handshake::DtrDsr);
+    EXPECT_TRUE(config.rdm.enabled);
+}
+
+TEST_F(Settings, PasswordsAreStoredUnderTheConfiguredKey)
+{
+    load("[GENERAL]\nsecretKey=1,2,3,4,5,6,7,8\n[EMAIL]\npass=Yi5kLg==\n");  // "b.d."
+    EXPECT_EQ(config.email.pass, "ab");
+    EXPECT_NE(encodeStoredSecret("long password", ""), encodeStoredSecret("long password", ""));
+}
+
+TEST_F(Settings, ASaveThatFailsHalfWayIsLoggedAndLeavesTheOldFile)
+{
+    const test::RecordingLog log;
+    load("[GENERAL]\nlang=EN\n");
+    {
+        const test::FileSizeLimit limit(500);
+        EXPECT_FALSE(config.save());
+    }
+    EXPECT_EQ(sandbox.read("config.ini"), "[GENERAL]\nlang=EN\n");
+    EXPECT_THAT(log.entries.all(), ElementsAre(testing::Field(&test::Coded::text, HasSubstr("config.ini"))));
+}
+
+TEST_F(Settings, ThreadsMaySaveAtOnce)
+{
+    config.lang = "EN";
+    {
+        const auto save = [&] { EXPECT_TRUE(config.save()); };
+        const std::jthread threads[] = {std::jthread(save), std::jthread(save), std::jthread(save)};
+    }
+    ASSERT_TRUE(sandbox.reloadConfig());
+    EXPECT_EQ(config.lang, "EN");
+}
+
+TEST_F(Settings, TenderLabelsAreReadyForThePrinter)
+{
+    config.tender[9] = std::string(25, 'x');
+    EXPECT_EQ(config.tenderLabels().at('1'), "Hotovos\x9C:");
+    EXPECT_EQ(config.tenderLabels().at(':'), std::string(20, 'x'));
+}
+
+TEST_F(Settings, OnlyWhatConcernsTheLinkMakesPrinterSettingsDiffer)
+{
+    config.printerType = PrinterType::Serial;
+    const auto serial = config.printerConfig();
+    config.printer.drawerType = 2;
+    config.printer.sequences.cut = "0x00";
+    EXPECT_TRUE(*serial == *config.printerConfig()->clone());
+
+    config.serial.baud = 9600;
+    EXPECT_FALSE(*serial == *config.printerConfig());
+    EXPECT_TRUE(serial->sameTarget(*config.printerConfig()));
+
+    config.printerType = PrinterType::Tcp;
+    const auto tcp = config.printerConfig();
+    EXPECT_FALSE(*serial == *tcp);
+    EXPECT_FALSE(serial->sameTarget(*tcp));
+    config.tcp.tcpPort = 1;
+    EXPECT_FALSE(tcp->sameTarget(*config.printerConfig()));
+}
+
+}  // namespace
+}  // namespace nolta
