@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace nolta::qm3100::be {
@@ -14,10 +15,15 @@ struct FullInfo {
     /// The `errCode` of a document that stands: registered, or stored for sending later.
     static constexpr std::int16_t kDocumentStands = 1;
 
+    // What stands in place of an identifier.
+    static constexpr char kNone[] = "NONE";
+    static constexpr char kOffline[] = "OFFLINE";
+    static constexpr char kLocation[] = "GPS";
+
     std::int16_t errCode = 0;
     std::string billNumber;       ///< YYMMDD and five digits.
     std::string billMonthNumber;  ///< The eKasa receipt number, which starts anew each month.
-    std::string uid;              ///< The server's identifier, or "OFFLINE", "GPS" or "NONE".
+    std::string uid;              ///< The server's identifier, or one of the three texts above.
     std::string okp;
     double voAmount = 0;  ///< Returnable packaging, sold less bought back.
     double invoiceAmount = 0;
@@ -35,6 +41,8 @@ struct FullInfo {
 
     /// False for a record that nothing has filled yet, not even `defaultFullInfo`.
     bool hasData() const;
+
+    void setDateTime(const std::tm& localTime);
 
     bool operator==(const FullInfo&) const = default;
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "devices/chdu/info.h"
+
+// The JSON documents that describe a PX2100-family device to the POS. Their member order and spacing are fixed.
+
+namespace nolta {
+struct Configuration;
+}
+
+namespace nolta::qm3100::bll {
+
+/// What the CHDU's stored identity and certificate say. Both are empty while it holds none.
+struct StoredIdentity {
+    std::string cashRegisterCode;
+    std::optional<std::time_t> certificateExpiry;
+};
+
+/// The answer to ESC ! s. The configuration gives the test mode and the VAT rates.
+std::string buildChduInfoJson(const CHDU::Info& info, const StoredIdentity& identity, const Configuration& config);
+
+/// The answer to ESC ! p, dated now. `statusText` is '0' for an idle printer, its five status bytes, and the memory
+/// figures "T:…;F:…;D:…;"; whatever it lacks counts as 0. `dayOpen` says that receipts await their closure.
+std::string buildRealTimeStatusJson(std::string_view statusText, bool dayOpen);
+
+}  // namespace nolta::qm3100::bll
