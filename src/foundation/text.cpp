@@ -126,6 +126,13 @@ std::string repeatChar(int count, char c)
     return std::string(std::max(count, 0), c);
 }
 
+std::string padRight(std::string text, std::size_t width)
+{
+    if (text.size() < width)
+        text.resize(width, ' ');
+    return text;
+}
+
 std::string wrapLines(std::string_view text, int width)
 {
     std::string wrapped;

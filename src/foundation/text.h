@@ -49,6 +49,9 @@ std::vector<std::string_view> split(std::string_view text, char separator);
 /// Empty for a count of 0 or less.
 std::string repeatChar(int count, char c);
 
+/// Filled with blanks to `width` bytes; a longer text stays whole. fmt would count the bytes as UTF-8.
+std::string padRight(std::string text, std::size_t width);
+
 /// With CR LF after every `width` characters.
 std::string wrapLines(std::string_view text, int width);
 

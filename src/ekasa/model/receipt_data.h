@@ -114,19 +114,19 @@ public:
     ReceiptData& readCreateDate(pugi::xml_attribute attribute);
     ReceiptData& readAmount(pugi::xml_attribute attribute);
     ReceiptData& readSendingCount(pugi::xml_attribute attribute);
-    ReceiptData& readBasicVatAmount(pugi::xml_attribute attribute);
-    ReceiptData& readReducedVatAmount(pugi::xml_attribute attribute);
-    ReceiptData& readVatAmount3(pugi::xml_attribute attribute);
-    ReceiptData& readVatAmount1O(pugi::xml_attribute attribute);
-    ReceiptData& readVatAmount2O(pugi::xml_attribute attribute);
-    ReceiptData& readVatAmount3O(pugi::xml_attribute attribute);
-    ReceiptData& readTaxBaseBasic(pugi::xml_attribute attribute);
-    ReceiptData& readTaxBaseReduced(pugi::xml_attribute attribute);
-    ReceiptData& readTaxFreeAmount(pugi::xml_attribute attribute);
-    ReceiptData& readTaxBase3(pugi::xml_attribute attribute);
-    ReceiptData& readTaxBase1O(pugi::xml_attribute attribute);
-    ReceiptData& readTaxBase2O(pugi::xml_attribute attribute);
-    ReceiptData& readTaxBase3O(pugi::xml_attribute attribute);
+    ReceiptData& readBasicVatAmount(pugi::xml_attribute attribute) { return readVat(kBasicLevel, attribute); }
+    ReceiptData& readReducedVatAmount(pugi::xml_attribute attribute) { return readVat(kReducedLevel, attribute); }
+    ReceiptData& readVatAmount3(pugi::xml_attribute attribute) { return readVat(kThirdLevel, attribute); }
+    ReceiptData& readVatAmount1O(pugi::xml_attribute attribute) { return readVat(kFormerBasicLevel, attribute); }
+    ReceiptData& readVatAmount2O(pugi::xml_attribute attribute) { return readVat(kFormerReducedLevel, attribute); }
+    ReceiptData& readVatAmount3O(pugi::xml_attribute attribute) { return readVat(kFormerThirdLevel, attribute); }
+    ReceiptData& readTaxBaseBasic(pugi::xml_attribute attribute) { return readBase(kBasicLevel, attribute); }
+    ReceiptData& readTaxBaseReduced(pugi::xml_attribute attribute) { return readBase(kReducedLevel, attribute); }
+    ReceiptData& readTaxFreeAmount(pugi::xml_attribute attribute) { return readBase(kTaxFreeLevel, attribute); }
+    ReceiptData& readTaxBase3(pugi::xml_attribute attribute) { return readBase(kThirdLevel, attribute); }
+    ReceiptData& readTaxBase1O(pugi::xml_attribute attribute) { return readBase(kFormerBasicLevel, attribute); }
+    ReceiptData& readTaxBase2O(pugi::xml_attribute attribute) { return readBase(kFormerReducedLevel, attribute); }
+    ReceiptData& readTaxBase3O(pugi::xml_attribute attribute) { return readBase(kFormerThirdLevel, attribute); }
 
 private:
     ReceiptData& readVat(VatLevel level, pugi::xml_attribute attribute);

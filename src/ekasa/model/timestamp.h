@@ -11,6 +11,6 @@ std::string ekasaTimestamp();
 
 /// The given local date and time in the same form, with the offset that applies on that date.
 /// Only the six fields from the year to the second are read.
-std::string formatIsoDateTime(const std::tm& localTime);
+std::string formatIsoDateTime(const std::tm& local);
 
 }  // namespace nolta::EKasa

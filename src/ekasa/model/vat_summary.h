@@ -16,8 +16,8 @@ public:
     /// Raises FmException when the items' VAT codes may not be combined so. The items must outlive the summary.
     VatSummary(std::span<const ReceiptItem> items, bool vatPayer);
 
-    double vat(VatLevel level) const { return vat_.at(static_cast<std::size_t>(level)); }
-    double base(VatLevel level) const { return base_.at(static_cast<std::size_t>(level)); }
+    double vat(VatLevel level) const { return vat_.at(level); }
+    double base(VatLevel level) const { return base_.at(level); }
     double taxFreeBase() const { return base(kTaxFreeLevel); }
 
     /// The sum of all items. It includes the rounding lines, which belong to no level.

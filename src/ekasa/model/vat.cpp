@@ -1,0 +1,54 @@
+#include "ekasa/model/vat.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "foundation/numbers.h"
+#include "platform/calendar.h"
+#include "settings/configuration.h"
+
+namespace nolta::EKasa {
+
+int configuredVatRate(VatLevel level)
+{
+    return configurationLocator().vatRates.at(level);
+}
+
+std::string vatRateText(VatLevel level)
+{
+    if (level < 0 || level >= kVatLevelCount)
+        level = kBasicLevel;
+    return formatFixed(level == kTaxFreeLevel ? 0 : configuredVatRate(level), 2);
+}
+
+VatLevel vatLevelOfRateText(std::string_view text)
+{
+    for (VatLevel level = 0; level < kVatLevelCount; ++level) {
+        if (vatRateText(level) == text)
+            return level;
+    }
+    return kBasicLevel;
+}
+
+bool isBeforeVatChangeOver()
+{
+    return platform::today() < configurationLocator().dph_2025;
+}
+
+double vatFromGross(double gross, int ratePercent)
+{
+    // In whole numbers, since a half cent has no exact binary form and would round either way by chance.
+    const long long cents = std::llround(std::abs(gross) * 100);
+    const long long divisor = 100 + ratePercent;
+    const long long vatCents = (2 * cents * ratePercent + divisor) / (2 * divisor);
+    return static_cast<double>(gross < 0 ? -vatCents : vatCents) / 100;
+}
+
+std::string optionalAmountText(bool always, double amount)
+{
+    if (isZero(amount))
+        return always ? "0.00" : "";
+    return formatFixed(amount, 2);
+}
+
+}  // namespace nolta::EKasa
