@@ -12,6 +12,9 @@ namespace nolta {
 
 struct Configuration;
 
+/// Whole percent, of the levels DPH1 to DPH7.
+using VatRates = std::array<unsigned short, 7>;
+
 class IConfigStorage {
 public:
     virtual ~IConfigStorage() = default;
@@ -140,7 +143,7 @@ struct Configuration {
     int quantityPrecision = 0;
 
     // VAT and rounding.
-    std::array<unsigned short, 7> vatRates{};     ///< Whole percent, of levels 1 to 7.
+    VatRates vatRates{};
     std::array<unsigned short, 3> newVatRates{};  ///< In force from the day `dph_2025`.
     int dph_2025 = 0;
     bool calcSum = false;

@@ -1,19 +1,16 @@
 #pragma once
 
-#include <array>
 #include <map>
 #include <string>
 #include <string_view>
 
-namespace nolta {
-class Configuration;
-}
+#include "settings/configuration.h"
 
 namespace nolta::qm3100::dal {
 
 /// The part of the configuration that shapes a printout, with its texts ready for the printer.
 struct ParserSettings {
-    std::array<int, 7> vatRates = {20, 10, 0, 0, 0, 0, 0};
+    VatRates vatRates = {20, 10, 0, 0, 0, 0, 0};
     int lineWidth = 40;
     int sumLineWidth = 32;
     std::string sumText = "Suma celkom:";

@@ -1,0 +1,228 @@
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "foundation/constants.h"
+#include "foundation/escape_codes.h"
+#include "foundation/numbers.h"
+#include "foundation/text.h"
+#include "intake/conversion/amount_text.h"
+#include "intake/conversion/job_conversion.h"
+
+namespace nolta::qm3100::dal {
+namespace {
+
+constexpr std::size_t kItemCodeSize = 4;
+constexpr int kCashTitleWidth = 9;
+
+bool isOneOf(char c, std::string_view set)
+{
+    return set.find(c) != std::string_view::npos;
+}
+
+/// A seller who is no VAT payer sells everything tax-free.
+char taxFreeKind(char kind)
+{
+    if (isOneOf(kind, "12G"))
+        return '3';
+    return isOneOf(kind, "45H") ? '6' : kind;
+}
+
+/// Corrections and deductions name the receipt that they refer to.
+bool wantsUidLine(std::string_view code)
+{
+    return code[2] == 'O' || isOneOf(code[0], "456H");
+}
+
+bool isVoucher(std::string_view code)
+{
+    return code[1] == 'D';
+}
+
+}  // namespace
+
+void JobConversion::readEscapeRecord(char letter)
+{
+    if (isDigit(letter) || letter == 'G' || letter == 'H')
+        return readItem(letter);
+
+    switch (letter) {
+    case 'V':
+        return setDocumentKind(DocumentKind::Deposit);
+    case 'v':
+        return setDocumentKind(DocumentKind::Withdrawal);
+    case 'b':
+        return setDocumentKind(DocumentKind::Receipt);
+    case 'B':
+        return setDocumentKind(DocumentKind::InvoicePayment);
+    case 'N':
+        return setDocumentKind(DocumentKind::Void);
+    case 'k':
+        return readTotal();
+    case 'P':
+        return readPayment();
+    case 'e':
+    case 'n':
+        return;
+    default:  // A command for the printer.
+        output_ += kEsc;
+        job_.putBack();
+    }
+}
+
+void JobConversion::setDocumentKind(DocumentKind kind)
+{
+    if (documentKind_ == DocumentKind::None)
+        documentKind_ = kind;
+}
+
+std::string JobConversion::cashTitle() const
+{
+    if (!movesCash())
+        return {};
+    const std::string title = utf8ToCp852(documentKind_ == DocumentKind::Deposit ? "V K L A D" : "V Ý B E R");
+    return fmt::format("{}{}{}\r\n{}{}\r\n", repeatChar((settings_.lineWidth - kCashTitleWidth) / 2, ' '),
+                       settings_.textUnlessTestMode(kEscEmphasisOn), title,
+                       settings_.textUnlessTestMode(kEscEmphasisOff), repeatChar(settings_.lineWidth, '-'));
+}
+
+void JobConversion::readItem(char kind)
+{
+    if (job_.rest().size() < kItemCodeSize - 1)
+        return;
+    const std::string code = readItemCode(kind);
+    const ItemBinding binding = itemBinding(code);
+    const auto line = job_.takeLine();
+    const std::string_view amount = line ? *line : job_.take(std::string_view::npos);
+    turnover_.addItem(code, std::abs(parseDouble(amount)));
+
+    appendMark(binding);
+    output_ += binding.positive ? withoutMinus(amount) : withMinus(amount);
+    output_ += "\r\n";
+    if (code == "3NNP")
+        output_ += utf8ToCp852("Prenesenie daňovej povinnosti\r\n");
+    appendPendingLines(code);
+}
+
+std::string JobConversion::readItemCode(char kind)
+{
+    std::string code{seller_ == Seller::NonPayer ? taxFreeKind(kind) : kind};
+    code += job_.take(kItemCodeSize - 1);
+    std::ranges::replace(code, ' ', 'N');
+    if (isOneOf(code.front(), "36") && code.back() == 'R')
+        code.back() = 'N';
+    return code;
+}
+
+void JobConversion::appendMark(ItemBinding binding)
+{
+    if (seller_ == Seller::NonPayer && binding.group != ItemGroup::Invoice) {
+        output_.append(kItemMarkSize, ' ');
+        return;
+    }
+    markPositions_.push_back(output_.size());
+    output_ += itemMark(binding, settings_.vatRates);
+}
+
+void JobConversion::appendPendingLines(std::string_view code)
+{
+    const auto append = [this](std::string_view label, std::string& pending, bool wanted) {
+        if (wanted && !pending.empty())
+            output_ += fmt::format("{}{}\r\n", label, pending);
+        pending.clear();
+    };
+    append("UID:", pendingUid_, wantsUidLine(code));
+    append("", pendingVoucherText_, isVoucher(code) && listsItems());
+    append("", pendingSellerId_, listsItems());
+}
+
+void JobConversion::readTotal()
+{
+    const auto amount = job_.takeLine();
+    if (!amount) {
+        output_ += {kEsc, 'k'};
+        return;
+    }
+    output_ += separatorLine();
+    appendTotalLine(*amount);
+    appendRecapitulation();
+    output_ += separatorLine();
+    if (!movesCash())
+        appendPaymentHeading();
+}
+
+void JobConversion::appendTotalLine(std::string_view amount)
+{
+    std::string text(amount);
+    if (documentKind_ == DocumentKind::Withdrawal)
+        text = withMinus(amount);
+    else if (documentKind_ == DocumentKind::Deposit)
+        text = withoutMinus(amount);
+
+    output_.append(codeUnlessVoid('B')).append(codeUnlessVoid('H'));
+    output_ += amountLine(settings_.sumText, stripTrailingNonDigits(trimWhitespace(text)), settings_.sumLineWidth);
+    output_ += codeUnlessVoid('N');
+}
+
+void JobConversion::appendRecapitulation()
+{
+    turnover_.addCashRounding(tenders_.cashRounding);
+    blankedMarks_.clear();
+    if (turnover_.isPaidByVouchers())
+        blankedMarks_ = turnover_.marksToBlank();
+    else if (seller_ == Seller::VatPayer && listsItems())
+        output_ += turnover_.recapitulation(settings_.lineWidth);
+}
+
+/// The heading comes with the rounding tender's line, unless that is left to a payment record of the job.
+void JobConversion::appendPaymentHeading()
+{
+    output_ += fmt::format("-- ROZPIS PLATIDIEL {}\r\n", repeatChar(settings_.lineWidth - 20, '-'));
+    if (job_.paymentRecordFollows() && !computesRoundingTender())
+        return;
+
+    double& amount = tenders_.tenderAmounts[settings_.roundingTender];
+    if (settings_.calcCash)
+        amount = turnover_.amountDue() - tenders_.otherTendersTotal;
+    amount = std::round(amount * 100) / 100;
+    if (isZero(amount))
+        amount = 0;
+    else
+        output_ +=
+            amountLine(settings_.tenderLabel(settings_.roundingTender), amountField(amount, 10), settings_.lineWidth);
+}
+
+void JobConversion::readPayment()
+{
+    const char digit = job_.atEnd() ? '\0' : job_.next();
+    const auto line = isOneOf(digit, "12345678") ? job_.takeLine() : std::nullopt;
+    if (!line)
+        return;
+
+    std::string amount(stripTrailingNonDigits(*line));
+    if (documentKind_ == DocumentKind::Withdrawal)
+        amount = forceNegative(amount);
+    else if (documentKind_ == DocumentKind::Deposit)
+        amount = withoutMinus(amount);
+
+    const int tender = digit - '0';
+    const bool printedUnderHeading = !movesCash() && tender == settings_.roundingTender && computesRoundingTender();
+    if (parseDouble(amount) != 0 && !printedUnderHeading)
+        output_ += amountLine(settings_.tenderLabel(tender), amount, settings_.lineWidth);
+}
+
+bool JobConversion::computesRoundingTender() const
+{
+    return settings_.calcCash || !isZero(tenders_.cashRounding);
+}
+
+std::string JobConversion::separatorLine() const
+{
+    const std::string dashes = repeatChar((settings_.lineWidth - static_cast<int>(kCareMessageMarker.size())) / 2, '-');
+    return fmt::format("{}{}{}{}{}\r\n", settings_.textUnlessTestMode(kEscEmphasisOn), dashes, kCareMessageMarker,
+                       dashes, settings_.textUnlessTestMode(kEscEmphasisOff));
+}
+
+}  // namespace nolta::qm3100::dal
