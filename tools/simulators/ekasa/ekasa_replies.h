@@ -1,0 +1,18 @@
+#pragma once
+
+#include <ctime>
+#include <string_view>
+
+#include "simulators/ekasa/ekasa_request.h"
+#include "simulators/tls/http_message.h"
+
+namespace sim {
+
+/// The answer to a request that was registered under its `id`.
+HttpReply confirmationReply(const EkasaRequest& request, std::time_t processTime);
+/// A SOAP fault with an eKasa error code.
+HttpReply rejectionReply(int ekasaCode, std::string_view text);
+/// A proxy's HTML page, which is not well-formed XML.
+HttpReply errorPageReply(int status);
+
+}  // namespace sim

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "simulators/ekasa/ekasa_request.h"
+#include "simulators/tls/certificate_authority.h"
+#include "simulators/tls/https_server.h"
+
+namespace sim {
+
+/// What the server does with a registration instead of simply answering it.
+struct EkasaFault {
+    enum class Kind { None, Unreachable, Stall, DropAnswer, Reject, HttpError, Garbage };
+
+    static EkasaFault none() { return {}; }
+    /// As a standing fault it refuses every connection. For a single request it loses that request on its way.
+    static EkasaFault unreachable() { return {Kind::Unreachable}; }
+    /// Takes the request, registers nothing and stays silent.
+    static EkasaFault stall() { return {Kind::Stall}; }
+    /// Registers the document and hangs up.
+    static EkasaFault dropAnswer() { return {Kind::DropAnswer}; }
+    static EkasaFault reject(int ekasaCode) { return {Kind::Reject, ekasaCode}; }
+    /// Answers with this status and an HTML page.
+    static EkasaFault httpError(int status) { return {Kind::HttpError, status}; }
+    /// Registers the document and answers with something that is not XML.
+    static EkasaFault garbage() { return {Kind::Garbage}; }
+
+    Kind kind = Kind::None;
+    int code = 0;
+};
+
+/// The tax authority's registration service, on a free loopback port. It checks each request as
+/// inspectEkasaRequest() does, and gives a receipt whose OKP it has seen before the Id that it gave then.
+class EkasaServer {
+public:
+    /// Both run on the server's threads.
+    using Clock = std::function<std::time_t()>;
+    using Observer = std::function<void(const EkasaRequest&)>;
+
+    EkasaServer();
+
+    std::string url() const { return https_.url("/mdu/soap/services/v2"); }
+    /// The contents of a CA file with which a client trusts this server.
+    const std::string& caCertificatePem() const { return authority_.certificatePem(); }
+
+    /// The source of Date and ProcessDate: the system's clock until one is set.
+    void setClock(Clock clock);
+    /// Stops the server's clock at this time.
+    void setTime(std::time_t time);
+    /// Is told of each request before the answer leaves. It may ask the server anything, but not set a standing fault.
+    void setObserver(Observer observer);
+
+    /// A fault for all registrations from now on. Only `unreachable` touches the clock queries as well.
+    void setFault(EkasaFault fault);
+    /// A fault for just the n-th registration request from now; 1 is the next.
+    void setFaultAt(std::size_t n, EkasaFault fault);
+
+    /// Every registration request that arrived, in order, whatever became of it.
+    std::vector<EkasaRequest> requests() const;
+    /// The number of different documents that were given an Id.
+    std::size_t registeredCount() const;
+
+private:
+    HttpReply handle(const HttpRequest& request);
+    HttpReply handleRegistration(const std::string& xml, std::time_t now);
+    HttpReply answer(EkasaRequest& request, EkasaFault fault, std::time_t now);
+    HttpReply registerDocument(EkasaRequest& request, std::time_t now);
+    EkasaFault takeNextFault();
+    std::time_t currentTime() const;
+
+    mutable std::mutex mutex_;
+    Clock clock_ = [] { return std::time(nullptr); };
+    Observer observer_;
+    EkasaFault standingFault_;
+    std::map<std::size_t, EkasaFault> faultsByExchange_;
+    std::size_t exchanges_ = 0;
+    std::vector<EkasaRequest> requests_;
+    std::map<std::string, std::string> idsByDocument_;
+
+    CertificateAuthority authority_;
+    HttpsServer https_;  // Last, so that its threads start after, and end before, all that they use.
+};
+
+}  // namespace sim
