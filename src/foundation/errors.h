@@ -21,6 +21,7 @@ constexpr short kPrinterSilent = -1008;
 constexpr short kVersionUnreadable = -1009;
 constexpr short kChduUnresolved = -1015;
 constexpr short kUnknownResponse = -1018;
+constexpr short kSalesDatabase = -1019;
 constexpr short kMissingLibrary = -1102;
 constexpr short kTerminateFile = -1103;
 constexpr short kFileAccess = -1104;

@@ -38,6 +38,11 @@ std::string formatFixed(double value, int decimals)
     return fmt::format("{:.{}f}", value, std::max(decimals, 0));
 }
 
+std::string formatAmount(double amount)
+{
+    return formatFixed(isZero(amount) ? 0 : amount, 2);
+}
+
 int stringToInt(std::string_view text)
 {
     return std::stoi(std::string(text));

@@ -14,6 +14,9 @@ bool isZero(double value);
 
 std::string formatFixed(double value, int decimals);
 
+/// A sum of money with two decimals. What `isZero` is written as "0.00", never with a minus sign.
+std::string formatAmount(double amount);
+
 /// `std::stoi` in base 10, with its exceptions.
 int stringToInt(std::string_view text);
 

@@ -1,0 +1,90 @@
+#include "storage/closure/receipt_filter.h"
+
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "platform/calendar.h"
+#include "platform/clock.h"
+#include "storage/sale_record.h"
+
+namespace nolta::qm3100::dal {
+namespace {
+
+using std::chrono::year_month_day;
+
+year_month_day localDay(std::time_t time)
+{
+    const std::tm local = platform::localTime(time);
+    return std::chrono::year(local.tm_year + 1900) / (local.tm_mon + 1) / local.tm_mday;
+}
+
+std::string dayText(year_month_day day)
+{
+    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                       static_cast<unsigned>(day.day()));
+}
+
+/// A stored time sorts after the bare date of its own day and before that of the next.
+void requireDays(ReceiptFilter& filter, year_month_day first, year_month_day last)
+{
+    const year_month_day dayAfter = std::chrono::sys_days(last) + std::chrono::days(1);
+    filter.require("Receipt.date >= ? AND Receipt.date < ?", dayText(first), dayText(dayAfter));
+}
+
+void requireMonth(ReceiptFilter& filter, std::time_t time)
+{
+    const auto day = localDay(time);
+    const auto month = day.year() / day.month();
+    requireDays(filter, month / 1, month / std::chrono::last);
+}
+
+/// A range with both ends includes them; a single bound does not include itself.
+void requireNumbers(ReceiptFilter& filter, const std::string& first, const std::string& last)
+{
+    if (!first.empty() && !last.empty())
+        filter.require("Receipt.uniqueNumber BETWEEN ? AND ?", first, last);
+    else if (!first.empty())
+        filter.require("Receipt.uniqueNumber > ?", first);
+    else if (!last.empty())
+        filter.require("Receipt.uniqueNumber < ?", last);
+}
+
+void requireInterval(ReceiptFilter& filter, const be::Interval& interval)
+{
+    if (interval.has(be::Interval::kDates))
+        requireDays(filter, localDay(interval.from),
+                    localDay(interval.to < interval.from ? platform::currentTime() : interval.to));
+    else if (interval.has(be::Interval::kMonth))
+        requireMonth(filter, interval.from);
+    if (interval.has(be::Interval::kNumbers))
+        requireNumbers(filter, interval.fromNumber, interval.toNumber);
+}
+
+}  // namespace
+
+ReceiptFilter buildReceiptFilter(ClosureKind kind, const be::Interval& interval)
+{
+    ReceiptFilter filter{fmt::format("WHERE Receipt.errCode == {}", kCountedState), {}};
+    switch (kind) {
+    case ClosureKind::Daily:
+    case ClosureKind::Intermediate:
+        filter.require("Receipt.summaryId == 0");  // Bound, the 0 would not find the index of open documents.
+        break;
+    case ClosureKind::Monthly:
+        requireMonth(filter, platform::currentTime());
+        break;
+    case ClosureKind::Range:
+        requireInterval(filter, interval);
+        break;
+    case ClosureKind::DocumentByNumber:
+        filter.require("Receipt.uniqueNumber == ?", interval.fromNumber);
+        break;
+    case ClosureKind::DocumentByTransaction:
+        filter.require("Receipt.transactionId == ?", interval.fromNumber);
+        break;
+    }
+    return filter;
+}
+
+}  // namespace nolta::qm3100::dal

@@ -1,0 +1,168 @@
+#include "storage/schema/receipt_database.h"
+
+#include <fmt/format.h>
+
+#include "foundation/errors.h"
+#include "foundation/log.h"
+#include "platform/code_page.h"
+#include "storage/schema/upgrade.h"
+
+namespace nolta::qm3100::dal {
+namespace {
+
+// The time-out comes first, because the service that is being replaced still has the file open.
+// Foreign keys are declared but not enforced: an open document has the summaryId 0, which names no closure.
+constexpr const char* kCreationScript = R"sql(
+PRAGMA busy_timeout = 10000;
+CREATE TABLE IF NOT EXISTS DailySummary(
+    id INTEGER PRIMARY KEY NOT NULL,
+    date DATE NOT NULL DEFAULT (datetime('now','localtime')));
+CREATE TABLE IF NOT EXISTS Receipt(
+    id INTEGER PRIMARY KEY NOT NULL,
+    chduId TEXT DEFAULT NULL,
+    summaryId INTEGER NOT NULL DEFAULT 0,
+    date DATE NOT NULL DEFAULT (datetime('now','localtime')),
+    number INT,
+    uniqueNumber TEXT,
+    uid TEXT DEFAULT NULL,
+    okp TEXT DEFAULT NULL,
+    transactionId TEXT DEFAULT NULL,
+    amount REAL NOT NULL DEFAULT 0,
+    type CHAR,
+    isParagon BOOL,
+    errCode INT DEFAULT -999,
+    bva REAL NOT NULL DEFAULT 0, rva REAL NOT NULL DEFAULT 0, tfa REAL NOT NULL DEFAULT 0,
+    tbb REAL NOT NULL DEFAULT 0, tbr REAL NOT NULL DEFAULT 0,
+    vatb REAL NOT NULL DEFAULT 0, vatr REAL NOT NULL DEFAULT 0,
+    rnd REAL NOT NULL DEFAULT 0, rndNeg REAL NOT NULL DEFAULT 0,
+    vat3 REAL NOT NULL DEFAULT 0, va3 REAL NOT NULL DEFAULT 0, tb3 REAL NOT NULL DEFAULT 0,
+    vat1o REAL NOT NULL DEFAULT 0, va1o REAL NOT NULL DEFAULT 0, tb1o REAL NOT NULL DEFAULT 0,
+    vat2o REAL NOT NULL DEFAULT 0, va2o REAL NOT NULL DEFAULT 0, tb2o REAL NOT NULL DEFAULT 0,
+    vat3o REAL NOT NULL DEFAULT 0, va3o REAL NOT NULL DEFAULT 0, tb3o REAL NOT NULL DEFAULT 0,
+    voNeg REAL NOT NULL DEFAULT 0, vo REAL NOT NULL DEFAULT 0,
+    tip REAL NOT NULL DEFAULT 0,
+    dateReg DATE DEFAULT NULL,
+    mailAddr TEXT,
+    FOREIGN KEY(summaryId) REFERENCES DailySummary(id));
+CREATE TABLE IF NOT EXISTS Tender(
+    receiptId INT NOT NULL,
+    tag BYTE NOT NULL,
+    value REAL NOT NULL,
+    FOREIGN KEY(receiptId) REFERENCES Receipt(id));
+CREATE TABLE IF NOT EXISTS SpecialReg(
+    id INTEGER PRIMARY KEY NOT NULL,
+    name TEXT NOT NULL DEFAULT 'EMPTY',
+    UNIQUE(id,name));
+CREATE TABLE IF NOT EXISTS NegativeType(
+    id INTEGER PRIMARY KEY NOT NULL,
+    name TEXT NOT NULL DEFAULT 'EMPTY',
+    UNIQUE(id,name));
+CREATE TABLE IF NOT EXISTS Item(
+    id INTEGER PRIMARY KEY NOT NULL,
+    receiptId INTEGER NOT NULL DEFAULT 0,
+    negativeTypeId INT,
+    specialRegId INT,
+    name TEXT,
+    amount REAL NOT NULL,
+    quantity REAL,
+    vat SHORT NOT NULL,
+    mj TEXT,
+    escSeq CHAR(4),
+    repair INTEGER NOT NULL DEFAULT 0,
+    FOREIGN KEY(receiptId) REFERENCES Receipt(id),
+    FOREIGN KEY(negativeTypeId) REFERENCES NegativeType(id),
+    FOREIGN KEY(specialRegId) REFERENCES SpecialReg(id));
+)sql";
+
+// Rows that have lost their document, and open documents numbered with a four-digit year instead of YYMMDDNNNNN.
+constexpr const char* kPurgeScript = R"sql(
+DELETE FROM Tender WHERE receiptId < (SELECT MIN(id) FROM Receipt);
+DELETE FROM Item WHERE receiptId < (SELECT MIN(id) FROM Receipt);
+DELETE FROM Tender WHERE receiptId IN (SELECT id FROM Receipt WHERE summaryId = 0 AND uniqueNumber LIKE '20%');
+DELETE FROM Item WHERE receiptId IN (SELECT id FROM Receipt WHERE summaryId = 0 AND uniqueNumber LIKE '20%');
+DELETE FROM Receipt WHERE summaryId = 0 AND uniqueNumber LIKE '20%';
+)sql";
+
+// These keep the day's work independent of the years of history beside it.
+// SQLite uses the first one only for a query that spells out the 0, never for one that binds it.
+constexpr const char* kLookupIndexes[] = {
+    "idx_receipt_open ON Receipt (summaryId) WHERE summaryId = 0",
+    "idx_receipt_number ON Receipt (uniqueNumber)",
+    "idx_receipt_transaction ON Receipt (transactionId)",
+    "idx_receipt_date ON Receipt (date)",
+    "idx_tender_receipt ON Tender (receiptId)",
+};
+
+void logFailure(const std::exception& error)
+{
+    LogLocator::get()->log(errc::kSalesDatabase, error.what());
+}
+
+void purge(SQLite3Database& database)
+{
+    try {
+        TransactionScope transaction(database);
+        database.exec(kPurgeScript);
+        transaction.commit();
+    } catch (const SQLite3Error&) {
+        // Expected of an old file, which gets its uniqueNumber column only from the upgrade.
+    }
+}
+
+void seedTable(SQLite3Database& database, std::string_view table, std::initializer_list<std::string> names)
+{
+    auto insert = database.prepare(fmt::format("INSERT OR IGNORE INTO {} VALUES(?,?)", table));
+    int id = 0;
+    for (const auto& name : names)
+        insert.bind(++id, name).run().reset();
+}
+
+void seed(SQLite3Database& database)
+{
+    TransactionScope transaction(database);
+    seedTable(database, "NegativeType",
+              {"Vrátenie tovaru"_cp1250, "Zľava"_cp1250, "Odpočítaná záloha"_cp1250, "Výmenný poukaz"_cp1250,
+               "Vratné obaly"_cp1250, "Round", "Oprava predaja"});
+    seedTable(database, "SpecialReg", {"OOD", "PDP", "CK", "PT", "UD", "ZP", "RND", "TIP"});
+    stampIfComplete(database);
+    transaction.commit();
+}
+
+void createLookupIndexes(SQLite3Database& database)
+{
+    for (const char* index : kLookupIndexes) {
+        try {
+            database.exec(fmt::format("CREATE INDEX IF NOT EXISTS {}", index));
+        } catch (const SQLite3Error& error) {
+            logFailure(error);  // Without it the database is only slower.
+        }
+    }
+}
+
+void bringIntoShape(SQLite3Database& database)
+{
+    database.exec("CREATE INDEX IF NOT EXISTS idx_receipt ON Item (receiptId, vat, escSeq)");
+    database.exec("PRAGMA journal_mode = wal");
+    database.exec("PRAGMA synchronous = FULL");  // A stored sale must survive a power cut.
+    purge(database);
+    if (!database.query("SELECT * FROM SpecialReg").hasRow())
+        seed(database);
+    upgradeReceiptDatabase(database);
+    createLookupIndexes(database);
+}
+
+}  // namespace
+
+std::unique_ptr<SQLite3Database> openReceiptDatabase(std::string_view path)
+{
+    std::unique_ptr<SQLite3Database> database;
+    try {
+        database = std::make_unique<SQLite3Database>(path, kCreationScript);
+        bringIntoShape(*database);
+    } catch (const std::runtime_error& error) {
+        logFailure(error);
+    }
+    return database;
+}
+
+}  // namespace nolta::qm3100::dal

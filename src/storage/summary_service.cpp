@@ -1,0 +1,109 @@
+#include "storage/summary_service.h"
+
+#include <stdexcept>
+
+#include "foundation/errors.h"
+#include "foundation/log.h"
+#include "foundation/paths.h"
+#include "settings/configuration.h"
+#include "storage/closure/computation.h"
+#include "storage/closure/report.h"
+#include "storage/receipt_store.h"
+#include "storage/schema/receipt_database.h"
+#include "storage/stored_time.h"
+
+namespace nolta::qm3100::dal {
+namespace {
+
+Access accessFor(ClosureKind kind)
+{
+    return kind == ClosureKind::Daily ? Access::Write : Access::Read;
+}
+
+}  // namespace
+
+SummaryService::SummaryService(std::string_view path, int width, std::vector<std::string> tenderLabels)
+    : database_(openReceiptDatabase(path)), width_(width), tenderLabels_(std::move(tenderLabels))
+{}
+
+SummaryService::~SummaryService() = default;
+
+void SummaryService::storeReceipt(std::string_view chduId, bool vatPayer, const SaleRecord& sale,
+                                  const TaxedRates& rates, std::string_view transactionId)
+{
+    const std::scoped_lock lock(mutex_);
+    TransactionScope transaction(database());
+    insertSale(database(), sale, {chduId, vatPayer, rates, transactionId});
+    transaction.commit();
+}
+
+void SummaryService::updateReceiptUid(std::string_view uniqueNumber, std::string_view uid)
+{
+    const std::scoped_lock lock(mutex_);
+    database()
+        .prepare("UPDATE Receipt SET uid = ?, dateReg = ? WHERE uniqueNumber = ?", uid, storedTimeNow(), uniqueNumber)
+        .run();
+}
+
+bool SummaryService::countUnclosedReceipts()
+{
+    const std::scoped_lock lock(mutex_);
+    return database().query("SELECT id FROM Receipt WHERE summaryId = 0 LIMIT 1").hasRow();
+}
+
+ClosureFigures SummaryService::readSaleSummary(std::string_view chduId, ClosureKind kind, const be::Interval& interval)
+{
+    if (chduId.empty())
+        throw std::invalid_argument("CHDU ID is needed to read Sale Summary");
+    const std::scoped_lock lock(mutex_);
+    TransactionScope transaction(database(), accessFor(kind));
+    auto figures = computeClosure(database(), kind, interval, configurationLocator().vatRates);
+    transaction.commit();
+    return figures;
+}
+
+int SummaryService::makeClosureReport(std::string_view chduId, ClosureKind kind, const be::Interval& interval)
+{
+    if (chduId.empty())
+        return kNoChduId;
+    const std::scoped_lock lock(mutex_);
+    report_.clear();
+    try {
+        const auto& configuration = configurationLocator();
+        TransactionScope transaction(database(), accessFor(kind));
+        auto text = formatClosureReport(computeClosure(database(), kind, interval, configuration.vatRates),
+                                        {width_, tenderLabels_, configuration.printZeroLines});
+        transaction.commit();  // Only now: a day must not be closed without its report.
+        report_ = std::move(text);
+    } catch (const std::exception& error) {
+        LogLocator::get()->log(errc::kSalesDatabase, error.what());
+        throw;
+    }
+    return static_cast<int>(report_.size());
+}
+
+std::string SummaryService::reportText() const
+{
+    const std::scoped_lock lock(mutex_);
+    return report_;
+}
+
+SQLite3Database& SummaryService::database()
+{
+    if (!database_)
+        throw SQLite3Error("The sales database is not open");
+    return *database_;
+}
+
+std::unique_ptr<SummaryService> createSummaryService()
+{
+    const std::string folder = programFile("Sales");
+    if (!ensureDirectory(folder))
+        throw FmException(errc::kSalesDatabase, "Cannot create the folder " + folder);
+    const auto& configuration = configurationLocator();
+    const auto& labels = configuration.tender;
+    return std::make_unique<SummaryService>(joinPath(folder, "sales.db"), configuration.outWidth,
+                                            std::vector<std::string>(labels.begin(), labels.end()));
+}
+
+}  // namespace nolta::qm3100::dal

@@ -1,0 +1,192 @@
+#include <fmt/format.h>
+
+#include "storage/sales_fixture.h"
+
+namespace nolta::qm3100::dal {
+namespace {
+
+using testing::ElementsAre;
+using testing::FieldsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+constexpr const char* kVersion0File = R"sql(
+    CREATE TABLE Receipt(id INTEGER PRIMARY KEY, summaryId INTEGER NOT NULL DEFAULT 0, date DATE, number INT,
+                         amount REAL, type CHAR, isParagon BOOL, UID TEXT);
+    CREATE TABLE Item(id INTEGER PRIMARY KEY, receiptId INTEGER, negativeTypeId INT, specialRegId INT, amount REAL,
+                      vat SHORT, escSeq CHAR(4));
+    CREATE TABLE SpecialReg(id INTEGER PRIMARY KEY, name TEXT);
+    INSERT INTO SpecialReg VALUES (1, 'OOD');
+    INSERT INTO Receipt(id, date, amount, type, uid) VALUES
+        (1, '2025-03-01 10:00:00', 17.02, 'b', 'O-1'), (2, '2025-03-02 10:00:00', 23.01, 'b', ''),
+        (3, '2025-03-03 10:00:00', 12, 'N', NULL);
+    INSERT INTO Item(receiptId, escSeq, amount, vat) VALUES
+        (1, '1NNN', 12, 20), (1, '4BNN', -2, 20), (1, '2NNN', 5, 10), (1, '3NNN', 2, 0), (1, '3NNC', 0.02, 0),
+        (2, '1NNN', 12, 20), (2, '1NNN', 11, 10), (2, '3NNC', 0.01, 0),
+        (3, '1NNN', 12, 20);)sql";
+
+class Schema : public test::SalesFixture {
+protected:
+    std::string version() const { return rows({"user_version"}, "pragma_user_version"); }
+};
+
+TEST_F(Schema, ANewFileIsSeededAndCurrent)
+{
+    reopen();
+    EXPECT_EQ(version(), "2");
+    EXPECT_EQ(rows({"journal_mode"}, "pragma_journal_mode"), "'wal'");
+    EXPECT_EQ(rows({"name"}, "SpecialReg ORDER BY id"), "'OOD'; 'PDP'; 'CK'; 'PT'; 'UD'; 'ZP'; 'RND'; 'TIP'");
+    EXPECT_EQ(rows({"id", "name"}, "NegativeType WHERE id IN (3, 7)"),
+              "3,'Odpočítaná záloha'; 7,'Oprava predaja'"_cp1250);
+    EXPECT_THAT(log_.entries.all(), IsEmpty());
+}
+
+TEST_F(Schema, OpeningPurgesOrphansAndOpenDocumentsWithAFourDigitYear)
+{
+    for (const char* number : {"25030500001", "2025030500002"})
+        store(receipt(number));
+    service().readSaleSummary(kChdu, ClosureKind::Daily);
+    for (const char* number : {"2025030500003", "25030500004"})
+        store(receipt(number));
+    exec("DELETE FROM Receipt WHERE id = 1");
+
+    reopen();
+    EXPECT_EQ(rows({"id"}, "Receipt ORDER BY id"), "2; 4");
+    EXPECT_EQ(rows({"receiptId"}, "Tender"), "2; 4");
+    EXPECT_EQ(rows({"receiptId"}, "Item"), "2; 4");
+}
+
+TEST_F(Schema, AVersion0FileGetsItsVatFiguresFromItsItems)
+{
+    exec(kVersion0File);
+    reopen();
+
+    EXPECT_EQ(version(), "2");
+    EXPECT_THAT(ui_.notices.all(), IsEmpty());
+    EXPECT_EQ(rows({"vatb", "ROUND(tbb, 2)", "bva", "vatr", "ROUND(tbr, 2)", "rva", "ROUND(tfa, 2)", "dateReg"},
+                   "Receipt ORDER BY id"),
+              "20.0,8.33,1.67,10.0,4.55,0.45,2.02,'2025-03-01 10:00:00'; "
+              "10.0,10.0,1.0,0.0,0.0,0.0,0.0,NULL; "
+              "0.0,0.0,0.0,0.0,0.0,0.0,0.0,NULL");
+    EXPECT_EQ(rows({"id", "name"}, "SpecialReg"), "1,'OOD'; 7,'RND'; 8,'TIP'");
+    EXPECT_EQ(rows({"id"}, "NegativeType"), "6; 7");
+
+    store(receipt("25030500004"));
+    EXPECT_EQ(service().readSaleSummary(kChdu, ClosureKind::Daily).dailySales.at('b').count, 3U);
+}
+
+TEST_F(Schema, TheMigrationFillsOnlyWhatIsEmpty)
+{
+    reopen();
+    exec(R"sql(
+        INSERT INTO Receipt(date, uniqueNumber, uid, errCode, transactionId, dateReg) VALUES
+            ('2025-03-01 10:00:00', '25030100001', 'O-1', 1, 'T-1', '2025-03-02 11:00:00'),
+            ('2025-03-01 12:00:00', '25030100002', 'O-2', 1, '', NULL);
+        PRAGMA user_version = 0)sql");
+    reopen();
+    EXPECT_EQ(rows({"transactionId", "dateReg"}, "Receipt ORDER BY id"),
+              "'T-1','2025-03-02 11:00:00'; '25030100002','2025-03-01 12:00:00'");
+}
+
+TEST_F(Schema, AVersion1FileKeepsItsFigures)
+{
+    store(receipt("25030500001"));
+    service().makeClosureReport(kChdu, ClosureKind::Intermediate);
+    const auto before = service().reportText();
+    service_.reset();
+    for (const char* column : {"rndNeg", "vat3", "va3", "tb3", "vat1o", "va1o", "tb1o", "vat2o", "va2o", "tb2o",
+                               "vat3o", "va3o", "tb3o", "vo", "voNeg", "tip"})
+        exec(fmt::format("ALTER TABLE Receipt DROP COLUMN {}", column));
+    exec("ALTER TABLE Item DROP COLUMN repair; PRAGMA user_version = 1");
+
+    service().makeClosureReport(kChdu, ClosureKind::Intermediate);
+    EXPECT_EQ(service().reportText(), before);
+    EXPECT_EQ(version(), "2");
+    EXPECT_NO_THROW(store(receipt("25030500002")));
+}
+
+TEST_F(Schema, AnOldFileWithoutSeedRowsIsStillUpgraded)
+{
+    exec(kVersion0File);
+    exec("DELETE FROM SpecialReg");
+    EXPECT_NO_THROW(store(receipt("25030500004")));
+    EXPECT_EQ(version(), "2");
+    EXPECT_EQ(rows({"COUNT(*)"}, "SpecialReg"), "8");
+}
+
+TEST_F(Schema, AColumnThatCannotBeAddedIsTriedAgainAtTheNextOpening)
+{
+    // SQLite allows a table 2000 columns. Item has seven, and needs three for version 1 and a fourth for version 2.
+    std::string fillers;
+    for (int i = 0; i < 2000 - 7 - 2; ++i)
+        fillers += fmt::format(", 0 AS filler{}", i);
+    exec(kVersion0File);
+    exec("CREATE TABLE Wide AS SELECT *" + fillers + " FROM Item; DROP TABLE Item; ALTER TABLE Wide RENAME TO Item");
+
+    for (const char* reached : {"0", "1", "2"}) {
+        reopen();
+        EXPECT_EQ(version(), reached);
+        exec(fmt::format("ALTER TABLE Item DROP COLUMN filler{}", reached));
+    }
+    EXPECT_THAT(ui_.notices.all(),
+                ElementsAre(StartsWith("Chyba pri pridávaní stĺpca mj do tabuľky Item\r\n"_cp1250),
+                            StartsWith("Chyba pri pridávaní stĺpca repair do tabuľky Item\r\n"_cp1250)));
+}
+
+TEST_F(Schema, AFailedMigrationIsShownAndRepeated)
+{
+    exec(kVersion0File);
+    exec("CREATE TRIGGER Fault BEFORE UPDATE OF tbr ON Receipt BEGIN SELECT RAISE(ABORT, 'disk'); END");
+    reopen();
+    EXPECT_EQ(version(), "0");
+    EXPECT_THAT(ui_.notices.all(), ElementsAre("Chyba pri konverzie DTB Receipt(UPDATE) verzia 0 >> verzia 1\r\ndisk"));
+
+    exec("DROP TRIGGER Fault");
+    reopen();
+    EXPECT_EQ(version(), "2");
+    EXPECT_EQ(rows({"bva", "rva"}, "Receipt WHERE id = 1"), "1.67,0.45");
+}
+
+TEST_F(Schema, ALaterVersionIsLeftAlone)
+{
+    reopen();
+    exec("PRAGMA user_version = 3");
+    reopen();
+    EXPECT_EQ(version(), "3");
+}
+
+TEST_F(Schema, AFileThatCannotBeOpenedIsLoggedAndFailsEveryOperation)
+{
+    path_ = sandbox_.path("missing/sales.db");
+    reopen();
+    EXPECT_THAT(log_.entries.all(), ElementsAre(FieldsAre(-1019, StartsWith("Database can't be initialized"))));
+
+    EXPECT_THROW(store(receipt("25030500001")), SQLite3Error);
+    EXPECT_THROW(service().updateReceiptUid("25030500001", "O-1"), SQLite3Error);
+    EXPECT_THROW(service().countUnclosedReceipts(), SQLite3Error);
+    EXPECT_THROW(service().readSaleSummary(kChdu, ClosureKind::Monthly), SQLite3Error);
+    EXPECT_THROW(service().makeClosureReport(kChdu, ClosureKind::Daily), SQLite3Error);
+}
+
+TEST_F(Schema, TheProgramsDatabaseLivesInItsSalesFolder)
+{
+    sandbox_.config().outWidth = 32;
+    sandbox_.config().tender[0] = "Cash:";
+    path_ = sandbox_.path("Sales/sales.db");
+    service_ = createSummaryService();
+
+    store(receipt("25030500001"));
+    service().makeClosureReport(kChdu, ClosureKind::Daily);
+    EXPECT_THAT(service().reportText(), HasSubstr("\nCash:                  12.30 EUR\r\n"));
+    EXPECT_EQ(rows({"summaryId"}, "Receipt"), "1");
+}
+
+TEST_F(Schema, ASalesFolderThatCannotBeCreatedIsAnError)
+{
+    sandbox_.write("Sales", "a file is in the way");
+    EXPECT_THAT(test::failureOf(createSummaryService), FieldsAre(-1019, HasSubstr(sandbox_.path("Sales"))));
+}
+
+}  // namespace
+}  // namespace nolta::qm3100::dal
