@@ -54,6 +54,12 @@ std::string uint16ToBytesBE(std::uint16_t value)
     return {static_cast<char>(value >> 8), static_cast<char>(value)};
 }
 
+std::string uint32ToBytesBE(std::uint32_t value)
+{
+    const std::string bytes = uint32ToBytes(value);
+    return {bytes.rbegin(), bytes.rend()};
+}
+
 std::string parseHexByteList(std::string_view list)
 {
     std::string bytes;

@@ -43,9 +43,6 @@ protected:
     /// Returns the first bytes that arrive, or none after `timeout`. Raises `StreamError` when none can come.
     virtual std::string receive(std::chrono::milliseconds timeout) = 0;
 
-    bool hasInput() const { return !input_.empty(); }
-    void clearInput() noexcept { input_.clear(); }
-
 private:
     void gather(std::size_t count, std::chrono::milliseconds timeout);
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace nolta::CHDU {
+
+inline constexpr std::size_t kCrc16Size = 2;
 
 /// CRC-16/XMODEM, which guards request headers and the data that travels in the clear.
 std::uint16_t crc16(std::string_view bytes);

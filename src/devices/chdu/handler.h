@@ -11,10 +11,7 @@
 #include "devices/chdu/response.h"
 #include "devices/chdu/vault.h"
 #include "devices/link/printer_model.h"
-
-namespace nolta {
-class ChduDocumentFilter;
-}
+#include "ekasa/model/chdu_document_filter.h"
 
 namespace nolta::CHDU {
 
@@ -66,9 +63,8 @@ public:
     /// Prints `text` without storing it as a document. Returns whether it was accepted.
     bool writeBT(std::string_view text);
 
-    /// The identifiers of the offline documents, all or those that pass the filter.
-    std::vector<std::string> readXH();
-    std::vector<std::string> readXH(const ChduDocumentFilter& filter);
+    /// The identifiers of the offline documents that pass the filter.
+    std::vector<std::string> readXH(const EKasa::ChduDocumentFilter& filter = {});
     /// How many offline documents wait, or -1 when the CHDU does not say. It is asked once; accepted writes then
     /// keep the count up to date.
     int offlineCount();
@@ -97,7 +93,10 @@ private:
     Response read(std::string_view command, int retries);
     Response write(std::string_view command, std::string_view payload, int retries);
     Response readDocument(std::string_view command, std::string_view identifier);
+    void writeAttempt(std::string_view identifier, std::string_view payload);
     std::string readIdentityRecord(std::string_view command);
+    Response requestInfoAt(const std::tm& time);
+    void cacheInfo(const Response& reply);
 
     std::string cachedIdentification_;
     Info cachedInfo_;

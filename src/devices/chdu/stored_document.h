@@ -2,9 +2,7 @@
 
 #include <string_view>
 
-namespace nolta::qm3100::be {
-class Receipt;
-}
+#include "intake/receipt.h"
 
 namespace nolta::qm3100::dal {
 

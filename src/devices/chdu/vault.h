@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace nolta::OpenSSL {
 class AesCbc;
@@ -77,7 +76,6 @@ private:
     bool sendSessionKey();
     bool answerChallenge();
 
-    std::vector<std::string> splitChunks(std::string_view payload) const;
     std::optional<std::string> receiveChunk(std::size_t remaining);
     std::nullopt_t reject(std::uint32_t code);
 

@@ -99,8 +99,14 @@ protected:
 
     virtual platform::ByteStream& stream() = 0;
 
-    /// Reads `count` bytes with `readByte`, as far as they come.
-    ReadResult readCount(std::size_t count);
+    /// How long a single byte is waited for.
+    virtual std::chrono::milliseconds byteTimeout() const = 0;
+
+    /// Reads `count` bytes, as long as each comes within `patience` of the one before.
+    ReadResult readCount(std::size_t count, std::chrono::milliseconds patience);
+
+    /// Gives a read the form that `read` into a buffer returns.
+    static int copyBlock(const ReadResult& block, std::span<char> buffer);
 
 private:
     friend std::unique_ptr<IPrinter> makePrinter(const PrinterConfig* settings);

@@ -1,0 +1,64 @@
+#include "platform/byte_stream.h"
+
+#include <algorithm>
+
+namespace nolta::platform {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A device that never stops talking must not hold its caller for ever.
+constexpr auto kLongestDiscard = 10s;
+
+}  // namespace
+
+bool ByteStream::waitForInput(std::size_t count, std::chrono::milliseconds timeout)
+{
+    try {
+        gather(count, timeout);
+    } catch (const StreamError&) {
+        return false;
+    }
+    return input_.size() >= count;
+}
+
+std::string ByteStream::take(std::size_t count)
+{
+    std::string bytes = input_.substr(0, count);
+    input_.erase(0, count);
+    return bytes;
+}
+
+char ByteStream::readByte(std::chrono::milliseconds timeout)
+{
+    gather(1, timeout);
+    if (input_.empty())
+        throw StreamError("Read timed out");
+    return take(1).front();
+}
+
+void ByteStream::discardInput(std::chrono::milliseconds quietTime)
+{
+    const auto deadline = Clock::now() + kLongestDiscard;
+    while (waitForInput(1, quietTime)) {
+        input_.clear();
+        if (Clock::now() >= deadline)
+            return;
+    }
+}
+
+void ByteStream::gather(std::size_t count, std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (input_.size() < count) {
+        const auto timeLeft = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        const std::string bytes = receive(std::max(timeLeft, 0ms));
+        if (bytes.empty())
+            return;
+        input_ += bytes;
+    }
+}
+
+}  // namespace nolta::platform
