@@ -11,7 +11,12 @@ constexpr char kEsc = '\x1B';
 
 // The commands of the job language. See docs/jobs.md.
 inline const std::string kEscb = "\033b";              ///< Receipt.
-inline const std::string kEscB = "\033B";              ///< Receipt.
+inline const std::string kEscB = "\033B";              ///< Invoice payment.
+inline const std::string kEscV = "\033V";              ///< Deposit.
+inline const std::string kEscv = "\033v";              ///< Withdrawal.
+inline const std::string kEscN = "\033N";              ///< Invalid document.
+inline const std::string kEsck = "\033k";              ///< Total of a document.
+inline const std::string kEsce = "\033e";              ///< End of a job.
 inline const std::string kEscG = "\033G";              ///< Location registration.
 inline const std::string kEscn = "\033n";              ///< Non-fiscal text.
 inline const std::string kEscF = "\033F";              ///< Block of printer data.

@@ -30,35 +30,34 @@ std::optional<FileStamp> fileStamp(const std::filesystem::path& path)
 std::unique_ptr<LockedFile> LockedFile::open(const std::filesystem::path& path)
 {
     // Without O_NONBLOCK a named pipe at the path would hold the caller up.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0)
+    Descriptor descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!descriptor)
         return nullptr;
-    auto file = std::make_unique<LockedFile>(descriptor);
     // Some network file systems refuse locks altogether; their files must still be readable.
-    const bool heldElsewhere = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    if (heldElsewhere || !file->stamp())
+    if (::flock(descriptor.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         return nullptr;
-    return file;
+    auto file = std::make_unique<LockedFile>(std::move(descriptor));
+    return file->stamp() ? std::move(file) : nullptr;
 }
 
 LockedFile::~LockedFile()
 {
     // A child process that is just being started shares the descriptor, and would keep the lock alive.
-    ::flock(descriptor_, LOCK_UN);
-    ::close(descriptor_);
+    ::flock(descriptor_.get(), LOCK_UN);
 }
 
 std::optional<FileStamp> LockedFile::stamp() const
 {
     struct stat status {};
-    return ::fstat(descriptor_, &status) == 0 ? stampOf(status) : std::nullopt;
+    return ::fstat(descriptor_.get(), &status) == 0 ? stampOf(status) : std::nullopt;
 }
 
 std::optional<std::string> LockedFile::read(std::uint64_t size) const
 {
     std::string bytes(size, '\0');
     for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t count = ::pread(descriptor_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        const ssize_t count =
+            ::pread(descriptor_.get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (count > 0)
             done += static_cast<std::size_t>(count);
         else if (count == 0 || errno != EINTR)

@@ -6,6 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "platform/descriptor.h"
 
 namespace nolta::platform {
 
@@ -30,9 +33,7 @@ public:
     /// Null when the file is missing, unreadable or locked by someone else. Never waits.
     static std::unique_ptr<LockedFile> open(const std::filesystem::path& path);
 
-    explicit LockedFile(int descriptor) : descriptor_(descriptor) {}
-    LockedFile(const LockedFile&) = delete;
-    LockedFile& operator=(const LockedFile&) = delete;
+    explicit LockedFile(Descriptor descriptor) : descriptor_(std::move(descriptor)) {}
     ~LockedFile();
 
     std::optional<FileStamp> stamp() const;
@@ -41,7 +42,7 @@ public:
     std::optional<std::string> read(std::uint64_t size) const;
 
 private:
-    int descriptor_;
+    const Descriptor descriptor_;
 };
 
 }  // namespace nolta::platform

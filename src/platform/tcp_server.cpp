@@ -9,7 +9,6 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace nolta::platform {
 namespace {
@@ -23,10 +22,15 @@ union Address {
     sockaddr any;
 };
 
-template <typename Value>
-void setOption(int socket, int level, int name, const Value& value)
+[[noreturn]] void throwErrno()
 {
-    ::setsockopt(socket, level, name, &value, sizeof value);
+    throw std::system_error(errno, std::generic_category());
+}
+
+template <typename Value>
+void setOption(const Descriptor& socket, int level, int name, const Value& value)
+{
+    ::setsockopt(socket.get(), level, name, &value, sizeof value);
 }
 
 Address anyAddress(int family, std::uint16_t port)
@@ -37,22 +41,22 @@ Address anyAddress(int family, std::uint16_t port)
     return address;
 }
 
-/// The listening socket, or -1 with `errno` set.
-int listenOn(int family, std::uint16_t port)
+Descriptor listenOnAllInterfaces(std::uint16_t port)
 {
-    const int socket = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (socket < 0)
-        return -1;
-    setOption(socket, SOL_SOCKET, SO_REUSEADDR, 1);
-    if (family == AF_INET6)
+    constexpr int kType = SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC;
+    Descriptor socket(::socket(AF_INET6, kType, 0));
+    const Address address = anyAddress(socket ? AF_INET6 : AF_INET, port);
+    if (socket)
         setOption(socket, IPPROTO_IPV6, IPV6_V6ONLY, 0);
-    const Address address = anyAddress(family, port);
-    if (::bind(socket, &address.any, sizeof address) == 0 && ::listen(socket, SOMAXCONN) == 0)
-        return socket;
-    const int error = errno;
-    ::close(socket);
-    errno = error;
-    return -1;
+    else
+        socket = Descriptor(::socket(AF_INET, kType, 0));
+    if (!socket)
+        throwErrno();
+
+    setOption(socket, SOL_SOCKET, SO_REUSEADDR, 1);
+    if (::bind(socket.get(), &address.any, sizeof address) != 0 || ::listen(socket.get(), SOMAXCONN) != 0)
+        throwErrno();
+    return socket;
 }
 
 std::string addressText(const Address& address)
@@ -70,17 +74,12 @@ std::string addressText(const Address& address)
 
 }  // namespace
 
-TcpPeer::~TcpPeer()
-{
-    ::close(socket_);
-}
-
 std::string TcpPeer::receive()
 {
     if (ended_)
         return {};
     std::string bytes(kReceiveBlockSize, '\0');
-    const ssize_t count = ::recv(socket_, bytes.data(), bytes.size(), MSG_DONTWAIT);
+    const ssize_t count = ::recv(socket_.get(), bytes.data(), bytes.size(), MSG_DONTWAIT);
     if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR))
         ended_ = true;
     bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
@@ -90,7 +89,7 @@ std::string TcpPeer::receive()
 bool TcpPeer::send(std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t count = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        const ssize_t count = ::send(socket_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (count >= 0)
             bytes.remove_prefix(static_cast<std::size_t>(count));
         else if (errno != EINTR)
@@ -103,28 +102,17 @@ void TcpPeer::disconnect()
 {
     // Closing over unread bytes resets the connection, which can cost the peer our last words.
     receive();
-    ::shutdown(socket_, SHUT_RDWR);
+    ::shutdown(socket_.get(), SHUT_RDWR);
     ended_ = true;
 }
 
-TcpServer::TcpServer(std::uint16_t port) : socket_(listenOn(AF_INET6, port))
-{
-    if (socket_ < 0 && errno != EADDRINUSE)
-        socket_ = listenOn(AF_INET, port);
-    if (socket_ < 0)
-        throw std::system_error(errno, std::generic_category());
-}
-
-TcpServer::~TcpServer()
-{
-    ::close(socket_);
-}
+TcpServer::TcpServer(std::uint16_t port) : socket_(listenOnAllInterfaces(port)) {}
 
 std::uint16_t TcpServer::port() const
 {
     Address address{};
     socklen_t size = sizeof address;
-    ::getsockname(socket_, &address.any, &size);
+    ::getsockname(socket_.get(), &address.any, &size);
     return ntohs(address.any.sa_family == AF_INET6 ? address.v6.sin6_port : address.v4.sin_port);
 }
 
@@ -132,21 +120,21 @@ std::unique_ptr<TcpPeer> TcpServer::accept()
 {
     Address address{};
     socklen_t size = sizeof address;
-    const int socket = ::accept4(socket_, &address.any, &size, SOCK_CLOEXEC);
-    if (socket < 0) {
+    Descriptor socket(::accept4(socket_.get(), &address.any, &size, SOCK_CLOEXEC));
+    if (!socket) {
         if (errno == EAGAIN || errno == EINTR || errno == ECONNABORTED)
             return nullptr;
-        throw std::system_error(errno, std::generic_category());
+        throwErrno();
     }
     setOption(socket, IPPROTO_TCP, TCP_NODELAY, 1);
     setOption(socket, SOL_SOCKET, SO_SNDTIMEO, kSendTimeout);
-    return std::make_unique<TcpPeer>(socket, addressText(address));
+    return std::make_unique<TcpPeer>(std::move(socket), addressText(address));
 }
 
 void TcpServer::wait(const TcpPeer* peer, std::chrono::milliseconds timeout) const
 {
-    const int peerSocket = peer && !peer->hasEnded() ? peer->socket_ : -1;
-    std::array<pollfd, 2> watched{{{socket_, POLLIN, 0}, {peerSocket, POLLIN, 0}}};
+    const int peerSocket = peer && !peer->hasEnded() ? peer->socket_.get() : -1;
+    std::array<pollfd, 2> watched{{{socket_.get(), POLLIN, 0}, {peerSocket, POLLIN, 0}}};
     ::poll(watched.data(), watched.size(), static_cast<int>(timeout.count()));
 }
 

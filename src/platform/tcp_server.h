@@ -6,16 +6,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/descriptor.h"
 
 namespace nolta::platform {
 
 /// One accepted connection. One thread may send while another receives.
 class TcpPeer {
 public:
-    TcpPeer(int socket, std::string address) : socket_(socket), address_(std::move(address)) {}
-    TcpPeer(const TcpPeer&) = delete;
-    TcpPeer& operator=(const TcpPeer&) = delete;
-    ~TcpPeer();
+    TcpPeer(Descriptor socket, std::string address) : socket_(std::move(socket)), address_(std::move(address)) {}
 
     /// The peer's IP address; an IPv4 peer is always shown in dotted form.
     const std::string& address() const { return address_; }
@@ -35,7 +35,7 @@ public:
 private:
     friend class TcpServer;
 
-    const int socket_;
+    const Descriptor socket_;
     const std::string address_;
     std::atomic<bool> ended_ = false;
 };
@@ -45,9 +45,6 @@ class TcpServer {
 public:
     /// Port 0 takes a free one. Throws `std::system_error`, with `std::errc::address_in_use` for a taken port.
     explicit TcpServer(std::uint16_t port);
-    TcpServer(const TcpServer&) = delete;
-    TcpServer& operator=(const TcpServer&) = delete;
-    ~TcpServer();
 
     std::uint16_t port() const;
 
@@ -58,7 +55,7 @@ public:
     void wait(const TcpPeer* peer, std::chrono::milliseconds timeout) const;
 
 private:
-    int socket_;
+    Descriptor socket_;
 };
 
 }  // namespace nolta::platform

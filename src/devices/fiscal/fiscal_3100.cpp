@@ -28,8 +28,8 @@ constexpr int kHighestVatRate = 99;
 std::string terminated(std::string_view job)
 {
     std::string text(job);
-    if (!contains(job, seq::kEnd))
-        text += seq::kEnd;
+    if (!contains(job, kEsce))
+        text += kEsce;
     return text;
 }
 
@@ -86,7 +86,7 @@ PrinterStatus Fiscal3100::checkState()
     if (remember(status(nullptr)) != PrinterStatus::Ready)
         return state();
 
-    printer().write(seq::kIdentify);
+    printer().write(kEsci);
     const ReadResult name = printer().read(kModelName.size());
     if (!name.ok || name.data != kModelName)
         return remember(PrinterStatus::InfoReadFailed);
@@ -99,7 +99,7 @@ PrinterStatus Fiscal3100::status(std::int16_t* rawStatus)
     if (!configurationLocator().sendDC1)
         return PrinterStatus::Ready;
     try {
-        printer().write(seq::kStatus);
+        printer().write(kEscDc1);
         const std::string frame = readStatusFrame(printer());
         if (rawStatus != nullptr)
             *rawStatus = static_cast<std::int16_t>(statusWord(frame));
@@ -111,12 +111,12 @@ PrinterStatus Fiscal3100::status(std::int16_t* rawStatus)
 
 void Fiscal3100::openDrawer(int /*kind*/, std::string_view /*customSequence*/)
 {
-    printer().write(terminated(seq::kOpenDrawer));
+    printer().write(terminated(kEsco));
 }
 
 bool Fiscal3100::printLastDocumentCopy()
 {
-    printer().write(terminated(seq::kCopyLast));
+    printer().write(terminated(kEscc));
     return true;
 }
 
@@ -153,7 +153,7 @@ void Fiscal3100::writeVatRates(const std::array<std::uint16_t, 7>& rates)
 
 void Fiscal3100::setTestMode(bool on)
 {
-    printer().write(on ? seq::kTestModeOn : seq::kTestModeOff);
+    printer().write(on ? kEscPlusT1 : kEscPlusT0);
     printer().read(1);  // Or the next command would take the acknowledgement for its answer.
 }
 

@@ -1,0 +1,45 @@
+#include "intake/bill_loader.h"
+
+#include "foundation/errors.h"
+#include "foundation/escape_codes.h"
+#include "intake/job_errors.h"
+#include "intake/readers/esc_attributes_loader.h"
+#include "intake/readers/esc_location.h"
+
+namespace nolta::qm3100::dal {
+namespace {
+
+constexpr short kNoLeadingSequence = -1001;
+
+void readEkasaData(be::Receipt& receipt, const std::string& job)
+{
+    if (receipt.kind() == be::JobKind::Location) {
+        EKasa::JobStream stream(job);
+        receipt.location = EKasa::readEscLocation(stream);
+    } else if (receipt.kind() == be::JobKind::Document) {
+        receipt.receiptData = EKasa::EscAttributesLoader(job).load();
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<be::Receipt> IBillLoader::readReceipts(bool readAttributes) const
+{
+    std::string job = text();
+    if (job.find(kEscHash) != std::string::npos)
+        refuseSequence();
+    job.erase(0, job.find(kEsc));
+
+    auto receipt = std::make_unique<be::Receipt>();
+    receipt->sequence = findLeadingSequence(job);
+    if (!receipt->hasSequence())
+        throw FmException(kNoLeadingSequence, "Inicializacna sekvencia nebola najdena");
+    if (readAttributes)
+        readEkasaData(*receipt, job);
+
+    job.resize(findDocumentEnd(job));
+    receipt->text = std::move(job);
+    return receipt;
+}
+
+}  // namespace nolta::qm3100::dal

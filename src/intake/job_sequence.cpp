@@ -1,0 +1,100 @@
+#include "intake/job_sequence.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace nolta::qm3100::dal {
+namespace {
+
+constexpr std::string_view kSequenceLetters = "XmxdG!Ii\021\022QqCU+F>ctpLonbBVvSg{";
+constexpr std::string_view kCommandLetters = "CcqQUIi!\021\022+xdmXSg";
+constexpr std::string_view kControlLetters = "XmxdcCQqUo";
+constexpr std::string_view kTextDocumentLetters = "F>n";
+
+constexpr auto npos = std::string_view::npos;
+
+bool hasLetterOf(std::string_view code, std::string_view letters)
+{
+    return code.size() >= 2 && letters.find(code[1]) != npos;
+}
+
+bool matchesAny(const JobSequence& sequence, std::initializer_list<std::string_view> constants)
+{
+    return std::ranges::any_of(constants, [&](auto constant) { return sequenceMatches(sequence, constant); });
+}
+
+}  // namespace
+
+bool JobSequence::isCommand() const
+{
+    return hasLetterOf(code_, kCommandLetters);
+}
+
+bool JobSequence::isNonReceipt() const
+{
+    return isCommand() || hasLetterOf(code_, kControlLetters) || hasLetterOf(code_, kTextDocumentLetters);
+}
+
+bool JobSequence::isReplyCommand() const
+{
+    return matchesAny(*this, {kEscBang, kEscU, kEscQ, kEscq, kEscC, kEscPlus});
+}
+
+bool JobSequence::isRawReplyCommand() const
+{
+    return matchesAny(*this, {kEscPlus, kEscc, kEscC, kEscx, kEscd, kEscm, kEscXS, kEscXD, kEscS});
+}
+
+bool JobSequence::hasEtxReply() const
+{
+    return matchesAny(*this, {kEscI, kEscg});
+}
+
+int JobSequence::replyLength() const
+{
+    constexpr int kIdentificationSize = 8;
+    constexpr int kStatusFrameSize = 5;
+    if (sequenceMatches(*this, kEsci))
+        return kIdentificationSize;
+    return matchesAny(*this, {kEscDc1, kEscDc2}) ? kStatusFrameSize : 0;
+}
+
+JobSequence classifyJobSequence(std::string_view candidate)
+{
+    JobSequence sequence;
+    if (hasLetterOf(candidate, kSequenceLetters))
+        sequence.code_ = candidate;
+    return sequence;
+}
+
+bool sequenceMatches(const JobSequence& sequence, std::string_view constant)
+{
+    const std::string_view code = sequence.code();
+    const bool isRangeClosure = constant.size() == 3 && constant[1] == 'X';
+    return (isRangeClosure ? code : code.substr(0, 2)) == constant;
+}
+
+JobSequence findLeadingSequence(std::string_view job)
+{
+    for (std::size_t at = job.find(kEsc); at != npos; at = job.find(kEsc, at + 1)) {
+        const std::string_view rest = job.substr(at);
+        if (hasLetterOf(rest, kSequenceLetters))
+            return classifyJobSequence(rest.substr(0, hasLetterOf(rest, "!X") ? 3 : 2));
+    }
+    return {};
+}
+
+std::size_t findDocumentEnd(std::string_view job)
+{
+    const std::size_t lastEtx = job.rfind(kEtx);
+    for (std::size_t at = job.find(kEsc); at != npos; at = job.find(kEsc, at + 1)) {
+        const std::string_view rest = job.substr(at);
+        if (rest.starts_with(kEsce))
+            return at + kEsce.size();
+        if (rest.starts_with(kEscF) && lastEtx != npos && lastEtx > at)
+            at = job.find(kEtx, at);
+    }
+    return job.size();
+}
+
+}  // namespace nolta::qm3100::dal

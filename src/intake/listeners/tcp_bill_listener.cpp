@@ -1,0 +1,216 @@
+#include "intake/listeners/tcp_bill_listener.h"
+
+#include <system_error>
+#include <utility>
+
+#include <fmt/core.h>
+
+#include "foundation/errors.h"
+#include "foundation/log.h"
+#include "platform/code_page.h"
+#include "platform/main_thread.h"
+
+namespace nolta::qm3100::dal {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr short kListenerError = -1240;
+const std::string kErrorPrefix = "TCP-IP LISTENER: ";
+
+// POS programs expect these without a line end.
+constexpr std::string_view kWelcome = "RK3100 1";
+constexpr std::string_view kBusy = "RK3100 -1";
+constexpr std::string_view kAccessDenied = "RK3100 Pristup zamietnuty";
+constexpr std::string_view kInactive = "Client odpojeny z dovodu neaktivity";
+
+constexpr auto kIdlePause = 25ms;
+constexpr auto kMaxGapInJob = 500ms;
+/// Each waiting job may hold a socket open. Beyond this many, the senders have to wait.
+constexpr std::size_t kMaxWaitingJobs = 100;
+
+void closeClient(platform::TcpPeer& peer, std::string_view lastWords)
+{
+    peer.send(lastWords);
+    peer.disconnect();
+}
+
+}  // namespace
+
+TcpBillListener::TcpBillListener(TcpListenerConfig config, bool welcome, BillCallbacks callbacks)
+    : config_(std::move(config)), welcome_(welcome), callbacks_(std::move(callbacks))
+{}
+
+TcpBillListener::~TcpBillListener()
+{
+    closing_ = true;
+    platform::mainThread().join(thread_);
+    if (!jobs_.empty())
+        LogLocator::get()->log(kListenerError,
+                               fmt::format("{}Closed with {} jobs not processed.", kErrorPrefix, jobs_.size()));
+}
+
+std::unique_ptr<IBillLoader> TcpBillListener::nextLoader()
+{
+    return std::make_unique<BufferBillLoader>(jobBuffer_);
+}
+
+void TcpBillListener::reply(std::string_view text)
+{
+    std::unique_lock lock(mutex_);
+    const Peer peer = replyTo_;
+    lock.unlock();
+    if (peer)
+        peer->send(text);
+}
+
+void TcpBillListener::start()
+{
+    const std::lock_guard lock(mutex_);
+    if (!server_) {
+        openServer();
+        thread_ = std::thread(&TcpBillListener::serve, this);
+    }
+    active_ = true;
+}
+
+std::uint16_t TcpBillListener::port() const
+{
+    const std::lock_guard lock(mutex_);
+    return server_ ? server_->port() : 0;
+}
+
+void TcpBillListener::openServer()
+try {
+    server_ = std::make_unique<platform::TcpServer>(static_cast<std::uint16_t>(config_.port));
+} catch (const std::system_error& error) {
+    if (error.code() == std::errc::address_in_use)
+        throw FmException(kListenerError, fmt::format("Port {}", config_.port) + " je obsadený inou aplikáciou"_cp1250);
+    throw FmException(kListenerError, kErrorPrefix + error.what());
+}
+
+void TcpBillListener::serve()
+{
+    while (!closing_) {
+        try {
+            onExecute();
+        } catch (const std::exception& error) {
+            LogLocator::get()->log(kListenerError, std::string("TCP-LISTENER ") + error.what());
+            std::this_thread::sleep_for(1s);  // A lasting failure must not flood the log.
+        }
+    }
+}
+
+void TcpBillListener::onExecute()
+{
+    if (hasRoomForJobs()) {
+        server_->wait(client_.get(), active_ && !jobs_.empty() ? 0ms : kIdlePause);
+        const Peer newcomer = server_->accept();
+        readJobs();  // Tells whether the newcomer's predecessor has hung up.
+        if (newcomer)
+            onConnect(newcomer);
+        watchClient();
+    } else {
+        std::this_thread::sleep_for(kIdlePause);
+    }
+    releaseAnsweredPeer();
+    if (active_ && !jobs_.empty() && !platform::mainThread().synchronize([this] { deliverJob(); }))
+        stop();
+}
+
+void TcpBillListener::onConnect(const Peer& peer)
+{
+    if (!isAllowed(peer->address())) {
+        closeClient(*peer, kAccessDenied);
+    } else if (client_) {
+        closeClient(*peer, welcome_ ? kBusy : "");
+    } else {
+        client_ = peer;
+        lastActivity_ = platform::now();
+        releaseAnsweredPeer();
+        peer->send(welcome_ ? kWelcome : "");
+    }
+}
+
+bool TcpBillListener::isAllowed(const std::string& address) const
+{
+    const auto entry = config_.peers.find(address);
+    return entry != config_.peers.end() ? entry->second : !config_.filtering;
+}
+
+void TcpBillListener::readJobs()
+{
+    while (client_ && hasRoomForJobs() && !closing_) {
+        const std::string bytes = client_->receive();
+        if (bytes.empty())
+            break;
+        lastActivity_ = gapStart_ = platform::now();
+        JobFramer::Result framed = framer_.feed(bytes);
+        if (framed.overflowed)
+            LogLocator::get()->log(kListenerError, kErrorPrefix + "Job larger than 16 MiB dropped.");
+        for (std::string& job : framed.jobs)
+            jobs_.push_back({client_, std::move(job)});
+    }
+    if (client_ && client_->hasEnded()) {
+        dropUnfinishedJob(errc::kUnexpected, "Connection closed before the end of the job.");
+        client_.reset();
+    }
+}
+
+bool TcpBillListener::hasRoomForJobs() const
+{
+    std::size_t size = 0;
+    for (const Job& job : jobs_)
+        size += job.bytes.size();
+    return jobs_.size() < kMaxWaitingJobs && size < JobFramer::kMaxJobSize;
+}
+
+void TcpBillListener::watchClient()
+{
+    const auto now = platform::now();
+    // A job's pauses count only once it is the job's turn, and a single stray byte is not yet a job.
+    if (!active_ || !jobs_.empty() || framer_.pendingSize() <= 1)
+        gapStart_ = now;
+    if (now - gapStart_ > kMaxGapInJob)
+        dropUnfinishedJob(kListenerError, kErrorPrefix + "Read timed out.");
+
+    const std::chrono::seconds limit(config_.disconnectTime);
+    if (client_ && limit > 0s && now - lastActivity_ > limit)
+        closeClient(*client_, kInactive);
+}
+
+void TcpBillListener::dropUnfinishedJob(short code, const std::string& reason)
+{
+    if (std::exchange(framer_, {}).pendingSize() > 1)
+        LogLocator::get()->log(code, reason);
+}
+
+void TcpBillListener::deliverJob()
+{
+    // The listener may have been stopped while this call waited for the main thread; the job then keeps its place.
+    if (closing_ || !active_)
+        return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    lastActivity_ = gapStart_ = platform::now();
+    if (!callbacks_.onBill)
+        return;
+
+    active_ = false;
+    jobBuffer_ = std::move(job.bytes);
+    {
+        const std::lock_guard lock(mutex_);
+        replyTo_ = std::move(job.sender);
+    }
+    callbacks_.onBill(nextLoader());
+}
+
+/// A peer that has stopped sending may still wait for its answer, so its connection lasts until its bill is done.
+void TcpBillListener::releaseAnsweredPeer()
+{
+    const std::lock_guard lock(mutex_);
+    if (!replyTo_ || (active_ && replyTo_->hasEnded()))
+        replyTo_ = client_;
+}
+
+}  // namespace nolta::qm3100::dal

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "intake/listeners/bill_listener.h"
+#include "intake/listeners/job_framer.h"
+#include "platform/clock.h"
+#include "platform/tcp_server.h"
+#include "settings/listener_config.h"
+
+namespace nolta::qm3100::dal {
+
+/// Takes jobs over TCP, from one client at a time.
+///
+/// A thread of its own collects whole jobs, also while the listener is stopped, and delivers one at each start. A job
+/// that has arrived whole is therefore delivered, in its turn, even when its sender has hung up since.
+class TcpBillListener : public IBillListener {
+public:
+    /// With `welcome` a client is told whether it is served.
+    TcpBillListener(TcpListenerConfig config, bool welcome, BillCallbacks callbacks);
+    ~TcpBillListener() override;
+
+    std::unique_ptr<IBillLoader> nextLoader() override;
+    /// Goes to the sender of the bill last delivered.
+    void reply(std::string_view text) override;
+    void start() override;
+    void stop() override { active_ = false; }
+
+    /// The port it listens on; 0 before the first start.
+    std::uint16_t port() const;
+
+private:
+    using Peer = std::shared_ptr<platform::TcpPeer>;
+
+    struct Job {
+        Peer sender;
+        std::string bytes;
+    };
+
+    void openServer();
+    void serve();
+    void onExecute();
+    void onConnect(const Peer& peer);
+    bool isAllowed(const std::string& address) const;
+    void readJobs();
+    bool hasRoomForJobs() const;
+    void watchClient();
+    void dropUnfinishedJob(short code, const std::string& reason);
+    void deliverJob();
+    void releaseAnsweredPeer();
+
+    const TcpListenerConfig config_;
+    const bool welcome_;
+    const BillCallbacks callbacks_;
+    std::atomic<bool> active_ = false;
+    std::atomic<bool> closing_ = false;
+
+    mutable std::mutex mutex_;  ///< Guards `replyTo_` and the opening of the server.
+    std::unique_ptr<platform::TcpServer> server_;
+    Peer replyTo_;
+
+    // These belong to the network thread, and to the main thread while that one waits for it in a delivery.
+    Peer client_;
+    JobFramer framer_;
+    std::deque<Job> jobs_;
+    std::string jobBuffer_;
+    platform::TimePoint lastActivity_;
+    platform::TimePoint gapStart_;
+
+    std::thread thread_;
+};
+
+}  // namespace nolta::qm3100::dal

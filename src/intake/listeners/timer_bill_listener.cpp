@@ -1,0 +1,87 @@
+#include "intake/listeners/timer_bill_listener.h"
+
+#include <filesystem>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "foundation/errors.h"
+#include "foundation/paths.h"
+#include "intake/file_bill_loader.h"
+#include "platform/code_page.h"
+#include "platform/files.h"
+#include "settings/configuration.h"
+
+namespace nolta::qm3100::dal {
+
+TimerBillListener::TimerBillListener(std::string inputPath, std::chrono::milliseconds interval, std::string prefix,
+                                     bool deas, BillCallbacks callbacks)
+    : inputPath_(std::move(inputPath)),
+      prefix_(std::move(prefix)),
+      deas_(deas),
+      callbacks_(std::move(callbacks)),
+      timer_(interval, [this] { onTimer(); })
+{
+    if (configurationLocator().billDelete && isReadableBillFile(inputPath_))
+        std::ignore = platform::removeFile(inputPath_);
+    timer_.start();
+}
+
+std::unique_ptr<IBillLoader> TimerBillListener::nextLoader()
+{
+    // The path stays in the queue: it drops out by itself once its file is locked or gone.
+    const std::string& path = dropUnreadable() ? pendingFiles_.front() : inputPath_;
+    if (deas_)
+        return std::make_unique<DeasBillLoader>(path);
+    return std::make_unique<FileBillLoader>(path);
+}
+
+void TimerBillListener::onTimer()
+{
+    if (callbacks_.onBill && findBill()) {
+        // A file that the POS is still writing has no data yet, and waits for the next tick.
+        if (std::unique_ptr<IBillLoader> loader = nextLoader(); loader->hasData())
+            callbacks_.onBill(std::move(loader));
+    }
+    checkTerminateFile();
+}
+
+bool TimerBillListener::findBill()
+{
+    if (prefix_.empty())
+        return isReadableBillFile(inputPath_);
+    if (dropUnreadable())
+        return true;
+    listBills();
+    return dropUnreadable();
+}
+
+void TimerBillListener::listBills()
+{
+    const std::string folder = getDirectory(inputPath_);
+    const std::filesystem::path extension = platform::nativePath(inputPath_).extension();
+    std::vector<std::string> names;
+    listDirectory(names, folder, "", prefix_);
+    for (const std::string& name : names) {
+        if (platform::nativePath(name).extension() == extension)
+            pendingFiles_.push_back(joinPath(folder, name));
+    }
+}
+
+bool TimerBillListener::dropUnreadable()
+{
+    while (!pendingFiles_.empty() && !isReadableBillFile(pendingFiles_.front()))
+        pendingFiles_.pop_front();
+    return !pendingFiles_.empty();
+}
+
+void TimerBillListener::checkTerminateFile() const
+{
+    const std::string path = programFile("terminate");
+    if (!callbacks_.onError || !platform::LockedFile::open(platform::nativePath(path)))
+        return;
+    std::ignore = platform::removeFile(path);
+    callbacks_.onError(FmException(errc::kTerminateFile, "Aplikácia ukončená z dôvodu terminate súboru"_cp1250));
+}
+
+}  // namespace nolta::qm3100::dal

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <string>
+
+#include "intake/listeners/bill_listener.h"
+#include "platform/main_thread.h"
+
+namespace nolta::qm3100::dal {
+
+/// Polls for job files, and for the "terminate" file in the program's folder, on the main thread.
+///
+/// Without a prefix the job is the file at `inputPath`. With one, the jobs are the files in that path's folder that
+/// have the prefix and the path's extension, in the order of their names. A bill that its receiver drops unfinished
+/// is offered again, before any other.
+class TimerBillListener : public IBillListener {
+public:
+    TimerBillListener(std::string inputPath, std::chrono::milliseconds interval, std::string prefix, bool deas,
+                      BillCallbacks callbacks);
+
+    std::unique_ptr<IBillLoader> nextLoader() override;
+    void reply(std::string_view /*text*/) override {}
+    void start() override { timer_.start(); }
+    void stop() override { timer_.stop(); }
+
+private:
+    void onTimer();
+    bool findBill();
+    void listBills();
+    bool dropUnreadable();
+    void checkTerminateFile() const;
+
+    const std::string inputPath_;
+    const std::string prefix_;
+    const bool deas_;
+    const BillCallbacks callbacks_;
+    std::deque<std::string> pendingFiles_;
+    platform::Timer timer_;  ///< Last, so that it ends before what its tick uses.
+};
+
+}  // namespace nolta::qm3100::dal

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "ekasa/model/receipt_data.h"
+#include "intake/readers/attributes_loader.h"
+#include "intake/readers/job_stream.h"
+
+namespace nolta::EKasa {
+
+/// Reads a document of the job language into receipt data, and enforces the language's rules on the way: which
+/// records a document may hold, how often, and in which kind of document.
+class EscAttributesLoader : public AttributesLoader {
+public:
+    explicit EscAttributesLoader(std::string jobText);
+    EscAttributesLoader(const EscAttributesLoader&) = delete;
+    EscAttributesLoader& operator=(const EscAttributesLoader&) = delete;
+
+    /// The finished data, always with a type and with the current time as CreateDate. The first broken rule raises
+    /// `FmException`, and so does a second call.
+    std::unique_ptr<ReceiptData> load() override;
+    JobStream& jobStream() override;
+
+private:
+    void readRecords();
+    void readEscapeRecord(char letter);
+    void readCaretSequence(char letter);
+    void setDocumentType(ReceiptType type);
+    bool isPaymentSequence(char letter) const;
+    void readPayment();
+    void readTotal();
+    void readItem();
+    void readParagon();
+    void readInvoice();
+    double readInvoiceAmount() const;
+    void readCustomerId();
+
+    struct Seen {
+        bool customer = false;
+        bool invoice = false;
+        bool total = false;
+    };
+
+    const std::string text_;
+    /// What follows is read like the rest, but never printed.
+    const std::size_t documentEnd_;
+    JobStream job_{text_};
+    ReceiptData receiptData_;
+    Seen seen_;
+};
+
+}  // namespace nolta::EKasa
