@@ -1,6 +1,8 @@
 #include "model/sale_record.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "ekasa/client/registration_result.h"
 #include "ekasa/model/receipt_data.h"
@@ -63,7 +65,7 @@ dal::SaleItem saleItemOf(const EKasa::ReceiptItem& item, bool vatPayer)
 {
     return {
         .code = item.vatCode(),
-        .amount = item.price(),
+        .amount = EKasa::signedAmount(item),
         .vat = static_cast<std::int16_t>(vatPayer ? EKasa::configuredVatRate(item.vatRateCode()) : 0),
         .name = utf8ToCp1250(item.name()),
         .mj = utf8ToCp1250(item.mText()),

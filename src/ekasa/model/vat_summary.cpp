@@ -11,14 +11,6 @@
 namespace nolta::EKasa {
 namespace {
 
-/// Discounts, returns and packaging bought back lower the total, whichever sign their price was given.
-double signedAmount(const ReceiptItem& item)
-{
-    const ItemType type = item.type();
-    const bool lowersTotal = type == ItemType::Discount || type == ItemType::Packaging || type == ItemType::Returned;
-    return lowersTotal && item.price() > 0 ? -item.price() : item.price();
-}
-
 /// The rules on which VAT codes may stand together in one document.
 class CodeRules {
 public:
@@ -120,6 +112,13 @@ double sumOf(std::span<const ReceiptItem> items, const auto& counts)
 }
 
 }  // namespace
+
+double signedAmount(const ReceiptItem& item)
+{
+    const ItemType type = item.type();
+    const bool lowersTotal = type == ItemType::Discount || type == ItemType::Packaging || type == ItemType::Returned;
+    return lowersTotal && item.price() > 0 ? -item.price() : item.price();
+}
 
 bool hasItemAtVatLevel(std::span<const ReceiptItem> items, VatLevel level)
 {

@@ -8,6 +8,9 @@
 
 namespace nolta::EKasa {
 
+/// Discounts, returns and packaging bought back lower the total, whichever sign their price was given.
+double signedAmount(const ReceiptItem& item);
+
 bool hasItemAtVatLevel(std::span<const ReceiptItem> items, VatLevel level);
 
 /// The totals of a document's items by VAT level. All that a non-payer sells counts as tax-free.
