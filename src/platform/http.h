@@ -53,7 +53,7 @@ public:
     ~HttpSession();
 
     /// Failures are reported in the reply, never thrown.
-    HttpReply perform(const HttpRequest& request);
+    HttpReply perform(HttpRequest request);
 
 private:
     struct Connection;

@@ -14,12 +14,15 @@ namespace nolta::EKasa {
 /// The two documents that the tax authority issues for a register, with the password of its certificate.
 class Auth {
 public:
+    struct Files {
+        std::string authenticationPath;
+        std::string identityPath;
+    };
+
     /// Throws -1116 when either text is not XML.
     Auth(std::string_view authenticationXml, std::string_view identityXml, std::string password);
-
     /// Throws -1116 when either file is missing or is not XML.
-    static std::unique_ptr<Auth> fromFiles(std::string_view authenticationPath, std::string_view identityPath,
-                                           std::string password);
+    Auth(const Files& files, std::string password);
 
     /// The key store in base64; empty when the document has none.
     std::string certificateData() const;
@@ -32,8 +35,6 @@ public:
     const pugi::xml_document& identity() const { return identity_; }
 
 private:
-    explicit Auth(std::string password) : password_(std::move(password)) {}
-
     pugi::xml_document authentication_;
     pugi::xml_document identity_;
     std::string password_;

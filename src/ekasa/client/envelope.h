@@ -22,7 +22,8 @@ public:
     explicit Envelope(std::string_view storedRequest);
 
     /// A request with all its elements and none of its values, or an empty response to call loadResponse() on.
-    static std::unique_ptr<Envelope> create(MessageKind kind);
+    explicit Envelope(MessageKind kind);
+    static std::unique_ptr<Envelope> create(MessageKind kind) { return std::make_unique<Envelope>(kind); }
 
     Envelope(const Envelope&) = delete;
     Envelope& operator=(const Envelope&) = delete;
@@ -60,8 +61,6 @@ public:
     void markNeverSent() { neverSent_ = true; }
 
 private:
-    Envelope() = default;
-
     void becomeKind(MessageKind kind);
     void bind();
 

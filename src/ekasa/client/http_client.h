@@ -10,6 +10,9 @@
 
 namespace nolta {
 
+inline constexpr int kHttpOk = 200;
+inline constexpr int kHttpBadRequest = 400;
+
 struct HttpResult {
     /// What post() gives in place of an HTTP status. These numbers end up in stored answers, so they cannot change.
     static constexpr int kAnswered = 0;

@@ -3,14 +3,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include <pugixml.hpp>
 
 #include "ekasa/model/location.h"
 
 namespace nolta::EKasa {
+
+/// The error code of an identity or authentication document that is missing or is not XML.
+inline constexpr short kErrXmlNotLoaded = -1116;
 
 enum class CashRegisterType { NotSet = 0, Standard = 1, Portable = 2 };
 
@@ -76,6 +77,6 @@ std::unique_ptr<Identity> parseIdentityData(pugi::xml_node document);
 std::unique_ptr<Identity> loadIdentity(std::string_view text);
 
 /// The seller's attributes of a receipt request. Throws -1113 without a DIČ or a cash register code.
-std::vector<std::pair<std::string, std::string>> identityAttributes(const Identity& identity);
+Attributes identityAttributes(const Identity& identity);
 
 }  // namespace nolta::EKasa

@@ -26,7 +26,7 @@ public:
     void logResult(const RegistrationResult& result) const;
 
 private:
-    std::string pathOf(std::string_view name) const;
+    void save(std::string_view name, const Envelope& message) const;
 
     std::string folder_;
     std::string requestName_;

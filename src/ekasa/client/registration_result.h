@@ -6,6 +6,7 @@
 namespace nolta::EKasa {
 
 class Envelope;
+struct XmlResponse;
 
 /// What became of one registration. The code is 0, the server's eKasa error code (negative), an HTTP status
 /// (positive; 200 stands for "no answer came"), or one of the three codes below -10000.
@@ -47,6 +48,9 @@ public:
     bool wasNeverSent() const { return neverSent_; }
 
 private:
+    void readFault(const XmlResponse& response);
+    void readConfirmation(const XmlResponse& response, bool isLocation);
+
     std::tm processDate_{};
     std::string id_;
     std::string uuid_;

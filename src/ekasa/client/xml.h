@@ -5,6 +5,8 @@
 
 #include <pugixml.hpp>
 
+#include "ekasa/model/vocabulary.h"
+
 namespace nolta::EKasa {
 
 /// The node's name without its namespace prefix.
@@ -12,6 +14,9 @@ std::string_view localName(pugi::xml_node node);
 
 /// The first element, depth first from `start` itself, whose whole name or local name is `name`; else a null node.
 pugi::xml_node findElement(std::string_view name, pugi::xml_node start);
+
+void appendAttributes(pugi::xml_node element, const Attributes& attributes);
+pugi::xml_node appendElement(pugi::xml_node parent, std::string_view name, const Attributes& attributes = {});
 
 /// Loads UTF-8 text, which ends at its first NUL, if it has one.
 pugi::xml_parse_result loadXml(pugi::xml_document& document, std::string_view text,

@@ -51,7 +51,12 @@ bool isValid(std::string_view typeName, std::string_view value)
 
 void require(std::string_view typeName, std::string_view value, std::string_view fieldName)
 {
-    requireValid(isValid(typeName, value), fmt::format("Hodnota {} nie je podla wsdl šablóny", fieldName));
+    require(isValid(typeName, value), fieldName);
+}
+
+void require(bool valid, std::string_view fieldName)
+{
+    requireValid(valid, fmt::format("Hodnota {} nie je podla wsdl šablóny", fieldName));
 }
 
 }  // namespace nolta::EKasa::XmlValidator

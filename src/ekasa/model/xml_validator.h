@@ -11,5 +11,7 @@ bool isValid(std::string_view typeName, std::string_view value);
 
 /// Refuses a value that is not valid with -507, in the words used for every field of an address or identity.
 void require(std::string_view typeName, std::string_view value, std::string_view fieldName);
+/// The same refusal for a field with a check of its own. The name is in UTF-8.
+void require(bool valid, std::string_view fieldName);
 
 }  // namespace nolta::EKasa::XmlValidator

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include <openssl/evp.h>
+
 #include "ekasa/client/crypto/handle.h"
 #include "ekasa/client/crypto/openssl_error.h"
 
@@ -30,8 +32,8 @@ public:
     std::string decrypt(std::string_view input, Padding padding = Padding::None);
 
 private:
-    Handle<EVP_CIPHER_CTX> encryption_;
-    Handle<EVP_CIPHER_CTX> decryption_;
+    Handle<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free> encryption_;
+    Handle<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free> decryption_;
 };
 
 }  // namespace nolta::OpenSSL

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <openssl/x509.h>
+
 #include "ekasa/client/crypto/handle.h"
 #include "ekasa/client/crypto/openssl_error.h"
 
@@ -47,8 +49,8 @@ public:
     std::string certificateBase64() const;
 
 private:
-    Handle<X509> certificate_;
-    Handle<EVP_PKEY> privateKey_;
+    Handle<X509, X509_free> certificate_;
+    Handle<EVP_PKEY, EVP_PKEY_free> privateKey_;
 };
 
 }  // namespace nolta::OpenSSL

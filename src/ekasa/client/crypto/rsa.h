@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include <openssl/evp.h>
+
 #include "ekasa/client/crypto/handle.h"
 #include "ekasa/client/crypto/openssl_error.h"
 
@@ -19,7 +21,7 @@ public:
     std::string sign(std::string_view digest) const;
 
 private:
-    Handle<EVP_PKEY> key_;
+    Handle<EVP_PKEY, EVP_PKEY_free> key_;
 };
 
 /// A peer's public key, for sending it a secret.
@@ -33,7 +35,7 @@ public:
     std::string encrypt(std::string_view secret) const;
 
 private:
-    Handle<EVP_PKEY> key_;
+    Handle<EVP_PKEY, EVP_PKEY_free> key_;
 };
 
 }  // namespace nolta::OpenSSL

@@ -1,0 +1,77 @@
+#include "ekasa/client/canonical_xml.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include <fmt/format.h>
+
+namespace nolta::EKasa {
+namespace {
+
+std::string referenceTo(char character)
+{
+    switch (character) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    default:
+        return fmt::format("&#x{:X};", static_cast<int>(character));
+    }
+}
+
+std::string escape(std::string_view text, std::string_view special)
+{
+    std::string escaped;
+    for (const char character : text) {
+        if (special.find(character) == std::string_view::npos)
+            escaped += character;
+        else
+            escaped += referenceTo(character);
+    }
+    return escaped;
+}
+
+bool declaresNamespace(pugi::xml_attribute attribute)
+{
+    const auto sameLetter = [](unsigned char letter, char lowerCase) { return std::tolower(letter) == lowerCase; };
+    return !std::ranges::search(std::string_view(attribute.name()), std::string_view("xmlns"), sameLetter).empty();
+}
+
+}  // namespace
+
+std::string canonicalXml(pugi::xml_node element, std::string_view topNamespaces)
+{
+    if (element.type() != pugi::node_element)
+        return "";
+    std::string content;
+    for (const pugi::xml_node child : element.children())
+        content += canonicalXml(child);
+    content += escape(element.text().get(), "&<>\r");
+    return fmt::format("<{0}{1}{2}>{3}</{0}>", element.name(), topNamespaces, canonicalAttributes(element), content);
+}
+
+std::string canonicalAttributes(pugi::xml_node element)
+{
+    std::set<std::string> declarations;
+    std::set<std::string> others;
+    for (const pugi::xml_attribute attribute : element.attributes()) {
+        if (declaresNamespace(attribute))
+            declarations.insert(fmt::format(R"( {}="{}")", attribute.name(), attribute.value()));
+        else
+            others.insert(fmt::format(R"( {}="{}")", attribute.name(), escapeAttributeValue(attribute.value())));
+    }
+    return fmt::format("{}{}", fmt::join(declarations, ""), fmt::join(others, ""));
+}
+
+std::string escapeAttributeValue(std::string_view value)
+{
+    return escape(value, "&<\"\t\n\r");
+}
+
+}  // namespace nolta::EKasa

@@ -1,0 +1,108 @@
+#include "ekasa/client/client.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "ekasa/client/message_files.h"
+#include "ekasa/client/request_header.h"
+#include "ekasa/client/request_signer.h"
+#include "ekasa/client/xml.h"
+#include "ekasa/model/receipt_data.h"
+#include "ekasa/model/soap_fault.h"
+#include "ekasa/model/timestamp.h"
+#include "foundation/constants.h"
+#include "foundation/errors.h"
+
+namespace nolta::EKasa {
+namespace {
+
+constexpr std::chrono::milliseconds kShortestTimeout = std::chrono::seconds(2);
+
+void writeReceipt(pugi::xml_node data, const ReceiptData& receipt, const Identity& identity)
+{
+    appendAttributes(data, receipt.vatAttributes(identity.hasIcDph()));
+    appendAttributes(data, identityAttributes(identity));
+    if (listsItems(receipt.receiptType()) && !receipt.items().empty())
+        receipt.writeItems(appendElement(data, kEkasaItems), identity.hasIcDph());
+}
+
+void writeLocation(pugi::xml_node data, const Location& location, const Identity& identity)
+{
+    appendAttributes(data, {{"Dic", identity.dic()},
+                            {"CashRegisterCode", identity.organizationUnit().cashRegisterCode()},
+                            {"CreateDate", ekasaTimestamp()}});
+    const pugi::xml_node place =
+        appendElement(appendElement(data, kEkasaLocation), location.tagName(), location.attributes());
+    if (const auto* other = dynamic_cast<const Other*>(&location))
+        place.text().set(other->text().c_str());
+}
+
+/// The server sends its own faults with status 400. For every other failure we write one in its place.
+std::string answerText(const HttpResult& result)
+{
+    const bool fromServer = result.statusCode == HttpResult::kAnswered || result.statusCode == kHttpBadRequest;
+    return fromServer ? result.text : soapFaultText(result.statusCode, result.text);
+}
+
+}  // namespace
+
+void Client::setTimeout(std::chrono::milliseconds timeout)
+{
+    http_.setTimeout(std::max(timeout, kShortestTimeout));
+}
+
+const Identity& Client::requireIdentity() const
+{
+    if (!identity_)
+        throw std::runtime_error("corpBody is not set");
+    return *identity_;
+}
+
+std::unique_ptr<Envelope> Client::buildReceiptRequest(const ReceiptData& receipt, const OpenSSL::Pkcs12& keyStore) const
+{
+    const Identity& identity = requireIdentity();
+    auto request = Envelope::create(MessageKind::ReceiptRequest);
+    writeReceipt(request->body().data, receipt, identity);
+    appendAttributes(request->body().header, headerAttributes(identity));
+    appendAttributes(request->body().header, {{"Exception", exception_ ? "true" : "false"},
+                                              {"SendingCount", std::to_string(receipt.sendingCount())}});
+
+    const RequestSigner signer(keyStore);
+    signer.writeValidationCode(*request);
+    signer.signEnvelope(*request);
+    return request;
+}
+
+std::unique_ptr<Envelope> Client::buildLocationRequest(const Location& location, const OpenSSL::Pkcs12& keyStore) const
+{
+    const Identity& identity = requireIdentity();
+    auto request = Envelope::create(MessageKind::LocationRequest);
+    appendAttributes(request->body().header, headerAttributes(identity));
+    appendAttributes(request->body().header, {{"SendingCount", std::to_string(location.sendingCount())}});
+    writeLocation(request->body().data, location, identity);
+
+    RequestSigner(keyStore).signEnvelope(*request);
+    return request;
+}
+
+std::unique_ptr<Envelope> Client::send(const Envelope& request, std::string_view address)
+{
+    ensureMessageStore();
+    const HttpResult result = http_.post(address, request.toString());
+
+    auto response = Envelope::create(request.kind());
+    if (!response->loadResponse(answerText(result)))
+        throw UnknownResponseException(result.text);
+    response->setResponseDate(http_.responseDate());
+    if (result.neverSent)
+        response->markNeverSent();
+    return response;
+}
+
+std::optional<std::tm> Client::serverTime(std::string_view address)
+{
+    const HttpOptionsResult result = http_.options(address);
+    return result.statusCode == kHttpOk ? std::optional(result.date) : std::nullopt;
+}
+
+}  // namespace nolta::EKasa

@@ -1,0 +1,77 @@
+#include "ekasa/client/message_files.h"
+
+#include <tuple>
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
+#include "foundation/date_time.h"
+#include "foundation/errors.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "platform/files.h"
+
+namespace nolta::EKasa {
+namespace {
+
+std::string ensureFolder(std::string path)
+{
+    if (!ensureDirectory(path))
+        throw XmlStorageException(path);
+    return path;
+}
+
+std::string ensureMonthFolder(const std::tm& date)
+{
+    return ensureFolder(joinPath(ensureMessageStore(), formatTime(date, "%Y%m")));
+}
+
+}  // namespace
+
+std::string ensureMessageStore()
+{
+    return ensureFolder(programFile("XML"));
+}
+
+MessageFiles::MessageFiles()
+{
+    const std::tm now = localNow();
+    folder_ = ensureMonthFolder(now);
+    requestName_ = fmt::format("{:%Y%m%d%H%M%S}GPSREQ.xml", now);
+    responseName_ = fmt::format("{:%Y%m%d%H%M%S}GPSRESP.xml", now);
+}
+
+MessageFiles::MessageFiles(std::uint32_t receiptNumber)
+{
+    const std::tm now = localNow();
+    folder_ = ensureMonthFolder(now);
+    requestName_ = fmt::format("REQ{:%Y%m%d}{:05}.xml", now, receiptNumber);
+    responseName_ = fmt::format("RESP{:%Y%m%d}{:05}.xml", now, receiptNumber);
+}
+
+void MessageFiles::saveRequest(const Envelope& request) const
+{
+    save(requestName_, request);
+}
+
+void MessageFiles::saveResponse(const Envelope& response) const
+{
+    save(responseName_, response);
+}
+
+void MessageFiles::logResult(const RegistrationResult& result) const
+{
+    const std::string line = fmt::format("{};{};{};{};\r\n", requestName_, result.isOnline() ? "ERROR" : "OFFLINE",
+                                         result.code(), utf8ToCp1250(result.message()));
+    const bool registered = result.code() == RegistrationResult::kRegistered;
+    std::ignore = platform::appendToFile(joinPath(folder_, "xmlLog.txt"), registered ? "" : line);
+}
+
+void MessageFiles::save(std::string_view name, const Envelope& message) const
+{
+    // The CHDU holds the copy that counts, so no receipt waits for the disk here.
+    std::ignore = platform::replaceFile(joinPath(folder_, name), message.toString(), platform::Access::Everyone,
+                                        platform::Durability::Buffered);
+}
+
+}  // namespace nolta::EKasa

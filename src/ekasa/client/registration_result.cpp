@@ -1,0 +1,92 @@
+#include "ekasa/client/registration_result.h"
+
+#include <algorithm>
+#include <array>
+
+#include "ekasa/client/envelope.h"
+#include "ekasa/client/xml.h"
+#include "foundation/date_time.h"
+
+namespace nolta::EKasa {
+namespace {
+
+constexpr std::array kOfflineCodes = {-1, 200, 500, 502};
+constexpr std::array kCurableCodes = {-2, -103, -104, -105, -106, -107, -108, -109, -110, -132};
+
+bool isAmong(int code, const auto& codes)
+{
+    return std::ranges::find(codes, code) != codes.end();
+}
+
+}  // namespace
+
+RegistrationResult::RegistrationResult(const Envelope& answer) : neverSent_(answer.wasNeverSent())
+{
+    const auto* response = dynamic_cast<const XmlResponse*>(&answer.body());
+    if (!response) {
+        setNotVerified();
+        return;
+    }
+
+    const std::string processDate = response->header.attribute("ProcessDate").value();
+    processDate_ = parseDateTime(processDate.empty() ? answer.responseDate() : processDate);
+    if (response->fault)
+        readFault(*response);
+    else
+        readConfirmation(*response, answer.isLocation());
+}
+
+void RegistrationResult::readFault(const XmlResponse& response)
+{
+    const int code = response.fault.attribute("ek:EkasaErrorCode").as_int();
+    code_ = code == kRegistered ? kFaultWithoutCode : code;
+    message_ = findElement("Text", response.fault).text().get();
+}
+
+void RegistrationResult::readConfirmation(const XmlResponse& response, bool isLocation)
+{
+    uuid_ = response.header.attribute("Uuid").value();
+    requestUuid_ = response.header.attribute("RequestUuid").value();
+    id_ = response.data.attribute("Id").value();
+
+    // A location need not get an Id, but a page that is no SOAP message confirms nothing.
+    const bool confirmed = isLocation ? !response.body.empty() : !id_.empty();
+    if (!confirmed) {
+        code_ = kMissingId;
+        message_ = "Element ID nebol nájdený";
+    }
+}
+
+void RegistrationResult::setNotVerified()
+{
+    id_ = uuid_ = requestUuid_ = "";
+    code_ = kNotVerified;
+    message_ = "Odpoveď sa nepodarilo overiť";
+}
+
+std::string RegistrationResult::idOrCode() const
+{
+    return isOkOrOffline() ? id_ : std::to_string(code_);
+}
+
+bool RegistrationResult::isOkOrOffline() const
+{
+    return code_ == kRegistered || !isOnline();
+}
+
+bool RegistrationResult::isOnline() const
+{
+    return !isAmong(code_, kOfflineCodes);
+}
+
+bool RegistrationResult::mustResend() const
+{
+    return isOkOrOffline() || isAmong(code_, kCurableCodes);
+}
+
+bool RegistrationResult::isRejection() const
+{
+    return isOnline() && code_ < kRegistered && code_ > kNotVerified;
+}
+
+}  // namespace nolta::EKasa
