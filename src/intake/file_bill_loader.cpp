@@ -91,13 +91,15 @@ bool FileBillLoader::finishBillFile(bool waitUntilGone)
     if (!hasData() || finished_)
         return finished_;
 
+    if (fate() == Fate::Extended)
+        LogLocator::get()->log(errc::kUnexpected, "Job file grew while it was processed: " + path_);
     finished_ = tryToClearAway();
     for (int retry = 0; waitUntilGone && !finished_ && retry < kMaxRetries; ++retry) {
         platform::sleepFor(kRetryPause);
         finished_ = tryToClearAway();
     }
     if (!finished_) {
-        stuckFiles().add(platform::fileStamp(platform::nativePath(path_)).value_or(stamp_));
+        stuckFiles().add(file_ ? file_->stamp().value_or(stamp_) : stamp_);
         LogLocator::get()->log(errc::kUnexpected, "Job file cannot be removed: " + path_);
     }
     closeFile();  // Only now, or the listener could take the file once more before it is gone.
@@ -109,9 +111,7 @@ bool FileBillLoader::tryToClearAway() const
     const Fate now = fate();
     const fs::path job = platform::nativePath(path_);
     std::error_code error;
-    // A file that was written on still holds this job, so it must not run again; nor may the addition be lost.
-    if (now == Fate::Extended)
-        LogLocator::get()->log(errc::kUnexpected, "Job file grew while it was processed: " + path_);
+    // A file that has grown still holds this job, so it must not run again; nor may the addition be lost.
     if (now == Fate::Extended || (now == Fate::Unchanged && failed_))
         fs::rename(job, errorPath(job), error);
     else if (now == Fate::Unchanged)
@@ -123,9 +123,9 @@ FileBillLoader::Fate FileBillLoader::fate() const
 {
     const fs::path job = platform::nativePath(path_);
     // The content tells what the time cannot: that a write came within the same tick of the file system's clock.
-    const bool stillBeginsWithBill = !file_ || file_->read(data_.size()) == data_;
+    const bool beginsWithBill = !file_ || file_->read(data_.size()) == data_;
     const std::optional<FileStamp> now = platform::fileStamp(job);
-    if (!stillBeginsWithBill || !now || !now->isSameFile(stamp_))
+    if (!beginsWithBill || !now || !now->isSameFile(stamp_))
         return Fate::Gone;
     if (now == stamp_)
         return Fate::Unchanged;

@@ -32,6 +32,7 @@ public:
     void closeFile() { file_.reset(); }
 
 private:
+    /// What has become of the file that was read. One that was replaced or written over counts as gone.
     enum class Fate { Unchanged, Extended, Gone };
 
     Fate fate() const;

@@ -32,7 +32,8 @@ public:
     virtual void reply(std::string_view text) = 0;
 
     /// The folder listener runs from its construction. The TCP listener opens its port at the first `start`, which
-    /// raises -1240 when it cannot, and stops by itself with every bill it delivers.
+    /// raises -1240 when it cannot, and stops by itself with every bill it delivers. It delivers each bill
+    /// once, so start it only when a bill will be taken.
     virtual void start() = 0;
     virtual void stop() = 0;
 };

@@ -20,10 +20,11 @@ constexpr short kFillerTooLong = -552;
 constexpr std::size_t kItemCodeSize = 4;
 constexpr std::size_t kMaxFillerSize = 17;
 
-/// The fields that an item may hold only once, with the words that name them in the refusal.
+/// The fields that an item may hold only once, each with its refusal in UTF-8.
 constexpr std::pair<char, std::string_view> kSingleFields[] = {
-    {'D', "jedno meno"}, {'J', "jednu cenu"},    {'Q', "jedno množstvo"},
-    {'R', "jedno RRI"},  {'V', "jeden voucher"}, {'S', "jeden sellerId"},
+    {'D', "Položka môže obsahovať len jedno meno"},     {'J', "Položka môže obsahovať len jednu cenu"},
+    {'Q', "Položka môže obsahovať len jedno množstvo"}, {'R', "Položka môže obsahovať len jedno RRI"},
+    {'V', "Položka môže obsahovať len jeden voucher"},  {'S', "Položka môže obsahovať len jeden sellerId"},
 };
 
 bool isItemKindLetter(std::optional<char> letter)
@@ -130,11 +131,11 @@ void EscItemParser::readField(char letter)
 
 void EscItemParser::refuseRepeatedField(char letter)
 {
-    for (const auto& [field, words] : kSingleFields) {
+    for (const auto& [field, refusal] : kSingleFields) {
         if (field != letter)
             continue;
         if (fieldsSeen_.find(letter) != std::string::npos)
-            throw FmException(kRepeatedSequence, "Položka môže obsahovať len "_cp1250 + utf8ToCp1250(words));
+            throw FmException(kRepeatedSequence, utf8ToCp1250(refusal));
         fieldsSeen_ += letter;
     }
 }

@@ -1,0 +1,175 @@
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "intake/file_bill_loader.h"
+#include "intake/listener_fixture.h"
+#include "platform/code_page.h"
+#include "support/fake_clock.h"
+
+namespace nolta::qm3100::dal {
+namespace {
+
+const std::string kJob = "\033d\033e";
+
+/// Lets the POS act while the loader sleeps.
+struct BusyPosClock : test::FakeClock {
+    void sleepFor(std::chrono::milliseconds duration) override
+    {
+        if (duringNextSleep)
+            std::exchange(duringNextSleep, {})();
+        FakeClock::sleepFor(duration);
+    }
+
+    std::function<void()> duringNextSleep;
+};
+
+class JobFiles : public test::ListenerTest {
+protected:
+    JobFiles() { sandbox_.config().timerListener.interval = 1; }
+
+    void writeInPlace(const std::string& bytes, std::ios::openmode mode) const
+    {
+        std::ofstream(sandbox_.folder() / "blocek.txt", mode) << bytes;
+    }
+
+    FileBillLoader load(const std::string& name = "blocek.txt") const
+    {
+        sandbox_.write(name, kJob);
+        return FileBillLoader(sandbox_.path(name));
+    }
+
+    std::string processNextBill()
+    {
+        const auto bill = nextBill();
+        EXPECT_TRUE(dynamic_cast<FileBillLoader&>(*bill).finishBillFile(true));
+        return bill->text();
+    }
+
+    BusyPosClock clock_;
+};
+
+TEST_F(JobFiles, LeavesAFileThatIsTooShortOrLockedAlone)
+{
+    sandbox_.write("short.txt", "x");
+    const FileBillLoader holder = load();
+    for (const char* name : {"missing.txt", "short.txt", "blocek.txt"}) {
+        FileBillLoader loader(sandbox_.path(name));
+        EXPECT_FALSE(loader.hasData()) << name;
+        EXPECT_FALSE(loader.finishBillFile(true)) << name;
+    }
+    EXPECT_TRUE(sandbox_.exists("short.txt") && sandbox_.exists("blocek.txt"));
+}
+
+TEST_F(JobFiles, FailedJobGetsAnExtensionThatIsNotItsOwn)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"bad", "blocek.bad"}, {".chyba", "blocek.chyba"}, {"", "blocek.err"}, {"txt", "blocek.err"}};
+    for (const auto& [extension, errorName] : cases) {
+        sandbox_.config().paths.extension = extension;
+        sandbox_.write(errorName, "older");
+        FileBillLoader loader = load();
+        loader.setFailed(true);
+        EXPECT_TRUE(loader.finishBillFile(false));
+        EXPECT_EQ(sandbox_.read(errorName), kJob);
+        EXPECT_FALSE(sandbox_.exists("blocek.txt"));
+    }
+}
+
+TEST_F(JobFiles, FinishingSparesTheNextJob)
+{
+    FileBillLoader replaced = load();
+    std::filesystem::remove(sandbox_.folder() / "blocek.txt");
+    sandbox_.write("blocek.txt", kJob);
+    EXPECT_TRUE(replaced.finishBillFile(true));
+    EXPECT_EQ(sandbox_.read("blocek.txt"), kJob);
+
+    for (const std::string next : {"\033x\033e", "", "\033x longer\033e"}) {
+        FileBillLoader overwritten = load();
+        overwritten.setFailed(true);
+        writeInPlace(next, std::ios::trunc);
+        EXPECT_TRUE(overwritten.finishBillFile(true));
+        EXPECT_TRUE(sandbox_.exists("blocek.txt"));
+        EXPECT_EQ(sandbox_.read("blocek.txt"), next);
+    }
+}
+
+TEST_F(JobFiles, FileThatGrewIsNeitherRunAgainNorLost)
+{
+    FileBillLoader loader = load();
+    writeInPlace("more", std::ios::app);
+    EXPECT_TRUE(loader.finishBillFile(true));
+    EXPECT_FALSE(sandbox_.exists("blocek.txt"));
+    EXPECT_EQ(sandbox_.read("blocek.err"), kJob + "more");
+    EXPECT_EQ(log_.entries.all().size(), 1U);
+}
+
+TEST_F(JobFiles, FileThatCannotBeClearedAwayIsNotTakenAgain)
+{
+    sandbox_.write("blocek.err/in the way", "");
+    FileBillLoader loader = load();
+    loader.setFailed(true);
+    EXPECT_FALSE(loader.finishBillFile(true));
+    EXPECT_EQ(log_.entries.all().size(), 1U);
+    EXPECT_FALSE(isReadableBillFile(loader.path()));
+
+    writeInPlace("\033x next\033e", std::ios::trunc);
+    EXPECT_TRUE(isReadableBillFile(loader.path()));
+}
+
+TEST_F(JobFiles, ListenerWaitsForASlowWriterAndDeliversOnce)
+{
+    sandbox_.write("blocek.txt", "\033bhalf");
+    clock_.duringNextSleep = [this] { writeInPlace(" and whole\033e", std::ios::app); };
+    createListener();
+    const auto bill = nextBill();
+    EXPECT_EQ(bill->text(), "\033bhalf and whole\033e");
+
+    runAWhile();
+    EXPECT_TRUE(bills_.empty() && errors_.empty());
+}
+
+TEST_F(JobFiles, ListenerTakesPrefixedFilesByNameAndOffersADroppedOneAgain)
+{
+    sandbox_.config().paths.inputPath = sandbox_.path("in/job*.txt");
+    sandbox_.config().timerListener.prefix = "job";
+    for (const std::string name : {"job3.txt", "job1.txt", "job0.TXT", "job0.err", "a.txt", "job2.txt"})
+        sandbox_.write("in/" + name, name);
+    createListener();
+
+    EXPECT_EQ(nextBill()->text(), "job1.txt");
+    for (const char* name : {"job1.txt", "job2.txt", "job3.txt"})
+        EXPECT_EQ(processNextBill(), name);
+    runAWhile();
+    EXPECT_TRUE(bills_.empty());
+}
+
+TEST_F(JobFiles, StoppedListenerDeliversOnlyOnRequest)
+{
+    sandbox_.config().billDelete = true;
+    sandbox_.config().deas = sandbox_.config().timerListener.deas = true;
+    sandbox_.write("blocek.txt", "stale");
+    createListener();
+    listener_->stop();
+    EXPECT_FALSE(sandbox_.exists("blocek.txt"));
+
+    sandbox_.write("blocek.txt", kJob);
+    runAWhile();
+    EXPECT_TRUE(bills_.empty());
+    EXPECT_EQ(dynamic_cast<DeasBillLoader&>(*listener_->nextLoader()).data(), kJob);
+
+    listener_->start();
+    EXPECT_EQ(nextBill()->data(), kJob);
+}
+
+TEST_F(JobFiles, TerminateFileEndsTheProgram)
+{
+    createListener();
+    sandbox_.write("terminate", "");
+    runUntil([this] { return !errors_.empty(); });
+    EXPECT_EQ(errors_.front(), (test::Coded{-1103, "Aplikácia ukončená z dôvodu terminate súboru"_cp1250}));
+    EXPECT_FALSE(sandbox_.exists("terminate"));
+}
+
+}  // namespace
+}  // namespace nolta::qm3100::dal

@@ -1,0 +1,149 @@
+#include "intake/receipt.h"
+
+#include <gtest/gtest.h>
+
+#include "ekasa/client/envelope.h"
+#include "ekasa/client/registration_result.h"
+#include "ekasa/client/xml.h"
+#include "ekasa/model/location.h"
+#include "ekasa/model/receipt_data.h"
+#include "foundation/text.h"
+#include "intake/bill_loader.h"
+#include "support/recorders.h"
+#include "support/sandbox.h"
+
+namespace nolta::qm3100::dal {
+namespace {
+
+using be::JobKind;
+using be::Receipt;
+
+Receipt read(const std::string& bill)
+{
+    return std::move(*BufferBillLoader(bill).readReceipts(false));
+}
+
+TEST(BillLoader, ClassifiesAJobByItsLeadingSequence)
+{
+    const std::tuple<std::string, std::string, JobKind> cases[] = {
+        {"\033b", "\033b", JobKind::Document},      {"\033P1\033k\033\033V\033e", "\033V", JobKind::Document},
+        {"\033t\033d", "\033t", JobKind::Document}, {"\033{", "\033{", JobKind::Document},
+        {"\033G\r\n", "\033G", JobKind::Location},  {"\033o\033e", "\033o", JobKind::Command},
+        {"\033nText", "\033n", JobKind::Command},   {"\033!p\033e", "\033!p", JobKind::Command},
+        {"\033!", "\033!", JobKind::Command},       {"\033XS1", "\033XS", JobKind::Command},
+    };
+    for (const auto& [bill, code, kind] : cases) {
+        const Receipt receipt = read(bill);
+        EXPECT_EQ(receipt.sequence.code(), code) << bill;
+        EXPECT_EQ(receipt.kind(), kind) << bill;
+    }
+}
+
+TEST(BillLoader, KeepsOnlyTheFirstDocument)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xEF\xBB\xBF\r\n\033bA\033e\033bB\033e", "\033bA\033e"},
+        {"\033bA", "\033bA"},
+        {"\033b\033F\033e\003A\033eB", "\033b\033F\033e\003A\033e"},
+        {"\033b\003\033FA\033eB", "\033b\003\033FA\033e"},
+    };
+    for (const auto& [bill, document] : cases)
+        EXPECT_EQ(read(bill).text, document);
+}
+
+TEST(BillLoader, RefusesAChduRequestAndAJobThatNothingLeads)
+{
+    EXPECT_EQ(test::failureOf([] { read("\033b\033e\033#"); }),
+              (test::Coded{-553, "Nepovolená sekvencia v doklade"_cp1250}));
+    for (const char* bill : {"", "text", "\033k1.00\033e\033"}) {
+        EXPECT_EQ(test::failureOf([&] { read(bill); }), (test::Coded{-1001, "Inicializacna sekvencia nebola najdena"}));
+    }
+}
+
+TEST(JobSequence, TellsHowACommandIsAnswered)
+{
+    struct Case {
+        const char* code;
+        bool reply, raw, etx;
+        int length;
+    };
+    const Case cases[] = {
+        {"\033!I", true, false, false, 0},    {"\033Q", true, false, false, 0},  {"\033C", true, true, false, 0},
+        {"\033+", true, true, false, 0},      {"\033XD", false, true, false, 0}, {"\033XA", false, false, false, 0},
+        {"\033g", false, false, true, 0},     {"\033I", false, false, true, 0},  {"\033i", false, false, false, 8},
+        {"\033\022", false, false, false, 5},
+    };
+    for (const Case& c : cases) {
+        const JobSequence s = classifyJobSequence(c.code);
+        EXPECT_TRUE(s.isCommand()) << c.code;
+        EXPECT_EQ(std::tuple(s.isReplyCommand(), s.isRawReplyCommand(), s.hasEtxReply(), s.replyLength()),
+                  std::tuple(c.reply, c.raw, c.etx, c.length))
+            << c.code;
+    }
+    EXPECT_FALSE(classifyJobSequence("\033o").isCommand());
+    EXPECT_FALSE(sequenceMatches(classifyJobSequence("\033XS"), kEscXD));
+}
+
+TEST(Receipt, WritesTheVatMarkAndThenTheNumberInEitherOrder)
+{
+    Receipt markFirst = read("\033a1\033vX\033e");
+    markFirst.setVatPayer(true);
+    markFirst.setBillNumber("123");
+    EXPECT_EQ(markFirst.text, "\033a1\033v^P123X\033e");
+
+    Receipt invalid = read("\033a1\033bX\033e");
+    invalid.setBillNumber("123");
+    invalid.markAsInvalidDocument();
+    invalid.setVatPayer(false);
+    EXPECT_EQ(invalid.text, "\033a1\033N^N123X\033e");
+    EXPECT_EQ(invalid.kind(), JobKind::Document);
+
+    Receipt other = read("\033tX\033e");
+    other.setVatPayer(true);
+    other.setBillNumber("123");
+    EXPECT_EQ(other.text, "\033tX\033e");
+    EXPECT_EQ(other.billNumber(), "123");
+}
+
+TEST(Receipt, SetTotalRewritesTheAmountAndAddsTheRoundingLineOnce)
+{
+    const test::Sandbox sandbox;
+    Receipt receipt = read("\033bA\r\n\033k  12,47 EUR\r\n\033e");
+    receipt.receiptData = std::make_unique<EKasa::ReceiptData>();
+    receipt.receiptData->setAddedRounding(-0.02);
+    receipt.setTotal(1);
+    receipt.setTotal(12.45);
+    EXPECT_EQ(receipt.text, "\033bA\r\nZaokrúhlenie:                  -0.02 EUR\r\n\033k12.45\r\n\033e"_cp1250);
+    EXPECT_EQ(receipt.receiptData->amount(false), 12.45);
+}
+
+TEST(Receipt, RemovesOnlyAClosedEmailBlock)
+{
+    Receipt receipt = read("\033b^DA^k^ea@b.sk^k^eopen");
+    receipt.removeEmailBlock();
+    receipt.removeEmailBlock();
+    EXPECT_EQ(receipt.text, "\033b^DA^k^t^eopen");
+}
+
+TEST(Receipt, AnswersFromWhateverEkasaDataItHolds)
+{
+    Receipt receipt;
+    receipt.setSendingCount(2);
+    EXPECT_EQ(receipt.sendingCount(), 0);
+    EXPECT_EQ(receipt.ekasaResponse().code(), -10001);
+    EXPECT_EQ(receipt.okp(), "err");
+
+    receipt.request = EKasa::Envelope::create(EKasa::MessageKind::ReceiptRequest);
+    EKasa::findElement("PKP", receipt.request->body().body).text() = "signature";
+    EXPECT_EQ(receipt.pkp(), "signature");
+
+    receipt.request = EKasa::Envelope::create(EKasa::MessageKind::LocationRequest);
+    receipt.location = std::make_unique<EKasa::Gps>(1, 2);
+    receipt.setSendingCount(3);
+    EXPECT_EQ(receipt.location->sendingCount(), 3);
+    EXPECT_EQ(receipt.kind(), JobKind::Location);
+    EXPECT_EQ(receipt.pkp(), "err");
+}
+
+}  // namespace
+}  // namespace nolta::qm3100::dal

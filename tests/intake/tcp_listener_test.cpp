@@ -1,0 +1,198 @@
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "intake/listener_fixture.h"
+#include "intake/listeners/tcp_bill_listener.h"
+#include "platform/code_page.h"
+#include "support/fake_clock.h"
+
+namespace nolta::qm3100::dal {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// The POS's end of a connection.
+class Pos {
+public:
+    explicit Pos(std::uint16_t port)
+    {
+        const timeval limit{.tv_sec = 60, .tv_usec = 0};
+        ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        const sockaddr_in address{AF_INET, htons(port), {htonl(INADDR_LOOPBACK)}, {}};
+        EXPECT_EQ(::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    Pos(const Pos&) = delete;
+    ~Pos() { ::close(socket_); }
+
+    void send(std::string_view bytes) const
+    {
+        EXPECT_EQ(::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL), std::ssize(bytes));
+    }
+
+    void stopSending() const { ::shutdown(socket_, SHUT_WR); }
+
+    /// So many bytes, or fewer when the listener hangs up first.
+    std::string receive(std::size_t count = 100) const
+    {
+        std::string bytes(count, '\0');
+        bytes.resize(static_cast<std::size_t>(std::max<ssize_t>(::recv(socket_, bytes.data(), count, MSG_WAITALL), 0)));
+        return bytes;
+    }
+
+    bool isWelcomed() const { return receive(8) == "RK3100 1"; }
+
+private:
+    const int socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+};
+
+class TcpListener : public test::ListenerTest {
+protected:
+    TcpListener()
+    {
+        sandbox_.config().listenerType = ListenerType::Tcp;
+        settings().port = 0;
+        settings().disconnectTime = 7000;
+    }
+    ~TcpListener() override { listener_.reset(); }
+
+    TcpListenerConfig& settings() const { return sandbox_.config().tcpListener; }
+
+    std::uint16_t start()
+    {
+        createListener();
+        listener_->start();
+        return dynamic_cast<TcpBillListener&>(*listener_).port();
+    }
+
+    std::string processNextBill()
+    {
+        std::string text = nextBill()->text();
+        listener_->start();
+        return text;
+    }
+
+    test::FakeClock clock_;
+};
+
+TEST(JobFramer, FindsTheSameJobsWhereverTheStreamIsSplit)
+{
+    const std::vector<std::string> jobs = {"\r\n\033b\033F\033e\033\003e\033\033e", "\033d\033e"};
+    const std::string stream = jobs[0] + jobs[1] + "\033b";
+    for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+        JobFramer framer;
+        std::vector<std::string> found = framer.feed(stream.substr(0, cut)).jobs;
+        std::ranges::move(framer.feed(stream.substr(cut)).jobs, std::back_inserter(found));
+        EXPECT_EQ(found, jobs) << cut;
+        EXPECT_EQ(framer.pendingSize(), 2U);
+    }
+}
+
+TEST_F(TcpListener, DeliversOneJobPerStartAndRelaysAnswers)
+{
+    const Pos pos(start());
+    ASSERT_TRUE(pos.isWelcomed());
+    pos.send("\033i\033");
+    runAWhile();
+    pos.send("e\033d\033e");
+    EXPECT_EQ(nextBill()->text(), "\033i\033e");
+
+    listener_->reply({"\006\0\001", 3});
+    EXPECT_EQ(pos.receive(3), std::string("\006\0\001", 3));
+    runAWhile();
+    EXPECT_TRUE(bills_.empty());
+
+    listener_->start();
+    EXPECT_EQ(nextBill()->text(), "\033d\033e");
+}
+
+TEST_F(TcpListener, WholeJobsSurviveTheirSendersHangingUp)
+{
+    const std::uint16_t port = start();
+    listener_->stop();
+    Pos(port).send("\033b1\033e");
+    Pos(port).send("\033b2\033e\033bcut short");
+    const Pos asking(port);
+    asking.send("\033i\033e");
+    asking.stopSending();
+
+    listener_->start();
+    EXPECT_EQ(processNextBill(), "\033b1\033e");
+    EXPECT_EQ(processNextBill(), "\033b2\033e");
+    EXPECT_EQ(nextBill()->text(), "\033i\033e");
+    listener_->reply("QM310010");
+    listener_->start();
+    EXPECT_EQ(asking.receive(), "RK3100 1QM310010");
+    EXPECT_EQ(log_.entries.all().size(), 1U);
+}
+
+TEST_F(TcpListener, ServesOneClientAtATime)
+{
+    const std::uint16_t port = start();
+    const Pos first(port);
+    ASSERT_TRUE(first.isWelcomed());
+    EXPECT_EQ(Pos(port).receive(), "RK3100 -1");
+
+    first.stopSending();
+    EXPECT_EQ(first.receive(), "");
+    EXPECT_TRUE(Pos(port).isWelcomed());
+}
+
+TEST_F(TcpListener, RefusesPeersByTheirPlainAddress)
+{
+    const std::tuple<bool, const char*, bool, bool> cases[] = {{false, "127.0.0.1", false, false},
+                                                               {true, "10.0.0.1", true, false},
+                                                               {true, "127.0.0.1", true, true},
+                                                               {false, "10.0.0.1", false, true}};
+    sandbox_.config().tcpWelcomeMsg = false;
+    for (const auto& [filtering, address, allowed, served] : cases) {
+        settings().filtering = filtering;
+        settings().peers = {{address, allowed}};
+        const Pos pos(start());
+        pos.stopSending();
+        EXPECT_EQ(pos.receive(), served ? "" : "RK3100 Pristup zamietnuty") << filtering << address;
+    }
+}
+
+TEST_F(TcpListener, DropsAJobThatStallsAndDisconnectsAnIdleClient)
+{
+    const Pos pos(start());
+    ASSERT_TRUE(pos.isWelcomed());
+    pos.send("\033bstalled");
+    runUntil([this] {
+        clock_.advance(100ms);
+        return !log_.entries.all().empty();
+    });
+    EXPECT_EQ(log_.entries.take().front(), (test::Coded{-1240, "TCP-IP LISTENER: Read timed out."}));
+
+    pos.send("\033d\033e");
+    EXPECT_EQ(processNextBill(), "\033d\033e");
+    clock_.advance(7001s);
+    EXPECT_EQ(pos.receive(), "Client odpojeny z dovodu neaktivity");
+}
+
+TEST_F(TcpListener, DropsAnOversizedJobThroughItsEnd)
+{
+    const Pos pos(start());
+    pos.send(std::string(JobFramer::kMaxJobSize + 1, 'x') + "\033btail\033e\033d\033e");
+    EXPECT_EQ(nextBill()->text(), "\033d\033e");
+    EXPECT_EQ(log_.entries.all().size(), 1U);
+}
+
+TEST_F(TcpListener, ReportsATakenPort)
+{
+    const platform::TcpServer other(0);
+    settings().port = other.port();
+    EXPECT_EQ(test::failureOf([this] { start(); }),
+              (test::Coded{-1240, "Port " + std::to_string(other.port()) + " je obsadený inou aplikáciou"_cp1250}));
+}
+
+TEST_F(TcpListener, UnknownTypeGivesNoListener)
+{
+    sandbox_.config().listenerType = ListenerType{2};
+    createListener();
+    EXPECT_EQ(listener_, nullptr);
+}
+
+}  // namespace
+}  // namespace nolta::qm3100::dal
