@@ -35,7 +35,7 @@ void applyConnectionPolicy(CURL* handle, std::string_view caFile)
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.empty()) {
-        curl_easy_setopt(handle, CURLOPT_CAINFO, nativePath(caFile).c_str());
+        curl_easy_setopt(handle, CURLOPT_CAINFO, (nativePath(programFolder()) / nativePath(caFile)).c_str());
         curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
     }
 }

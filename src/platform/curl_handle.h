@@ -21,7 +21,8 @@ CurlHandle makeCurlHandle();
 void append(CurlList& list, std::string_view line);
 
 /// What every connection has in common: no signals, no proxy, and a peer whose name and certificate are checked
-/// against `caFile` alone, or against the system's authorities when that is empty.
+/// against `caFile` alone, or against the system's authorities when that is empty. A relative path starts in
+/// the program's folder.
 void applyConnectionPolicy(CURL* handle, std::string_view caFile);
 
 }  // namespace nolta::platform

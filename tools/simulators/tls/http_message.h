@@ -18,8 +18,9 @@ struct HttpRequest {
 struct HttpReply {
     enum class Delivery {
         Send,
-        HangUp,  ///< The connection is closed without a byte of the reply.
-        Stall,   ///< Nothing is sent until the client gives up.
+        Trickle,  ///< The body comes byte by byte, five to the second.
+        HangUp,   ///< The connection is closed without a byte of the reply.
+        Stall,    ///< Nothing is sent until the client gives up.
     };
 
     int status = 200;

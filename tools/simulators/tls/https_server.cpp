@@ -51,6 +51,16 @@ std::string receiveSome(SSL& tls)
     return SSL_read_ex(&tls, buffer.data(), buffer.size(), &size) ? std::string(buffer.data(), size) : std::string();
 }
 
+/// The last `slowBytes` each come after a pause.
+void transmit(SSL& tls, std::string_view text, std::size_t slowBytes)
+{
+    SSL_write(&tls, text.data(), static_cast<int>(text.size() - slowBytes));
+    for (const char byte : text.substr(text.size() - slowBytes)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        SSL_write(&tls, &byte, 1);
+    }
+}
+
 void waitUntilClientLeaves(SSL& tls)
 {
     while (!receiveSome(tls).empty()) {
@@ -187,10 +197,10 @@ void HttpsServer::serve(const Socket& socket) const
         const HttpReply reply = handler_(*request);
         if (reply.delivery == HttpReply::Delivery::Stall)
             waitUntilClientLeaves(*tls);
-        if (reply.delivery != HttpReply::Delivery::Send)
+        if (reply.delivery == HttpReply::Delivery::Stall || reply.delivery == HttpReply::Delivery::HangUp)
             break;
-        const std::string text = formatHttpReply(reply, *request);
-        SSL_write(tls.get(), text.data(), static_cast<int>(text.size()));
+        transmit(*tls, formatHttpReply(reply, *request),
+                 reply.delivery == HttpReply::Delivery::Trickle ? reply.body.size() : 0);
     }
     SSL_shutdown(tls.get());
 }

@@ -1,0 +1,162 @@
+#include <gmock/gmock.h>
+
+#include "ekasa/client/fixtures.h"
+#include "ekasa/client/registration_result.h"
+#include "ekasa/client/resend.h"
+#include "foundation/date_time.h"
+#include "simulators/ekasa/ekasa_server.h"
+#include "support/recorders.h"
+
+namespace nolta::EKasa {
+namespace {
+
+using namespace std::chrono_literals;
+using sim::EkasaFault;
+using testing::HasSubstr;
+
+class Exchange : public test::EKasaClientTest {
+protected:
+    Exchange()
+    {
+        trust(server.caCertificatePem());
+        server.setTime(test::moment("2025-03-14T09:30:00"));
+        client.setTimeout(60s);
+    }
+
+    void trust(const std::string& authority)
+    {
+        sandbox.write("ca.pem", authority);
+        config.caFile = sandbox.path("ca.pem");
+    }
+
+    RegistrationResult send(const Envelope& message) { return RegistrationResult(*client.send(message, server.url())); }
+
+    test::RecordingLog log;
+    sim::EkasaServer server;
+    std::unique_ptr<Envelope> request = requestFor(sale());
+};
+
+TEST_F(Exchange, RegistersAReceiptAndALocation)
+{
+    test::Record<std::string> observed;
+    server.setObserver([&](const sim::EkasaRequest& seen) { observed.add(seen.xml); });
+
+    const RegistrationResult result = send(*request);
+    ASSERT_EQ(result.code(), 0) << result.message();
+    EXPECT_THAT(observed.all(), testing::ElementsAre(request->toString()));
+    EXPECT_EQ(result.id(), server.requests().at(0).id);
+    EXPECT_EQ(result.requestUuid(), server.requests().at(0).header.at("Uuid"));
+    EXPECT_EQ(formatTime(result.processDate(), kIsoDateTimeFormat), "2025-03-14T09:30:00");
+
+    EXPECT_EQ(send(*client.buildLocationRequest(Other("Trh"), keyStore)).code(), 0);
+    EXPECT_EQ(server.registeredCount(), 2U);
+}
+
+TEST_F(Exchange, GivesEachFaultOfTheServerItsCode)
+{
+    const std::string page = "<!DOCTYPE html><html><body><h1>Chyba 500</h1><hr>Služba je nedostupná</body></html>";
+    const std::tuple<EkasaFault, int, std::string> cases[] = {
+        {EkasaFault::reject(-105), -105, "Dátová správa bola odmietnutá."},
+        {EkasaFault::httpError(499), 499, "Chyba 499Služba je nedostupná"},
+        {EkasaFault::httpError(500), 500, page},
+        {EkasaFault::httpError(502), 502, replaceAll(page, "500", "502")},
+        {EkasaFault::httpError(503), 503, replaceAll(page, "500", "503")},
+        {EkasaFault::unreachable(), 200, "EKasa je offline"},
+        {EkasaFault::none(), 0, ""},
+    };
+    for (const auto& [fault, code, message] : cases) {
+        server.setFault(fault);
+        const auto response = client.send(*request, server.url());
+        const RegistrationResult result(*response);
+        EXPECT_EQ(result.code(), code);
+        EXPECT_EQ(result.message(), message);
+        EXPECT_EQ(result.wasNeverSent(), code == 200) << code;
+        EXPECT_EQ(response->responseDate(), code == 200 ? "" : "2025-03-14T09:30:00+01:00") << code;
+    }
+    EXPECT_THAT(log.entries.all(), testing::IsEmpty());
+}
+
+TEST_F(Exchange, NeverRepeatsARequestWhoseAnswerWasLost)
+{
+    server.setFaultAt(2, EkasaFault::dropAnswer());
+    ASSERT_EQ(send(*requestFor(sale().setReceiptNumber(41))).code(), 0);
+
+    const RegistrationResult lost = send(*request);
+    EXPECT_EQ(lost.code(), 200);
+    EXPECT_FALSE(lost.wasNeverSent());
+    ASSERT_EQ(server.requests().size(), 2U);
+
+    prepareResend(client, *request, keyStore);
+    const RegistrationResult resent = send(*request);
+    EXPECT_EQ(resent.id(), server.requests().at(1).id);
+    EXPECT_EQ(server.registeredCount(), 2U);
+}
+
+TEST_F(Exchange, GivesUpOnASilentServer)
+{
+    client.setTimeout(500ms);
+    EXPECT_EQ(client.timeout(), 2s);
+    server.setFault(EkasaFault::stall());
+    EXPECT_EQ(send(*request).code(), 200);
+}
+
+TEST_F(Exchange, ThrowsForAnUnreadableAnswerAndBeforeSendingWithoutAStore)
+{
+    sandbox.write("XML", "in the way");
+    EXPECT_THROW(send(*request), XmlStorageException);
+    EXPECT_THAT(server.requests(), testing::IsEmpty());
+
+    std::filesystem::remove(sandbox.folder() / "XML");
+    server.setFault(EkasaFault::garbage());
+    EXPECT_THROW(send(*request), UnknownResponseException);
+}
+
+TEST_F(Exchange, SendsNothingToAnUntrustedServerAndLogsWhy)
+{
+    trust(sim::CertificateAuthority("Someone else").certificatePem());
+    for (const std::string& caFile : {config.caFile, std::string(), sandbox.path("missing.pem")}) {
+        config.caFile = caFile;
+        const RegistrationResult result = send(*request);
+        EXPECT_EQ(result.code(), 200);
+        EXPECT_TRUE(result.wasNeverSent());
+        EXPECT_THAT(log.entries.take(), testing::ElementsAre(testing::FieldsAre(200, HasSubstr("certificate"))));
+    }
+    EXPECT_THAT(server.requests(), testing::IsEmpty());
+}
+
+TEST_F(Exchange, ReadsTheServersClockInLocalTime)
+{
+    EXPECT_EQ(formatTime(client.serverTime(server.url()).value(), kIsoDateTimeFormat), "2025-03-14T09:30:00");
+    server.setFault(EkasaFault::unreachable());
+    EXPECT_FALSE(client.serverTime(server.url()));
+}
+
+TEST_F(Exchange, OfJsonFollowsTheSameRules)
+{
+    const sim::CertificateAuthority authority;
+    trust(authority.certificatePem());
+    test::Record<std::string> seen;
+    sim::HttpsServer service(authority.issueForLoopback(), [&](const sim::HttpRequest& received) {
+        seen.add(received.method + " " + received.headers.at("content-type") + " " + received.tlsVersion);
+        return sim::HttpReply{.status = received.path == "/" ? 200 : 404, .body = "Chýba"};
+    });
+    HttpClient http(HttpClient::Content::Json);
+    http.setTimeout(60s);
+
+    EXPECT_EQ(http.get(service.url()).statusCode, 200);
+    EXPECT_THAT(seen.all(), testing::ElementsAre("GET application/json TLSv1.2"));
+    EXPECT_THAT(http.get(service.url("/other")), testing::FieldsAre(404, utf8ToCp1250("Chýba"), false));
+    EXPECT_THAT(http.post(service.url(), "{}"), testing::FieldsAre(0, "Chýba", false));
+    EXPECT_EQ(http.options(service.url()).statusCode, 0) << "A reply without a Date tells no time.";
+    service.setListening(false);
+    EXPECT_THAT(http.get(service.url()), testing::FieldsAre(400, "client error", true));
+}
+
+TEST(StripTags, KeepsOnlyWhatStandsOutsideTags)
+{
+    EXPECT_EQ(stripTags("<p>a > b</p>c"), "a > bc");
+    EXPECT_EQ(stripTags("a<b"), "a");
+}
+
+}  // namespace
+}  // namespace nolta::EKasa

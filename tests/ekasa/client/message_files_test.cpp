@@ -1,0 +1,70 @@
+#include "ekasa/client/message_files.h"
+
+#include <gtest/gtest.h>
+
+#include "ekasa/model/soap_fault.h"
+#include "platform/code_page.h"
+#include "support/fake_clock.h"
+#include "support/recorders.h"
+#include "support/sandbox.h"
+
+namespace nolta::EKasa {
+namespace {
+
+RegistrationResult resultOf(const std::string& answer)
+{
+    Envelope response(MessageKind::ReceiptResponse);
+    response.loadResponse(answer);
+    return RegistrationResult(response);
+}
+
+class MessageStore : public testing::Test {
+protected:
+    test::Sandbox sandbox;
+    test::FakeClock clock{"2024-12-31T09:05:30"};
+};
+
+TEST_F(MessageStore, KeepsEachExchangeInItsMonthsFolder)
+{
+    const Envelope request(MessageKind::ReceiptRequest);
+    Envelope response(MessageKind::ReceiptResponse);
+    response.loadResponse("<Fault/>");
+    const auto store = [&](const MessageFiles& files) {
+        files.saveRequest(request);
+        files.saveResponse(response);
+    };
+    store(MessageFiles(42));
+    store(MessageFiles());
+    clock.set("2025-01-01T00:00:00");
+    store(MessageFiles(123456));
+
+    for (const char* name : {"202412/REQ2024123100042", "202412/20241231090530GPSREQ", "202501/REQ20250101123456"})
+        EXPECT_EQ(sandbox.read(std::string("XML/") + name + ".xml"), request.toString()) << name;
+    for (const char* name : {"202412/RESP2024123100042", "202412/20241231090530GPSRESP"})
+        EXPECT_EQ(sandbox.read(std::string("XML/") + name + ".xml"), R"(<?xml version="1.0"?><Fault/>)") << name;
+}
+
+TEST_F(MessageStore, LogsEveryResultButSuccess)
+{
+    const MessageFiles files(42);
+    files.logResult(resultOf(soapFaultText(200, "EKasa je offline")));
+    files.logResult(resultOf("<Envelope><Body><ReceiptData Id='O-1'/></Body></Envelope>"));
+    files.logResult(RegistrationResult());
+    EXPECT_EQ(sandbox.read("XML/202412/xmlLog.txt"),
+              "REQ2024123100042.xml;OFFLINE;200;EKasa je offline;\r\n"
+              "REQ2024123100042.xml;ERROR;-10001;Odpoveď sa nepodarilo overiť;\r\n"_cp1250);
+}
+
+TEST_F(MessageStore, NeedsItsFoldersButNotItsFiles)
+{
+    sandbox.write("XML/202412/REQ2024123100042.xml/in the way", "");
+    EXPECT_NO_THROW(MessageFiles(42).saveRequest(Envelope(MessageKind::ReceiptRequest)));
+
+    clock.set("2025-01-01T00:00:00");
+    sandbox.write("XML/202501", "in the way");
+    EXPECT_EQ(test::failureOf([] { MessageFiles(); }),
+              (test::Coded{-1118, "Nemozno vytvorit '" + sandbox.path("XML/202501") + "' adresár"_cp1250}));
+}
+
+}  // namespace
+}  // namespace nolta::EKasa
