@@ -150,9 +150,9 @@ void ChduPacket::serveWrite(DeviceTurn& turn, Chdu& chdu, ChduVault* vault) cons
 
 std::optional<std::string> ChduPacket::receiveInTheClear(DeviceTurn& turn) const
 {
-    const std::string block = turn.receive(lengthField_);
-    const std::string payload = block.substr(0, block.size() - std::min(block.size(), kChecksumSize));
-    if (turn.fault(PrinterFault::Corrupt) || (!block.empty() && block != payload + checksum(payload)))
+    // Every write is an X, B or U command, whose length field counts a checksum that is never sent.
+    const std::string payload = turn.receive(lengthField_ - std::min<std::size_t>(lengthField_, kChecksumSize));
+    if (turn.fault(PrinterFault::Corrupt))
         return std::nullopt;
     return payload;
 }
