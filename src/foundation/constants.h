@@ -9,6 +9,9 @@
 
 namespace nolta {
 
+/// As the tax authority and the POS are told.
+inline constexpr std::string_view kProgramVersion = "2.5.3";
+
 /// The document number of "no document".
 inline constexpr char kZeroNumber[] = "00000000000";
 

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "foundation/constants.h"
 #include "foundation/date_time.h"
 #include "foundation/json_writer.h"
 #include "platform/clock.h"
@@ -21,7 +22,6 @@ namespace {
 
 using Json::quote;
 
-constexpr char kProgramVersion[] = "2.5.3";
 constexpr char kDateFormat[] = "%Y-%m-%d";
 constexpr char kIdle = '0';
 
@@ -165,7 +165,7 @@ std::string graphicsMemory(std::string_view statusText)
 std::string buildChduInfoJson(const CHDU::Info& info, const StoredIdentity& identity, const Configuration& config)
 {
     return object({
-        {"name", quote("CHDU3100")},
+        {"name", quote(kChduModelName)},
         {"printerReady", info.status == kIdle},
         {"serialNumber", quote(CHDU::toGroupedHex(info.serialNumber))},
         {"spaceTotal", info.capacity},

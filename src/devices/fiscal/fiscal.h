@@ -57,7 +57,7 @@ public:
     virtual void afterConnect() = 0;
 
     /// The condition found by the last check, without asking the printer.
-    be::PrinterStatus state() const { return state_; }
+    be::PrinterStatus state() const { return stateCode_; }
 
 protected:
     explicit IFiscal(IPrinter& printer) : printer_(printer) {}
@@ -65,11 +65,11 @@ protected:
     IPrinter& printer() const { return printer_; }
 
     /// Makes `status` the state, and returns it.
-    be::PrinterStatus remember(be::PrinterStatus status) { return state_ = status; }
+    be::PrinterStatus remember(be::PrinterStatus status) { return stateCode_ = status; }
 
 private:
     IPrinter& printer_;
-    be::PrinterStatus state_ = be::PrinterStatus::CommunicationError;
+    be::PrinterStatus stateCode_ = be::PrinterStatus::CommunicationError;
 };
 
 }  // namespace nolta::qm3100::dal

@@ -26,7 +26,7 @@ constexpr std::string_view kCopyHeader =
     "              KOPIA DOKLADU             \r\n"
     "----------------------------------------\r\n";
 
-/// The CHDU fills the rest of a record's last block with NULs.
+/// A printout is stored with a run of NULs after its footer.
 constexpr std::string_view kPadding{"\0\0\0\0\0\0", 6};
 
 CHDU::Response readRecord(CHDU::IHandler& chdu, std::string_view command, const Bound& document)

@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
+#include "foundation/constants.h"
 #include "foundation/errors.h"
 #include "platform/code_page.h"
 #include "settings/configuration.h"
@@ -28,7 +29,7 @@ constexpr std::array kAcceptedChdu{Chdu{"CHDU3100", "1.0.0"}};
 
 std::string identityText(const Chdu& chdu)
 {
-    return fmt::format("NOLTA TECHNOLOGY|RK3100|{}|2.5.3|{}", chdu.model, chdu.version);
+    return fmt::format("NOLTA TECHNOLOGY|RK3100|{}|{}|{}", chdu.model, kProgramVersion, chdu.version);
 }
 
 }  // namespace
