@@ -64,7 +64,7 @@ HttpReply HttpClient::exchange(HttpMethod method, std::string_view url, std::str
                           .contentType = content_ == Content::Soap ? "application/soap+xml" : "application/json",
                           .body = std::string(body),
                           .timeout = timeout_,
-                          .caFile = configurationLocator().caFile,
+                          .caFile = caFile_ ? *caFile_ : configurationLocator().caFile,
                           .onlyTls12 = true});
     lastDate_ = reply.date;
     // To the operator this looks like any outage, but unlike one it will not go away by itself.

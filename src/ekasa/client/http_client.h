@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/http.h"
 
@@ -40,6 +41,9 @@ public:
     void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
     std::chrono::milliseconds timeout() const { return timeout_; }
 
+    /// Stands for the configured `caFile`, on a thread that may not read the configuration.
+    void setCaFile(std::string caFile) { caFile_ = std::move(caFile); }
+
     /// kAnswered with the reply, kOffline with "EKasa je offline", or an HTTP error status with the server's page.
     HttpResult post(std::string_view url, std::string_view body);
     /// 200, an HTTP error status with the server's page in code page 1250, or 400 with "client error".
@@ -56,6 +60,7 @@ private:
     platform::HttpSession session_;
     Content content_;
     std::chrono::milliseconds timeout_ = std::chrono::seconds(2);
+    std::optional<std::string> caFile_;
     std::optional<std::time_t> lastDate_;
 };
 

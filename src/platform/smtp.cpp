@@ -1,0 +1,118 @@
+#include "platform/smtp.h"
+
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
+#include "platform/clock.h"
+#include "platform/curl_handle.h"
+#include "platform/files.h"
+
+namespace nolta::platform {
+namespace {
+
+using CurlMime = std::unique_ptr<curl_mime, decltype(&curl_mime_free)>;
+
+constexpr std::string_view kLoginAccepted = "235";
+
+/// One connection, from the greeting to QUIT.
+class Dialogue {
+public:
+    explicit Dialogue(const SmtpServer& server)
+    {
+        const std::string url = fmt::format("smtp://{}:{}/{}", server.host, server.port, server.heloName);
+        applyConnectionPolicy(handle(), server.caFile);
+        set(CURLOPT_URL, url.c_str());
+        set(CURLOPT_USE_SSL, long{server.startTls ? CURLUSESSL_ALL : CURLUSESSL_NONE});
+        set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(server.connectTimeout.count()));
+        set(CURLOPT_TIMEOUT_MS, static_cast<long>((server.connectTimeout + kSmtpTransferTime).count()));
+        set(CURLOPT_ERRORBUFFER, error_.data());
+        set(CURLOPT_HEADERFUNCTION, &onReply);
+        set(CURLOPT_HEADERDATA, this);
+        if (server.login) {
+            set(CURLOPT_USERNAME, server.login->user.c_str());
+            set(CURLOPT_PASSWORD, server.login->password.c_str());
+        }
+    }
+    Dialogue(const Dialogue&) = delete;
+    Dialogue& operator=(const Dialogue&) = delete;
+
+    CURL* handle() const { return handle_.get(); }
+    void set(CURLoption option, auto value) { curl_easy_setopt(handle(), option, value); }
+    bool loggedIn() const { return loggedIn_; }
+
+    void run()
+    {
+        if (const CURLcode code = curl_easy_perform(handle()); code != CURLE_OK)
+            throw SmtpError(error_.front() != '\0' ? error_.data() : curl_easy_strerror(code));
+    }
+
+private:
+    static std::size_t onReply(char* line, std::size_t size, std::size_t count, void* self)
+    {
+        if (std::string_view(line, size * count).starts_with(kLoginAccepted))
+            static_cast<Dialogue*>(self)->loggedIn_ = true;
+        return size * count;
+    }
+
+    std::array<char, CURL_ERROR_SIZE> error_{};
+    bool loggedIn_ = false;
+    CurlHandle handle_ = makeCurlHandle();  // Last, because it still reports replies while it says goodbye.
+};
+
+CurlList headersOf(const SmtpMessage& message)
+{
+    CurlList headers;
+    append(headers, fmt::format("Date: {:%a, %d %b %Y %H:%M:%S} +0000", fmt::gmtime(currentTime())));
+    for (const std::string& header : message.headers)
+        append(headers, header);
+    return headers;
+}
+
+CurlMime bodyOf(const SmtpMessage& message, CURL* handle)
+{
+    CurlMime body(curl_mime_init(handle), curl_mime_free);
+    curl_mimepart* text = curl_mime_addpart(body.get());
+    curl_mime_data(text, message.text.data(), message.text.size());
+    curl_mime_type(text, "text/plain; charset=utf-8");
+
+    curl_mimepart* file = curl_mime_addpart(body.get());
+    if (curl_mime_filedata(file, nativePath(message.attachmentPath).c_str()) != CURLE_OK)
+        throw SmtpError("Cannot read " + message.attachmentPath);
+    curl_mime_type(file, message.attachmentType.c_str());
+    curl_mime_encoder(file, "base64");
+    return body;
+}
+
+}  // namespace
+
+void sendMail(const SmtpServer& server, const SmtpMessage& message)
+{
+    Dialogue dialogue(server);
+    CurlList recipients;
+    append(recipients, message.recipient);
+    const CurlList headers = headersOf(message);
+    const CurlMime body = bodyOf(message, dialogue.handle());
+
+    dialogue.set(CURLOPT_MAIL_FROM, message.sender.c_str());
+    dialogue.set(CURLOPT_MAIL_RCPT, recipients.get());
+    dialogue.set(CURLOPT_HTTPHEADER, headers.get());
+    dialogue.set(CURLOPT_MIMEPOST, body.get());
+    dialogue.run();
+}
+
+void checkSmtpLogin(const SmtpServer& server)
+{
+    Dialogue dialogue(server);
+    dialogue.set(CURLOPT_CUSTOMREQUEST, "NOOP");
+    dialogue.set(CURLOPT_NOBODY, 1L);
+    dialogue.run();
+    // curl quietly goes without a login where none is offered, as before STARTTLS on most servers.
+    if (server.login && !dialogue.loggedIn())
+        throw SmtpError("The server offers no login");
+}
+
+}  // namespace nolta::platform

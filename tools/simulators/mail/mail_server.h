@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "simulators/tls/certificate_authority.h"
+
+namespace sim {
+
+/// A message as Python's mail parser understood it.
+struct Mail {
+    std::string heloName;
+    std::string sender;      ///< Of the envelope.
+    std::string recipients;  ///< Of the envelope, joined by commas.
+    std::string headers;     ///< "Name: value\n" for each.
+    std::string text;
+    std::string attachmentName;
+    std::string attachmentType;
+    std::string attachment;
+};
+
+/// A real SMTP server (aiosmtpd) on a free port of 127.0.0.1. It refuses mail for "refused@…" after reading it.
+class MailServer {
+public:
+    enum class Access {
+        TlsAndLogin,  ///< It insists on STARTTLS and then on `kUser` with `kPassword`.
+        Open,         ///< It offers neither.
+    };
+
+    static constexpr char kUser[] = "kasa@obchod.example";
+    /// Holds what a careless script would trip over.
+    static constexpr char kPassword[] = R"( ta"j\n$(e):'1 )";
+
+    explicit MailServer(Access access = Access::TlsAndLogin);
+    ~MailServer();
+
+    std::uint16_t port() const { return port_; }
+    /// What a client must have in its CA file.
+    const std::string& authorityPem() const { return authority_.certificatePem(); }
+
+    /// All that it has accepted. A message is here by the time its sender is told so.
+    std::vector<Mail> mails();
+
+    /// From now on connections are refused, and `mails` may not be called.
+    void stop();
+
+private:
+    class Process;
+
+    CertificateAuthority authority_{"RK3100 test mail authority"};
+    std::unique_ptr<Process> process_;
+    std::uint16_t port_ = 0;
+};
+
+}  // namespace sim
