@@ -20,6 +20,7 @@ constexpr short kNoPrinter = -1007;
 constexpr short kPrinterSilent = -1008;
 constexpr short kVersionUnreadable = -1009;
 constexpr short kChduUnresolved = -1015;
+constexpr short kCertificate = -1016;
 constexpr short kUnknownResponse = -1018;
 constexpr short kSalesDatabase = -1019;
 constexpr short kMissingLibrary = -1102;
@@ -28,6 +29,7 @@ constexpr short kFileAccess = -1104;
 constexpr short kXml = -1118;
 constexpr short kXmlNode = -1122;
 constexpr short kChduHoldsErrorReceipt = -1124;
+constexpr short kWrongClock = -1229;
 
 }  // namespace errc
 

@@ -17,7 +17,9 @@ void readEkasaData(be::Receipt& receipt, const std::string& job)
         EKasa::JobStream stream(job);
         receipt.location = EKasa::readEscLocation(stream);
     } else if (receipt.kind() == be::JobKind::Document) {
-        receipt.receiptData = EKasa::EscAttributesLoader(job).load();
+        EKasa::EscAttributesLoader loader(job);
+        receipt.receiptData = loader.load();
+        receipt.itemRecords = loader.itemRecords();
     }
 }
 

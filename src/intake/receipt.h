@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "intake/job_sequence.h"
 
@@ -63,6 +65,8 @@ public:
     std::string text;       ///< The job text, from its first ESC through its ESC e.
     std::string ekasaText;  ///< The printed eKasa block.
     dal::JobSequence sequence;
+    /// Where each item of `receiptData` was read: its start and end in `text`, before anything was inserted there.
+    std::vector<std::pair<std::size_t, std::size_t>> itemRecords;
     std::unique_ptr<EKasa::ReceiptData> receiptData;
     std::unique_ptr<EKasa::Location> location;
     std::unique_ptr<EKasa::Envelope> request;

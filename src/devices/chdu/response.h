@@ -35,6 +35,10 @@ public:
     /// Whether the request was refused for a fault of the line, so that sending it again may succeed.
     bool isRetryable() const;
 
+    /// Whether this answers a repetition of the request, whose first sending may have taken effect.
+    bool wasRepeated() const { return repeated_; }
+    void setRepeated(bool repeated) { repeated_ = repeated; }
+
     /// With `withCrc`, the last two of at least three bytes are the checksum of the others.
     void setData(std::string bytes, bool withCrc);
 
@@ -47,6 +51,7 @@ private:
     std::array<char, kCodeSize> code_;
     std::string data_;
     std::uint16_t crc_ = 0;
+    bool repeated_ = false;
 };
 
 /// Stands for a reply that came late, in part or not at all.

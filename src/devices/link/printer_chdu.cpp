@@ -7,6 +7,7 @@
 #include "foundation/escape_codes.h"
 #include "foundation/log.h"
 #include "platform/clock.h"
+#include <utility>
 
 namespace nolta::qm3100::dal {
 
@@ -43,14 +44,15 @@ IPrinter::PrinterChdu::PrinterChdu(IPrinter& printer)
 Response IPrinter::PrinterChdu::exchange(const Packet& packet, int retries)
 {
     const bool needsVault = printerModel() == PrinterModel::Px2100 && packet.isVaultCommand();
-    for (;; --retries) {
+    for (bool wasSent = false;; --retries) {
         if (needsVault && !vault_.isReady() && !openVault()) {
             printer_.writeByte(kNak);
             if (retries <= 1)  // A key exchange is slow, and gets one try less than a command.
                 return kChduErrorET;
             continue;
         }
-        const Response reply = exchangeOnce(packet);
+        Response reply = exchangeOnce(packet);
+        reply.setRepeated(std::exchange(wasSent, true));
         if (!reply.isRetryable() || retries <= 0)
             return reply;
     }

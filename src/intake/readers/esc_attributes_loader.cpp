@@ -111,6 +111,7 @@ std::unique_ptr<ReceiptData> EscAttributesLoader::load()
         refuseSequence();
 
     seen_ = {};
+    itemRecords_.clear();
     receiptData_ = {};
     job_.seek(0);
     readRecords();
@@ -206,6 +207,7 @@ void EscAttributesLoader::readItem()
     if (start >= documentEnd_ || (readSoFar.size() > documentEnd_ && holdsItemCode(readSoFar.substr(documentEnd_))))
         refuseSequence();
     receiptData_.addItem(EscItemParser(record).item().validate());
+    itemRecords_.emplace_back(start, job_.position());
 }
 
 void EscAttributesLoader::readParagon()

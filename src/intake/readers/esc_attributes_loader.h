@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ekasa/model/receipt_data.h"
 #include "intake/readers/attributes_loader.h"
@@ -22,6 +24,9 @@ public:
     /// `FmException`, and so does a second call.
     std::unique_ptr<ReceiptData> load() override;
     JobStream& jobStream() override;
+
+    /// The start and the end of each loaded item's record in the job text.
+    const std::vector<std::pair<std::size_t, std::size_t>>& itemRecords() const { return itemRecords_; }
 
 private:
     void readRecords();
@@ -48,6 +53,7 @@ private:
     const std::size_t documentEnd_;
     JobStream job_{text_};
     ReceiptData receiptData_;
+    std::vector<std::pair<std::size_t, std::size_t>> itemRecords_;
     Seen seen_;
 };
 

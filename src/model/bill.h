@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "model/errors.h"
+#include "intake/bill_loader.h"
+#include "intake/receipt.h"
+#include "platform/message_channel.h"
+
+namespace nolta::qm3100::bll {
+
+/// One job in the hands of the bill worker, and what has become of it.
+struct Bill {
+    enum class Origin { Listener, PosMessage, Operator };
+
+    /// Why a bill that does not stand has failed.
+    const FmException& failure() const { return errors.first(); }
+
+    /// A job too faulty to be read counts as a document: the POS may take it for one.
+    bool isDocument() const { return receipt ? receipt->kind() != be::JobKind::Command : loader->hasData(); }
+
+    std::unique_ptr<dal::IBillLoader> loader;
+    Origin origin = Origin::Listener;
+    platform::WindowHandle resultWindow = platform::kNoWindow;
+    std::unique_ptr<be::Receipt> receipt;  ///< Null until the job has been read.
+
+    /// The job has taken effect for good. Whatever goes wrong from here on, the POS must not send it again.
+    bool stands = false;
+    Errors errors;
+};
+
+}  // namespace nolta::qm3100::bll

@@ -1,0 +1,62 @@
+#include "model/bill_intake.h"
+
+#include <utility>
+
+#include "platform/main_thread.h"
+#include "settings/configuration.h"
+
+namespace nolta::qm3100::bll {
+
+bool isChannelMode()
+{
+    const Configuration& config = configurationLocator();
+    return config.messages.use && config.listenerType == ListenerType::Folder;
+}
+
+BillIntake::Hold::Hold(BillIntake& intake) : intake_(&intake)
+{
+    intake_->change([this] { ++intake_->holds_; });
+}
+
+BillIntake::Hold::Hold(Hold&& other) noexcept : intake_(std::exchange(other.intake_, nullptr)) {}
+
+BillIntake::Hold::~Hold()
+{
+    if (intake_)
+        intake_->change([this] { --intake_->holds_; });
+}
+
+void BillIntake::open(const dal::BillCallbacks& callbacks)
+{
+    close();  // The old listener may hold the port.
+    change([&] {
+        auto listener = dal::createBillListener(configurationLocator().listenerConfig(), callbacks);
+        if (listener)
+            listener->start();  // Only the first start can fail, so let it fail here.
+        listener_ = std::move(listener);
+    });
+}
+
+void BillIntake::close()
+{
+    change([this] { listener_.reset(); });
+}
+
+void BillIntake::setListening(bool listening)
+{
+    change([&] { listening_ = listening; });
+}
+
+void BillIntake::change(const std::function<void()>& step)
+{
+    platform::mainThread().synchronize([&] {
+        step();
+        accepting_ = listening_ && !isHeld() && !isChannelMode();
+        if (listener_ && accepting_)
+            listener_->start();
+        else if (listener_)
+            listener_->stop();
+    });
+}
+
+}  // namespace nolta::qm3100::bll

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string_view>
+
+#include "intake/listeners/bill_listener.h"
+
+namespace nolta::qm3100::bll {
+
+/// In channel mode the job file is taken only when the POS asks for that with a message.
+bool isChannelMode();
+
+/// The bill listener, which runs exactly while listening is wanted and nothing holds it back.
+///
+/// It is switched on the main thread, where bills are delivered too, so it never delivers one that is not accepted.
+/// Any thread may call the members, unless they say otherwise.
+class BillIntake {
+public:
+    /// Keeps bills out while it lives, without changing whether listening is wanted.
+    class Hold {
+    public:
+        explicit Hold(BillIntake& intake);
+        Hold(Hold&& other) noexcept;
+        ~Hold();
+
+    private:
+        BillIntake* intake_;
+    };
+
+    /// Replaces the listener by the configured one, or by none. Raises -1240 when its port cannot be opened.
+    void open(const dal::BillCallbacks& callbacks);
+    void close();
+
+    void setListening(bool listening);
+    bool isAccepting() const { return accepting_; }
+
+    // For the main thread.
+    bool isListening() const { return listening_; }
+    bool isHeld() const { return holds_ > 0; }
+
+    /// Null when there is none. For the main thread, and for the bill worker, under which it is never replaced.
+    dal::IBillListener* listener() const { return listener_.get(); }
+
+private:
+    void change(const std::function<void()>& step);
+
+    std::unique_ptr<dal::IBillListener> listener_;
+    bool listening_ = false;
+    int holds_ = 0;
+    std::atomic<bool> accepting_ = false;
+};
+
+}  // namespace nolta::qm3100::bll

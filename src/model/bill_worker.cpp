@@ -1,0 +1,174 @@
+#include "ekasa/client/registration_result.h"
+#include "foundation/user_interface.h"
+#include "intake/file_bill_loader.h"
+#include "model/documents/pending_marker.h"
+#include "model/jobs/operator_jobs.h"
+#include "model/nolta_model.h"
+#include "model/pos/answers.h"
+#include "model/pos/requests.h"
+#include "model/printer_use.h"
+#include "output/status_files.h"
+
+namespace nolta::qm3100::bll {
+namespace {
+
+namespace Streams = dal::Streams;
+
+constexpr int kResendsAfterBill = 10;
+
+void keepCopies(std::string_view job, const Configuration& config)
+{
+    if (config.debug)
+        Streams::appendToDebugFile(job);
+    if (config.billCopy)
+        Streams::appendToJournal(job);
+}
+
+/// False when a job file that should be gone is still there.
+bool finishJobFile(const Bill& bill, const Configuration& config)
+{
+    auto* file = dynamic_cast<dal::FileBillLoader*>(bill.loader.get());
+    if (!file || !file->hasData())
+        return true;
+    if (bill.stands && bill.origin == Bill::Origin::PosMessage && !config.billRelease) {
+        file->closeFile();
+        return true;
+    }
+    file->setFailed(!bill.stands);
+    return file->finishBillFile(config.deleteControl);
+}
+
+bool hasReachedServer(const Bill& bill)
+{
+    return bill.stands && bill.receipt->ekasaResponse().code() == EKasa::RegistrationResult::kRegistered;
+}
+
+}  // namespace
+
+void NoltaModel::onBill(std::unique_ptr<dal::IBillLoader> loader)
+{
+    if (isAccepting())
+        startBill({.loader = std::move(loader), .origin = Bill::Origin::Listener});
+}
+
+bool NoltaModel::submitPrintJob(std::string job)
+{
+    if (isBusy() || intake_.isHeld() || !intake_.isListening())
+        return false;
+    startBill({.loader = std::make_unique<dal::BufferBillLoader>(std::move(job)), .origin = Bill::Origin::Operator});
+    return true;
+}
+
+bool NoltaModel::buildLocationBill(const EKasa::Location& location)
+{
+    return submitPrintJob(locationJob(location));
+}
+
+void NoltaModel::startBill(Bill bill)
+{
+    billHold_.emplace(intake_);
+    bill_ = std::move(bill);
+    workerRunning_ = true;
+    worker_ = std::thread([this] {
+        billTask(*bill_);
+        workerRunning_ = false;
+        postToMain([this] { endBill(); });
+    });
+}
+
+void NoltaModel::billTask(Bill& bill)
+{
+    UserInterface& ui = *UiLocator::get();
+    ui.start();
+    processBill(bill);
+    if (!bill.errors.empty()) {
+        setListening(false);  // The user interface decides whether to go on.
+        bill.errors.report(ui);
+    }
+    ui.end();
+}
+
+void NoltaModel::processBill(Bill& bill)
+{
+    const std::lock_guard lock(deviceLock_);
+    lastBillText_ = bill.loader->data();
+    keepCopies(lastBillText_, config_);
+
+    std::optional<PrinterUse> use;
+    bill.errors.attempt([&] {
+        bill.receipt = bill.loader->readReceipts(printerModel() == dal::PrinterModel::Px2100);
+        use.emplace(*this);
+        dispatchBill(bill);
+        bill.stands = true;
+    });
+    concludeBill(bill);
+
+    if (hasReachedServer(bill))
+        bill.errors.attempt([this] { sendOfflineBatch(kResendsAfterBill); });
+    if (bill.stands && bill.receipt->receiptData)
+        bill.errors.attempt([this] { checkCertificate(true); });  // Only now, since its warning waits for the operator.
+}
+
+void NoltaModel::dispatchBill(Bill& bill)
+{
+    be::Receipt& job = *bill.receipt;
+    if (job.kind() == be::JobKind::Command)
+        return processCommandBill(bill);
+
+    if (config_.deleteInfo)
+        Streams::removeInfoFiles();
+    if (printerModel() == dal::PrinterModel::Px3100)
+        processDocument3100(bill);
+    else if (job.kind() == be::JobKind::Location)
+        processLocation2100(bill);
+    else
+        processReceipt2100(bill);
+}
+
+/// The POS takes the job file's disappearance as the sign to read the status files, so they come first.
+void NoltaModel::concludeBill(Bill& bill)
+{
+    if (!bill.stands) {
+        Streams::appendToErrorFile(bill.failure(), lastBillText_);
+        if (bill.isDocument())
+            setLastDocumentFailed(bill.failure().code());
+        else if (bill.receipt)
+            reply(bill, failureAnswer(bill.receipt->sequence));
+    }
+    if (bill.isDocument()) {
+        bill.errors.attempt([this] { writeInfoFiles(); });
+        if (callbacks_.infoCallback)
+            bill.errors.attempt([this] { callbacks_.infoCallback(lastDocument_); });
+    }
+    if (finishJobFile(bill, config_) && bill.isDocument())
+        clearPendingMarker();
+}
+
+void NoltaModel::reply(const Bill& bill, std::string_view answer)
+{
+    if (bill.origin == Bill::Origin::Listener && intake_.listener() && !answer.empty())
+        intake_.listener()->reply(answer);
+}
+
+/// One step on the main thread, so that a POS which has its answer never finds the model still busy.
+void NoltaModel::endBill()
+{
+    if (!bill_)
+        return;
+    if (worker_.joinable())
+        worker_.join();
+    if (bill_->origin == Bill::Origin::PosMessage)
+        answer(bill_->resultWindow, {pos::kTakeBill, bill_->stands ? pos::kBillDone : bill_->failure().code()});
+    bill_.reset();
+    billHold_.reset();
+    runIdleTasks();
+}
+
+void NoltaModel::writeErrorFile(const FmException& error)
+{
+    setListening(false);
+    const std::lock_guard lock(deviceLock_);
+    Streams::appendToErrorFile(error, lastBillText_);
+}
+
+}  // namespace nolta::qm3100::bll

@@ -1,0 +1,125 @@
+#include "model/documents/chdu_records.h"
+
+#include <algorithm>
+
+#include "ekasa/client/envelope.h"
+#include "ekasa/client/registration_result.h"
+#include "ekasa/model/chdu_document_filter.h"
+#include "ekasa/model/receipt_data.h"
+#include "foundation/log.h"
+#include "foundation/user_interface.h"
+#include "platform/calendar.h"
+#include "platform/code_page.h"
+
+namespace nolta::qm3100::bll {
+namespace {
+
+using Bound = EKasa::ChduDocumentFilter::Bound;
+
+constexpr int kRetries = 2;
+
+bool operatorWantsRetry()
+{
+    return UiLocator::get()->ask("Chyba pri ukladaní doklad do CHDU\r\nOpakovať pokus?"_cp1250);
+}
+
+std::string_view commandOf(RecordKind kind, const be::Receipt& document)
+{
+    switch (kind) {
+    case RecordKind::Registered:
+        return document.isLocationDocument() ? "XL" : "XO";
+    case RecordKind::Offline:
+        return "XN";
+    case RecordKind::Resent:
+        return "XW";
+    default:
+        return "XE";
+    }
+}
+
+/// Under its number, an unissued document would be registered by the next check, although the POS was told it failed.
+std::uint32_t numberOf(RecordKind kind, const be::Receipt& document)
+{
+    return document.receiptData && kind != RecordKind::Unissued ? document.receiptData->receiptNumber() : 0;
+}
+
+bool tryToWrite(CHDU::IHandler& chdu, const CHDU::Packet& record, bool isRetry)
+{
+    try {
+        const CHDU::Response reply = chdu.request(record, kRetries);
+        if (reply.isRefusedWith(CHDU::kStatusRecordExists) && (isRetry || reply.wasRepeated())) {
+            chdu.resetOfflineCount();  // An earlier attempt arrived, and only its answer was lost.
+            return true;
+        }
+        if (!reply.isAck())
+            LogLocator::get()->log(errc::kChduUnresolved, reply.statusText());
+        return reply.isAck();
+    } catch (const FmException& linkFailure) {
+        logError(linkFailure);
+        return false;
+    }
+}
+
+CHDU::Packet printoutRequest(const be::Receipt& receipt, std::string_view printout, bool testMode)
+{
+    const EKasa::RegistrationResult result = receipt.ekasaResponse();
+    std::tm date = receipt.receiptData->createDateIso();
+    if (result.isOnline())
+        date = std::ranges::max(date, result.processDate(), {}, platform::fromLocalTime);
+    const std::string_view command = result.isOnline() ? (testMode ? "BP" : "BT") : (testMode ? "BO" : "BN");
+    return CHDU::RequestBuilder(printout)
+        .write()
+        .command(command)
+        .argument(receipt.receiptData->receiptNumber())
+        .date(date)
+        .build();
+}
+
+}  // namespace
+
+std::string messagesOf(const be::Receipt& document)
+{
+    return document.request->toString() + (document.response ? document.response->toString() : "");
+}
+
+void writeRecord(CHDU::IHandler& chdu, const be::Receipt& document, RecordKind kind)
+{
+    const CHDU::Packet record = CHDU::RequestBuilder(messagesOf(document))
+                                    .write()
+                                    .command(commandOf(kind, document))
+                                    .argument(numberOf(kind, document))
+                                    .date(EKasa::requestCreateDate(*document.request))
+                                    .build();
+    for (bool isRetry = false; !tryToWrite(chdu, record, isRetry); isRetry = true) {
+        if (!operatorWantsRetry()) {
+            chdu.resetOfflineCount();
+            throw FmException(errc::kChduUnresolved, "Nevyriešená chyba s CHDU, zastavujem komunikáciu"_cp1250);
+        }
+    }
+}
+
+bool storeInChdu(CHDU::IHandler& chdu, const be::Receipt& receipt, std::string_view printout,
+                 std::string_view initSequence, bool testMode)
+{
+    const CHDU::Packet request = printoutRequest(receipt, printout, testMode);
+    do {
+        chdu.writeBT(initSequence);
+        if (chdu.request(request, 0).isAck())  // Never repeated unasked: the paper may already be out.
+            return true;
+    } while (operatorWantsRetry());
+    return false;
+}
+
+bool writeCorrection(CHDU::IHandler& chdu, std::string_view identifier, std::string_view text)
+{
+    const Bound key = Bound::fromTimestamp(identifier);
+    const auto record = CHDU::RequestBuilder(text).write().command("Xw").argument(key.number).date(key.calendar).build();
+    return tryToWrite(chdu, record, false);
+}
+
+bool hasNumberedErrorReceipt(const CHDU::Info& info)
+{
+    return info.hasErrorReceipt() && Bound::fromTimestamp(info.lastErrorReceipt).number != 0;
+}
+
+}  // namespace nolta::qm3100::bll

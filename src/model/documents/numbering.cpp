@@ -1,0 +1,52 @@
+#include "model/documents/numbering.h"
+
+#include <fmt/core.h>
+
+#include "devices/fiscal/printer_status.h"
+#include "ekasa/model/chdu_document_filter.h"
+#include "foundation/date_time.h"
+#include "foundation/errors.h"
+#include "foundation/numbers.h"
+#include "foundation/text.h"
+
+namespace nolta::qm3100::bll {
+namespace {
+
+constexpr std::string_view kNoReceiptYet = "200101";
+constexpr std::size_t kMonthDigits = 4;
+constexpr std::size_t kDateDigits = 6;
+constexpr std::size_t kFewestDigits = 11;
+constexpr std::uint32_t kHighestNumber = 99999;
+
+}  // namespace
+
+std::uint32_t nextReceiptNumber(const CHDU::Info& info, const std::tm& created)
+{
+    const std::string_view last = info.lastReceipt;
+    if (!info.isValid() || !isDigits(last) || last.size() < kFewestDigits)
+        throw FmException(errc::kPrinterNotReady, be::printerStatusText(be::PrinterStatus::InfoReadFailed));
+
+    const auto order = last.substr(0, kMonthDigits) <=> formatTime(created, "%y%m");
+    if (last.starts_with(kNoReceiptYet) || order < 0)
+        return 1;
+    if (order > 0)
+        throw FmException(errc::kWrongClock, "Nastavte správny dátum na počítači"_cp1250);
+
+    const std::uint32_t lastNumber = stringToInt(last.substr(kDateDigits));
+    if (lastNumber >= kHighestNumber)
+        throw FmException(errc::kInvalidData, "Čísla dokladov v tomto mesiaci sú vyčerpané"_cp1250);
+    return lastNumber + 1;
+}
+
+std::string documentNumber(const std::tm& created, std::uint32_t receiptNumber)
+{
+    return fmt::format("{}{:05}", formatTime(created, "%y%m%d"), receiptNumber);
+}
+
+std::string documentNumberOf(std::string_view chduIdentifier)
+{
+    const auto key = EKasa::ChduDocumentFilter::Bound::fromTimestamp(chduIdentifier);
+    return documentNumber(key.calendar, key.number);
+}
+
+}  // namespace nolta::qm3100::bll

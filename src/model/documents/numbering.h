@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "devices/chdu/info.h"
+
+// Receipts are numbered from 1 in every month. Only the CHDU knows the last number: the sales database can be lost.
+
+namespace nolta::qm3100::bll {
+
+/// The number of a receipt made at `created`, from what the CHDU says of that month.
+/// Raises -510 when it has not said, and -1229 when its last receipt lies in a later month.
+std::uint32_t nextReceiptNumber(const CHDU::Info& info, const std::tm& created);
+
+/// YYMMDD and five digits.
+std::string documentNumber(const std::tm& created, std::uint32_t receiptNumber);
+
+/// The document number in a CHDU identifier, which is YYYYMMDDhhmm and six digits.
+std::string documentNumberOf(std::string_view chduIdentifier);
+
+}  // namespace nolta::qm3100::bll

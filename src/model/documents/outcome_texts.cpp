@@ -1,0 +1,43 @@
+#include "model/documents/outcome_texts.h"
+
+#include "ekasa/client/registration_result.h"
+#include "foundation/text.h"
+
+namespace nolta::qm3100::bll {
+namespace {
+
+std::string knownState(const EKasa::RegistrationResult& result)
+{
+    if (result.code() == EKasa::RegistrationResult::kRegistered)
+        return "evidencia v eKase prebehla (UID "_cp1250 + utf8ToCp1250(result.id()) + "). Neposielajte znova.";
+    if (result.isRejection())
+        return "eKasa evidenciu odmietla.";
+    if (result.wasNeverSent())
+        return "odoslanie do eKasy neprebehlo.";
+    return "nie je známe, či evidencia v eKase prebehla. Overte to pred ďalším odoslaním."_cp1250;
+}
+
+}  // namespace
+
+FmException rejection(int code, const std::string& reason)
+{
+    return {static_cast<short>(code), "Chyba spracovania správy: "_cp1250 + std::to_string(code) + "\r\n" + reason};
+}
+
+FmException rejection(const be::Receipt& document)
+{
+    const EKasa::RegistrationResult result = document.ekasaResponse();
+    return rejection(result.code(), utf8ToCp1250(result.message()));
+}
+
+std::string documentName(const be::Receipt& document)
+{
+    return document.isLocationDocument() ? "Poloha" : "Doklad " + document.billNumber();
+}
+
+std::string registrationNote(const be::Receipt& document)
+{
+    return documentName(document) + ": " + knownState(document.ekasaResponse());
+}
+
+}  // namespace nolta::qm3100::bll

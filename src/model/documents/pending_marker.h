@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+#include "intake/bill_loader.h"
+
+// A crash between sending a document and removing its job file would have the job registered a second time. So a
+// small file in the program's folder says, for that span, which document is under way.
+
+namespace nolta::qm3100::bll {
+
+/// On the disk when it returns; raises `Streams::Error` otherwise. `documentNumber` may be empty.
+void setPendingMarker(const dal::IBillLoader& job, std::string_view documentNumber);
+
+void clearPendingMarker();
+
+/// For start-up: when a marker is found, its job file is put aside as a failed one and the operator is told.
+void reportInterruptedDocument();
+
+}  // namespace nolta::qm3100::bll

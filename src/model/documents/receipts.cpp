@@ -1,0 +1,163 @@
+#include "devices/chdu/handler.h"
+#include "ekasa/client/client.h"
+#include "ekasa/model/location.h"
+#include "ekasa/model/receipt_data.h"
+#include "foundation/escape_codes.h"
+#include "foundation/text.h"
+#include "model/documents/cash_rounding.h"
+#include "model/documents/chdu_records.h"
+#include "model/documents/numbering.h"
+#include "model/documents/outcome_texts.h"
+#include "model/documents/pending_marker.h"
+#include "model/documents/printed_text.h"
+#include "model/documents/sale_record.h"
+#include "model/nolta_model.h"
+#include "model/printer_use.h"
+
+namespace nolta::qm3100::bll {
+namespace {
+
+void removeInfoQueries(be::Receipt& document, const Configuration& config)
+{
+    if (config.delESCI)
+        document.text = replaceAll(document.text, kEscI, "");
+}
+
+/// Whether a printer gives the job a number of its own.
+bool isNumbered(const be::Receipt& document)
+{
+    const std::string& code = document.sequence.code();
+    return code == kEscb || code == kEscB || code == kEscV || code == kEscv;
+}
+
+bool isSameDocument(const be::FullInfo& one, const be::FullInfo& other)
+{
+    return std::tie(one.billNumber, one.okp, one.uid) == std::tie(other.billNumber, other.okp, other.uid);
+}
+
+}  // namespace
+
+void NoltaModel::processReceipt2100(Bill& bill)
+{
+    be::Receipt& receipt = *bill.receipt;
+    checkDevice(receipt);
+    const dal::Tenders tenders = prepareForRegistration(receipt);
+    registerNewDocument(bill);
+    rememberDocument(receipt);
+
+    // The sale stands. Each step that fails from here on is reported, and none keeps the next from running.
+    dal::Printout printout{.tenderAmounts = tenders.tenderAmounts};
+    const auto finish = [&](const std::string& failure, const auto& step) {
+        bill.errors.attempt(step, documentName(receipt) + " platí, ale "_cp1250 + failure);
+    };
+    finish("nedá sa vytlačiť."_cp1250, [&] {
+        receipt.ekasaText = ekasaBlock(receipt, cashRegisterCode(), printer());
+        printout = convert(receipt, tenders);
+    });
+    finish("chýba v databáze predaja a v uzávierkach."_cp1250, [&] { recordSale(receipt, printout.tenderAmounts); });
+    if (!printout.text.empty())
+        finish("tlač sa nedokončila."_cp1250, [&] { deliver(receipt, printout.text); });
+}
+
+/// Whatever can refuse the job does so here, while that is still harmless.
+dal::Tenders NoltaModel::prepareForRegistration(be::Receipt& receipt)
+{
+    if (config_.fixedFormatting)
+        formatItems(receipt, config_.pricePrecision, config_.quantityPrecision);
+    removeInfoQueries(receipt, config_);
+    dal::Tenders tenders = validateBill(receipt, config_);
+
+    EKasa::ReceiptData& data = *receipt.receiptData;
+    const std::tm created = data.createDateIso();
+    data.assignReceiptNumber(nextReceiptNumber(chdu().readInfoAt(created), created));
+    receipt.setBillNumber(documentNumber(created, data.receiptNumber()));
+    if (config_.printer.test) {
+        receipt.markAsInvalidDocument();
+        data.storeReceiptType(EKasa::ReceiptType::Invalid);
+    }
+    receipt.setVatPayer(client_->requireIdentity().hasIcDph());
+
+    convert(receipt, tenders);  // A job that cannot be printed must not be registered.
+    return tenders;
+}
+
+dal::Printout NoltaModel::convert(const be::Receipt& receipt, const dal::Tenders& tenders) const
+{
+    return parser_.convert(ansiToCp852(receipt.text), receipt.ekasaText, receipt.receiptData->issueDate(), tenders);
+}
+
+void NoltaModel::rememberDocument(const be::Receipt& document)
+{
+    printer().fiscal().printReceipt(document);
+    setLastDocument(readPrinterInfo(false));
+}
+
+void NoltaModel::recordSale(const be::Receipt& receipt, const dal::TenderAmounts& payments)
+{
+    if (!config_.printer.test)
+        storeSale(summaryService(), chdu().cachedInfo().serialNumber, receipt, payments);
+}
+
+void NoltaModel::deliver(const be::Receipt& receipt, std::string_view printout)
+{
+    if (EKasa::isParagon(receipt.receiptData->receiptType()))  // The customer already has the handwritten one.
+        return;
+    if (!storeInChdu(chdu(), receipt, printout, printer().initSequence(), config_.printer.test))
+        requireReady(be::PrinterStatus::PrinterError);
+    if (config_.billPrinterCopy)
+        checkPrintedCopy();
+}
+
+void NoltaModel::processLocation2100(Bill& bill)
+{
+    be::Receipt& document = *bill.receipt;
+    printer();  // Without one the job has not even been read.
+    if (!document.location || !document.location->isComplete())
+        throw FmException(errc::kInvalidData, "Údaje o polohe nie sú úplné"_cp1250);
+    checkDevice(document);
+    if (callbacks_.locationCallback)
+        callbacks_.locationCallback(*document.location);
+    registerNewDocument(bill);
+    rememberDocument(document);
+}
+
+void NoltaModel::processDocument3100(Bill& bill)
+{
+    be::Receipt& document = *bill.receipt;
+    requireReady(printer().status(nullptr));
+    const be::FullInfo before = px3100LastDocument_ ? *px3100LastDocument_ : readPrinterInfo(false).record;
+    removeInfoQueries(document, config_);
+    setPendingMarker(*bill.loader, "");
+    px3100LastDocument_.reset();
+    printer().fiscal().printReceipt(document);
+
+    const dal::PrinterInfo info = readPx3100Result(bill, before);
+    if (info.record.errCode < 0)
+        throw rejection(info.record.errCode, "Tlačiareň doklad odmietla."_cp1250);
+    // A job that is lost on the line raises nothing, and the printer then tells of the document before it.
+    if (isNumbered(document) && !info.text.empty() && isSameDocument(info.record, before)) {
+        throw FmException(errc::kPrinterSilent,
+                          "Tlačiareň nepotvrdila prijatie dokladu. Posledný doklad v nej je "_cp1250 + before.billNumber);
+    }
+    bill.stands = true;
+    setLastDocument(info);
+    if (config_.billPrinterCopy && isNumbered(document))
+        checkPrintedCopy();
+}
+
+/// A printer that has the document and does not say no counts as having registered it.
+dal::PrinterInfo NoltaModel::readPx3100Result(Bill& bill, const be::FullInfo& before)
+{
+    try {
+        return readPrinterInfo(false);
+    } catch (const std::exception& error) {
+        bill.stands = true;
+        setLastDocument({.record = be::defaultFullInfo()});
+        const std::string note = "Doklad nasledujúci po doklade "_cp1250 + before.billNumber +
+                                 " bol odovzdaný tlačiarni, ale výsledok nie je známy. Overte ho."_cp1250;
+        UiLocator::get()->asyncNotify(note);  // The error itself is shown only as a question.
+        throw withNote(FmException(errc::kStateUnreadable, error.what()), note);
+    }
+}
+
+}  // namespace nolta::qm3100::bll

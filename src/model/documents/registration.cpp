@@ -1,0 +1,168 @@
+#include "devices/chdu/stored_document.h"
+#include "ekasa/client/client.h"
+#include "ekasa/client/message_files.h"
+#include "ekasa/client/registration_result.h"
+#include "ekasa/client/resend.h"
+#include "ekasa/model/receipt_data.h"
+#include "model/documents/chdu_records.h"
+#include "model/documents/numbering.h"
+#include "model/documents/outcome_texts.h"
+#include "model/documents/pending_marker.h"
+#include "model/nolta_model.h"
+#include "platform/calendar.h"
+#include "platform/code_page.h"
+#include "storage/summary_service.h"
+
+namespace nolta::qm3100::bll {
+namespace {
+
+using EKasa::RegistrationResult;
+
+constexpr int kMostAttempts = 5;
+
+/// Settles an error receipt that holds nothing to send.
+constexpr std::string_view kErrorNote = "\r\n[ErrorXML Data] ProcessDate=\"2020-01-01T00:00:00+01:00\"\r\n";
+
+bool objectsToDates(const RegistrationResult& result)
+{
+    return result.code() >= -106 && result.code() <= -103;
+}
+
+/// The document number holds the day, so the dates can move only within it.
+bool isFromToday(const be::Receipt& document)
+{
+    return platform::dayNumber(EKasa::requestCreateDate(*document.request)) == platform::today();
+}
+
+std::optional<EKasa::MessageFiles> messageFilesFor(const be::Receipt& document, const Configuration& config)
+{
+    if (!config.storeXml)
+        return std::nullopt;
+    return document.receiptData ? EKasa::MessageFiles(document.receiptData->receiptNumber()) : EKasa::MessageFiles();
+}
+
+RecordKind recordKindOf(const RegistrationResult& result)
+{
+    if (!result.isOkOrOffline())
+        return RecordKind::Unissued;
+    return result.isOnline() ? RecordKind::Registered : RecordKind::Offline;
+}
+
+}  // namespace
+
+const std::string& NoltaModel::serverAddress() const
+{
+    return config_.eet.test ? config_.eet.serverTestPath : config_.eet.serverPath;
+}
+
+void NoltaModel::registerNewDocument(Bill& bill)
+{
+    be::Receipt& document = *bill.receipt;
+    document.request = document.location ? client_->buildLocationRequest(*document.location, *keyStore_)
+                                         : client_->buildReceiptRequest(*document.receiptData, *keyStore_);
+    setPendingMarker(*bill.loader, document.billNumber());
+    try {
+        exchangeAndRecord(document);
+    } catch (const XmlStorageException&) {
+        throw;  // Raised before a sending, never after one that may have counted.
+    } catch (const std::exception& error) {
+        throw withNote(error, registrationNote(document));
+    }
+    bill.stands = true;
+    if (config_.eet.offlineMessage && !document.ekasaResponse().isOnline())
+        UiLocator::get()->asyncNotify("Ekasa je offline");
+}
+
+void NoltaModel::exchangeAndRecord(be::Receipt& document)
+{
+    try {
+        registerDocument(document);
+        handleEkasaResponse(document, Sending::First);
+    } catch (const UnknownResponseException&) {
+        writeRecord(chdu(), document, RecordKind::Unissued);
+        throw;
+    }
+    const RecordKind kind = recordKindOf(document.ekasaResponse());
+    writeRecord(chdu(), document, kind);
+    if (kind == RecordKind::Unissued)
+        throw rejection(document);
+}
+
+/// Sends the document's request once, and keeps the answer in the document.
+void NoltaModel::registerDocument(be::Receipt& document)
+{
+    const std::optional<EKasa::MessageFiles> files = messageFilesFor(document, config_);
+    if (files)
+        files->saveRequest(*document.request);
+    document.response.reset();  // An answer that cannot be read must not leave the one before in its place.
+    document.response = client_->send(*document.request, serverAddress());
+    if (files) {
+        files->saveResponse(*document.response);
+        files->logResult(document.ekasaResponse());
+    }
+}
+
+/// Sends a rejected document again, for as long as the server's objection is one that this can cure and is a new one.
+void NoltaModel::handleEkasaResponse(be::Receipt& document, Sending sending)
+{
+    RegistrationResult result = document.ekasaResponse();
+    for (int attempt = 1; attempt < kMostAttempts && !result.isOkOrOffline() && result.mustResend(); ++attempt) {
+        sendAgain(document, sending == Sending::First && objectsToDates(result) && isFromToday(document));
+        if (std::exchange(result, document.ekasaResponse()).code() == document.ekasaResponse().code())
+            return;
+    }
+}
+
+/// The request is amended, never built anew: a stored one holds more than can be read back from it.
+void NoltaModel::sendAgain(be::Receipt& document, bool renewDates)
+{
+    checkCertificate(false);
+    EKasa::Envelope& request = *document.request;
+    request.setSendingCount(document.sendingCount());
+    EKasa::prepareResend(*client_, request, *keyStore_,
+                         renewDates ? EKasa::DocumentDates::Renew : EKasa::DocumentDates::Keep);
+    document.setSendingCount(static_cast<int>(request.sendingCount()));
+    if (renewDates && document.receiptData)
+        document.receiptData->setCreateDate(request.createDate()).setIssueDate(request.issueDate()).setOkp(request.okp());
+    registerDocument(document);
+}
+
+/// Registers the issued document that the server has rejected. Until it is, no other may be.
+void NoltaModel::opravaDokladu(const std::string& timestamp)
+{
+    const std::string stored = chdu().readXE(timestamp);
+    if (stored.empty())
+        return;
+    be::Receipt document = dal::extractReceipt(stored, documentNumberOf(timestamp));
+    if (document.billNumber().empty()) {
+        writeCorrection(chdu(), timestamp, kErrorNote);
+        return;
+    }
+
+    const auto isRegistered = [&] { return document.ekasaResponse().code() == RegistrationResult::kRegistered; };
+    if (!isRegistered()) {
+        sendAgain(document, false);
+        handleEkasaResponse(document, Sending::Repeated);
+    }
+    if (!isRegistered()) {
+        const FmException unsettled(errc::kChduHoldsErrorReceipt, "CHDU obsahuje chybový bloček"_cp1250);
+        throw withNote(unsettled, documentName(document) + ": " + rejection(document).what());
+    }
+    if (writeCorrection(chdu(), timestamp, document.request->toString()) &&
+        writeCorrection(chdu(), timestamp, document.response->toString()))
+        chdu().cachedInfo().lastErrorReceipt.clear();
+    recordIdentifier(document);
+}
+
+void NoltaModel::recordIdentifier(const be::Receipt& document)
+{
+    if (!document.receiptData)
+        return;
+    try {
+        summaryService().updateReceiptUid(document.billNumber(), document.ekasaResponse().idOrCode());
+    } catch (const std::exception& error) {
+        throw withNote(error, registrationNote(document));
+    }
+}
+
+}  // namespace nolta::qm3100::bll

@@ -1,0 +1,134 @@
+#include "model/nolta_model.h"
+
+#include "devices/link/printer.h"
+#include "ekasa/client/client.h"
+#include "ekasa/client/crypto/pkcs12.h"
+#include "ekasa/client/crypto/providers.h"
+#include "foundation/user_interface.h"
+#include "model/documents/pending_marker.h"
+#include "platform/clock.h"
+#include "platform/code_page.h"
+#include "storage/summary_service.h"
+
+namespace nolta::qm3100::bll {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kIdlePollInterval = 20ms;
+
+void checkLibraries()
+{
+    const std::pair<const char*, bool> libraries[] = {
+        {"iconv CP1250", platform::canConvert(platform::CodePage::Cp1250)},
+        {"iconv CP852", platform::canConvert(platform::CodePage::Cp852)},
+        {"OpenSSL default provider", OpenSSL::loadProviders()},
+    };
+    for (const auto& [name, isLoaded] : libraries) {
+        if (!isLoaded)
+            throw FmException(errc::kMissingLibrary, "Chyba knižnice '"_cp1250 + name + "'");
+    }
+}
+
+}  // namespace
+
+NoltaModel::NoltaModel(ModelCallbacks callbacks)
+    : callbacks_(std::move(callbacks)), lifecycleHold_(std::in_place, intake_)
+{
+    checkLibraries();
+    client_ = std::make_unique<EKasa::Client>();
+    applyConfiguration();
+    configureEkasaClient(false);
+    reportInterruptedDocument();
+    platform::sleepFor(std::chrono::milliseconds(config_.appDelay));
+    openListener();
+    registerWindowMessage(config_.messages.idMessage);  // Last: from here on the main thread calls in.
+}
+
+NoltaModel::~NoltaModel()
+{
+    beginClosing();
+    platform::mainThread().join(worker_);
+    endBill();
+    intake_.close();
+    channel_.reset();
+}
+
+void NoltaModel::endStartUp(bool deviceReady)
+{
+    platform::mainThread().synchronize([&] {
+        setListening(deviceReady);
+        if (!closing_)
+            lifecycleHold_.reset();
+    });
+}
+
+void NoltaModel::beginClosing()
+{
+    closing_ = true;
+    idleTasks_.clear();
+    if (!lifecycleHold_)
+        lifecycleHold_.emplace(intake_);
+}
+
+bool NoltaModel::isBusy() const
+{
+    return lifecycleHold_ || bill_ || deviceLock_.isHeld();
+}
+
+void NoltaModel::whenIdle(platform::Task task)
+{
+    idleTasks_.push_back(std::move(task));
+    if (idleTasks_.size() == 1)
+        runIdleTasks();
+}
+
+void NoltaModel::runIdleTasks()
+{
+    if (idleTasks_.empty())
+        return;
+    if (isBusy()) {
+        postToMain([this] { runIdleTasks(); }, kIdlePollInterval);
+        return;
+    }
+    const platform::Task task = std::move(idleTasks_.front());
+    idleTasks_.pop_front();
+    postToMain([this] { runIdleTasks(); });  // The others must not depend on this one returning.
+    task();
+}
+
+void NoltaModel::postToMain(platform::Task task, std::chrono::milliseconds delay)
+{
+    platform::mainThread().postAfter(delay, [lifetime = std::weak_ptr(lifetime_), task = std::move(task)] {
+        if (!lifetime.expired())
+            task();
+    });
+}
+
+void NoltaModel::openListener()
+{
+    intake_.open({.onBill = [this](auto loader) { onBill(std::move(loader)); },
+                  .onError = [this](const FmException& error) { onListenerError(error); }});
+}
+
+/// The listener's errors end the program, which must not happen in the middle of a bill.
+void NoltaModel::onListenerError(const FmException& error)
+{
+    const FmException fatal(errc::kTerminateFile, error.what());
+    logError(fatal);
+    whenIdle([fatal] { UiLocator::get()->error(fatal); });
+}
+
+void NoltaModel::applyConfiguration()
+{
+    parser_.applyConfiguration(config_);
+}
+
+/// The windows read the record without a lock, so it is changed on their thread.
+void NoltaModel::changeConfiguration(const platform::Task& change)
+{
+    platform::mainThread().synchronize(change);
+    applyConfiguration();
+}
+
+}  // namespace nolta::qm3100::bll

@@ -1,0 +1,350 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "devices/chdu/info.h"
+#include "devices/fiscal/full_info.h"
+#include "devices/fiscal/printer_status.h"
+#include "devices/link/printer_model.h"
+#include "intake/conversion/px2100_receipt_parser.h"
+#include "model/bill.h"
+#include "model/bill_intake.h"
+#include "model/device_lock.h"
+#include "platform/main_thread.h"
+#include "platform/message_channel.h"
+#include "settings/configuration.h"
+#include "storage/interval.h"
+
+namespace nolta {
+namespace CHDU {
+class IHandler;
+}
+namespace EKasa {
+class Auth;
+class ChduDocumentFilter;
+class Client;
+class Location;
+}  // namespace EKasa
+namespace OpenSSL {
+class Pkcs12;
+}
+namespace qm3100::dal {
+class Fiscal2100;
+class Fiscal3100;
+class IPrinter;
+class SummaryService;
+enum class ClosureKind : std::int32_t;
+enum class PrinterRequest;
+struct PrinterInfo;
+}  // namespace qm3100::dal
+}  // namespace nolta
+
+namespace nolta::qm3100::bll {
+
+using VatRates = std::array<std::uint16_t, 7>;
+
+/// What the model tells its host, beside what goes through `UserInterface`. Each may be empty.
+struct ModelCallbacks {
+    /// The record of the last document has changed. Called on any thread.
+    std::function<void(const be::FullInfo&)> infoCallback;
+
+    /// This location is about to be registered. Called on the bill worker.
+    std::function<void(const EKasa::Location&)> locationCallback;
+
+    /// Sees each message of the POS first, on the main thread, and returns true for one that it has taken care of.
+    std::function<bool(std::uint32_t wParam)> commandCallback;
+};
+
+/// The print manager without its windows: it takes bills one at a time and carries each from the POS to the paper.
+///
+/// Any thread may call an operation unless it says otherwise. One that needs the printer waits until the printer is
+/// free, so the main thread, which should not stand still for a whole bill, calls such operations through `whenIdle`.
+/// Failures are raised, as `FmException` or as the standard exceptions of the layers below.
+class NoltaModel {
+public:
+    /// Opens the listener, but takes no bill before `endStartUp`. Raises -1102 when a library is missing, and -1240
+    /// when the listener's port is taken. Needs a `platform::MainThread` that outlives it.
+    explicit NoltaModel(ModelCallbacks callbacks = {});
+
+    /// Main thread. Lets a bill in progress finish. No other thread may still be inside an operation.
+    ~NoltaModel();
+
+    // Taking bills: nolta_model.cpp and bill_worker.cpp.
+
+    void endStartUp(bool deviceReady);
+    void setListening(bool listening) { intake_.setListening(listening); }
+    bool isAccepting() const { return intake_.isAccepting(); }
+
+    /// No bill is taken, not even on the POS's request, while the result lives.
+    [[nodiscard]] BillIntake::Hold pauseIntake() { return BillIntake::Hold(intake_); }
+
+    /// Main thread. Takes no more bills, and makes a batch of offline documents end after the current one.
+    void beginClosing();
+
+    /// Main thread. Start-up, a bill or another operation has the printer.
+    bool isBusy() const;
+
+    /// Main thread. Runs the task now or, while `isBusy`, as soon as that has passed.
+    void whenIdle(platform::Task task);
+
+    /// Main thread. Hands a job of the operator's to the bill worker, whose errors go to the user interface.
+    /// False, with nothing done, while the model is busy or a device error has stopped it.
+    [[nodiscard]] bool submitPrintJob(std::string job);
+    [[nodiscard]] bool buildLocationBill(const EKasa::Location& location);
+
+    /// Notes the error with the last bill in "fmerr.bin", and stops listening.
+    void writeErrorFile(const FmException& error);
+
+    // Messages of the POS: pos/window_messages.cpp.
+
+    /// Opens the message channel under that name in place of the present one. Returns `messageId`.
+    unsigned registerWindowMessage(std::string_view name);
+
+    /// 0 while no channel is open.
+    unsigned messageId() const { return windowMessageId_; }
+
+    // The printer: printer_connection.cpp.
+
+    /// Never waits.
+    dal::PrinterModel printerModel() const { return printerModel_; }
+
+    /// The first connection, which also reads the last document. Raises -510 for a printer that is not ready.
+    void connectPrinter();
+
+    /// Raises -510 unless the printer is ready afterwards.
+    void reconnectPrinter();
+    void disconnectPrinter();
+
+    /// A failure of the link is logged and gives `CommunicationError`.
+    be::PrinterStatus checkPrinter();
+
+    /// How a printer with those settings, which may be null, would fare. The running one stays.
+    be::PrinterStatus testPrinterConfig(const PrinterConfig* settings);
+
+    /// Saves the configuration record and rebuilds from it what has changed. What cannot be rebuilt is reported, not
+    /// raised. Listening stays off. Returns whether the settings were saved.
+    bool reloadConfiguration();
+
+    // Its state and settings: printer_state.cpp.
+
+    /// Reads the last document's record from the printer; the record of a failed document stays. Raises -1006.
+    be::FullInfo getPrinterInfo(bool force, bool writeFiles);
+
+    /// The printer's answer to a command job.
+    std::string queryFiscal(std::string_view job);
+    std::string printerVersionText();
+    std::string realTimeStatusJson();
+    bool isTestMode();
+    void setTestMode(bool on);
+    VatRates getVatRates();
+    std::array<std::uint16_t, 3> getNewVatRates() const;
+    std::array<std::string, 10> tenderLabels() const { return config_.tender; }
+    void openCashDrawer();
+    void testCashDrawer(int kind);
+
+    // The CHDU and the register's identity: chdu_identity.cpp and documents/checks.cpp.
+
+    /// Empty without a PX2100-family printer.
+    CHDU::Info getChduInfo();
+    std::string chduInfoText();
+    std::string chduSerialNumber();
+
+    /// Null without a printer or without the CHDU's record.
+    std::unique_ptr<OpenSSL::Pkcs12> loadCertificate();
+    std::unique_ptr<EKasa::Auth> loadIdentity();
+
+    /// Installs the identity in the CHDU. False, after a notice, when it does not pass its check.
+    /// Raises -1007 without a printer, -1119 for another taxpayer's CHDU and -1123 when the operator gives up.
+    [[nodiscard]] bool writeAuthToChdu(const EKasa::Auth& auth);
+
+    /// Checks the CHDU's capacity, identity and date and, if asked, settles the document that the server rejected.
+    void checkChduCapacity(bool correctErrorReceipt);
+
+    // Offline documents: documents/offline.cpp.
+
+    /// Documents are waiting, and the server answers.
+    bool offlineSendPossible();
+
+    /// Sends at most that many, or with 0 all. Ends at the first that stays offline, and raises at one that is rejected.
+    void sendOfflineBatch(int maxCount);
+    std::vector<std::string> getOfflineDocuments(const EKasa::ChduDocumentFilter& filter);
+    void printOfflineDocuments(const EKasa::ChduDocumentFilter& filter);
+
+    // Reports and copies: reports.cpp.
+
+    /// A PX3100 makes its own reports, as jobs: main thread only, and -510 when `submitPrintJob` refuses.
+    void printDailyReport();
+    void printIntermediateReport();
+    void printMonthlyReport();
+    void printReport(const be::Interval& interval);
+
+    /// Both raise -1120 when the CHDU holds no such printout.
+    void checkPrintedCopy();
+    void printParagonCopy(std::string_view documentNumber);
+
+    void openSummaryService();
+
+private:
+    class PrinterUse;
+    enum class Sending { First, Repeated };
+
+    // nolta_model.cpp
+    void postToMain(platform::Task task, std::chrono::milliseconds delay = {});
+    void runIdleTasks();
+    void openListener();
+    void onListenerError(const FmException& error);
+    void applyConfiguration();
+    void changeConfiguration(const platform::Task& change);
+
+    // bill_worker.cpp
+    void onBill(std::unique_ptr<dal::IBillLoader> loader);
+    void startBill(Bill bill);
+    void billTask(Bill& bill);
+    void processBill(Bill& bill);
+    void dispatchBill(Bill& bill);
+    void concludeBill(Bill& bill);
+    void reply(const Bill& bill, std::string_view answer);
+    void endBill();
+
+    // documents/receipts.cpp
+    void processReceipt2100(Bill& bill);
+    void processLocation2100(Bill& bill);
+    void processDocument3100(Bill& bill);
+    dal::PrinterInfo readPx3100Result(Bill& bill, const be::FullInfo& before);
+    dal::Tenders prepareForRegistration(be::Receipt& receipt);
+    dal::Printout convert(const be::Receipt& receipt, const dal::Tenders& tenders) const;
+    void rememberDocument(const be::Receipt& document);
+    void recordSale(const be::Receipt& receipt, const dal::TenderAmounts& payments);
+    void deliver(const be::Receipt& receipt, std::string_view printout);
+
+    // documents/checks.cpp
+    void checkDevice(be::Receipt& document);
+    void checkServerClock();
+    void checkCertificate(bool warn);
+    void refreshIdentity();
+    void takeOverFromErrorReceipt(be::Receipt& document);
+
+    // documents/registration.cpp
+    void registerNewDocument(Bill& bill);
+    void exchangeAndRecord(be::Receipt& document);
+    void registerDocument(be::Receipt& document);
+    void handleEkasaResponse(be::Receipt& document, Sending sending);
+    void sendAgain(be::Receipt& document, bool renewDates);
+    void opravaDokladu(const std::string& timestamp);
+    void recordIdentifier(const be::Receipt& document);
+    const std::string& serverAddress() const;
+
+    // documents/offline.cpp
+    enum class Resent { Registered, Unreadable, StillOffline };
+    void sendListedDocuments(int maxCount);
+    Resent sendOffline(const std::string& identifier);
+    Resent recordResending(const be::Receipt& document, const std::string& identifier);
+    void onPrinterRequest(dal::PrinterRequest request);
+
+    // pos/commands.cpp
+    void processCommandBill(Bill& bill);
+    std::string answerCommand(const be::Receipt& job);
+    std::string carryOutCommand(const be::Receipt& job);
+    std::string forwardCommand(const be::Receipt& job);
+    void carryOutSilentCommand(const be::Receipt& job);
+    std::string handleJsonRequest(const be::Receipt& job);
+    std::string changeSetting(const be::Receipt& job);
+    void printTextDocument(std::string_view text);
+
+    // pos/window_messages.cpp
+    void onWindowMessage(platform::WindowHandle sender, platform::Message message);
+    void answerInChannelMode(platform::WindowHandle target, std::uint32_t request);
+    void takeBillOnRequest(platform::WindowHandle target);
+    void replyPrinterInfo(platform::WindowHandle target);
+    void replyPrinterStatus(platform::WindowHandle target);
+    void replyIpcStatus(platform::WindowHandle target);
+    void answerWhenIdle(void (NoltaModel::*replyTo)(platform::WindowHandle), platform::WindowHandle target);
+    void answer(platform::WindowHandle target, platform::Message message);
+    void logIpcMessage(platform::Message message) const;
+    std::string ipcStatusString();
+
+    // printer_connection.cpp. The accessors are for those who hold `deviceLock_`, and raise -1007 without a printer.
+    dal::IPrinter& printer();
+    CHDU::IHandler& chdu();
+    dal::Fiscal2100& fiscal2100();
+    dal::Fiscal3100& fiscal3100();
+    be::PrinterStatus openPrinter();
+    void dropPrinter();
+    void releaseLink();
+    void resumeLink();
+    void reopenPrinterIfNeeded();
+
+    // printer_state.cpp
+    dal::PrinterInfo readPrinterInfo(bool force);
+    void setLastDocument(const dal::PrinterInfo& info);
+    void setLastDocumentFailed(short code);
+    void writeInfoFiles() const;
+    void rememberTestMode(bool on);
+    void setVatRates(VatRates rates);
+    std::string chduInfoJson();
+
+    // chdu_identity.cpp
+    void configureEkasaClient(bool withIdentity);
+    const std::string& chduIdentityRecord();
+    const std::string& chduCertificateRecord();
+    void resetChduIdentity();
+    void loadChduCertificate();
+    const std::string& cashRegisterCode() const;
+
+    // reports.cpp
+    dal::SummaryService& summaryService();
+    void requestClosure(dal::ClosureKind kind, const be::Interval& interval);
+    void printClosure(dal::ClosureKind kind, const be::Interval& interval);
+    void printSummaryRequest(std::string_view text);
+    void print(std::string_view bytes);
+
+    Configuration& config_ = configurationLocator();
+    const ModelCallbacks callbacks_;
+    std::atomic<bool> closing_ = false;
+    std::atomic<dal::PrinterModel> printerModel_ = dal::PrinterModel::Unknown;
+    std::atomic<unsigned> windowMessageId_ = 0;
+
+    /// Guards the members from here to the next blank line.
+    DeviceLock deviceLock_;
+    std::unique_ptr<dal::IPrinter> printer_;
+    std::unique_ptr<EKasa::Client> client_;
+    std::unique_ptr<OpenSSL::Pkcs12> keyStore_;
+    std::unique_ptr<dal::SummaryService> sales_;
+    dal::Px2100ReceiptParser parser_;
+    struct {
+        std::string identity;
+        std::string authentication;
+        std::string certificate;
+    } chduRecords_;  ///< Empty until read.
+    be::FullInfo lastDocument_ = be::defaultFullInfo();
+    std::string lastDocumentText_ = be::lastDocumentText(lastDocument_);  ///< Empty while the outcome is not known.
+    bool lastDocumentFailed_ = false;
+    std::optional<be::FullInfo> px3100LastDocument_;  ///< What the printer said last; nothing when that may be stale.
+    std::string lastBillText_;
+    std::optional<int> daysLeftAtLastWarning_;
+
+    // These belong to the main thread; the worker has `bill_` while it runs.
+    std::shared_ptr<void> lifetime_ = std::make_shared<char>();  ///< Tells posted tasks that the model still exists.
+    BillIntake intake_;
+    std::optional<BillIntake::Hold> lifecycleHold_;  ///< Until start-up has ended, and again from closing on.
+    std::optional<BillIntake::Hold> billHold_;
+    std::optional<Bill> bill_;
+    std::thread worker_;
+    std::atomic<bool> workerRunning_ = false;
+    std::deque<platform::Task> idleTasks_;
+    platform::WindowHandle posWindow_ = platform::kNoWindow;
+    std::string channelName_;
+    std::unique_ptr<platform::MessageChannel> channel_;
+};
+
+}  // namespace nolta::qm3100::bll

@@ -1,0 +1,178 @@
+#include <fmt/format.h>
+
+#include "devices/chdu/handler.h"
+#include "devices/fiscal/fiscal_2100.h"
+#include "devices/fiscal/status_frame.h"
+#include "foundation/escape_codes.h"
+#include "foundation/text.h"
+#include "model/jobs/command_arguments.h"
+#include "model/nolta_model.h"
+#include "model/pos/answers.h"
+#include "model/pos/report_documents.h"
+#include "model/printer_use.h"
+#include "output/status_files.h"
+#include "storage/summary_service.h"
+
+namespace nolta::qm3100::bll {
+namespace {
+
+namespace Streams = dal::Streams;
+using Bound = EKasa::ChduDocumentFilter::Bound;
+using dal::ClosureKind;
+
+const std::string kChduInfoQuery = kEscBang + 's';
+const std::string kSummaryQuery = kEscBang + 'I';
+
+bool asksForLastDocument(const dal::JobSequence& command)
+{
+    return command.code() == kEscI || command.code() == kSummaryQuery;
+}
+
+/// A POS that hands over files cannot be answered in any other way.
+void writeAnswerFile(const dal::JobSequence& command, std::string_view answer)
+{
+    if (command.code() == kChduInfoQuery)
+        Streams::writeStatusFile(Streams::kChduInfoFile, answer);
+    else if (command.code() == kEscDc1)
+        Streams::writeStatusFile(Streams::kStatusFile, answer);
+}
+
+Bound documentNamedIn(const be::Receipt& job)
+{
+    return Bound::fromKeyedText(job.text, job.sequence.code());
+}
+
+}  // namespace
+
+void NoltaModel::processCommandBill(Bill& bill)
+{
+    const be::Receipt& job = *bill.receipt;
+    const std::string answer = answerCommand(job);
+    bill.stands = true;
+    reply(bill, shapedAnswer(job.sequence, answer));
+    writeAnswerFile(job.sequence, answer);
+}
+
+std::string NoltaModel::answerCommand(const be::Receipt& job)
+{
+    if (job.sequence.code() == kEscPlus)
+        return changeSetting(job);
+
+    // A PX3100 knows nothing of a document that failed before it got there, and would tell of the one before.
+    const bool knowsBetter = lastDocumentFailed_ && asksForLastDocument(job.sequence);
+    if (printerModel() == dal::PrinterModel::Px3100 && !knowsBetter)
+        return forwardCommand(job);
+    return carryOutCommand(job);
+}
+
+std::string NoltaModel::forwardCommand(const be::Receipt& job)
+{
+    return printer().fiscal().printReceipt(job);
+}
+
+/// What a PX3100 would do by itself.
+std::string NoltaModel::carryOutCommand(const be::Receipt& job)
+{
+    const std::string& code = job.sequence.code();
+    if (code == kEscI)
+        return lastDocumentText_ + kEtx;
+    if (code == kEsci)
+        return padRight(config_.infoEsci, job.sequence.replyLength()).substr(0, job.sequence.replyLength());
+    if (code == kEscDc1 || code == kEscDc2)
+        return dal::statusFrameFor(printer_ ? printer_->status(nullptr) : be::PrinterStatus::NotConfigured);
+    if (code.starts_with(kEscBang))
+        return handleJsonRequest(job);
+    if (code == kEscC)
+        return verdict(fiscal2100().printDocumentCopy(documentNamedIn(job)));
+    if (code == kEscQ)
+        return fiscal2100().readDocument(documentNamedIn(job));
+    if (code == kEscq)
+        return fiscal2100().readDocument(Bound::fromDateNumber(chdu().readInfo(true).lastReceipt));
+    if (code == kEscU)
+        return fiscal2100().readDocumentInfo(documentNamedIn(job));
+    if (code == kEscg)
+        return {kEtx};
+    carryOutSilentCommand(job);
+    return {};
+}
+
+void NoltaModel::carryOutSilentCommand(const be::Receipt& job)
+{
+    const std::string& code = job.sequence.code();
+    switch (code[1]) {
+    case 'c':
+        return checkPrintedCopy();
+    case 'd':
+        return printClosure(ClosureKind::Daily, {});
+    case 'x':
+        return printClosure(ClosureKind::Intermediate, {});
+    case 'm':
+        return printClosure(ClosureKind::Monthly, {});
+    case 'X':
+        return printClosure(ClosureKind::Range, reportInterval(job.text, code));
+    case 'S':
+        return onPrinterRequest(dal::PrinterRequest::SendOfflineDocuments);
+    case 'o':
+        return printer().openConfiguredDrawer();
+    case 'F':
+        return print(rawBlock(job.text));
+    default:
+        return printTextDocument(commandBody(job.text, code));
+    }
+}
+
+void NoltaModel::printTextDocument(std::string_view text)
+{
+    if (config_.printer.test)
+        throw FmException(errc::kTestModeForbids, "Tento typ bločku nie je možne tlačit v TEST móde"_cp1250);
+    print(parser_.decodeCaretCodes(ansiToCp852(text)));
+}
+
+std::string NoltaModel::handleJsonRequest(const be::Receipt& job)
+{
+    const auto figures = [&](ClosureKind kind, auto build) -> std::string {
+        const std::string chduId = getChduInfo().serialNumber;
+        const std::string identifier = commandIdentifier(job.text, job.sequence.code());
+        return chduId.empty() ? "" : build(summaryService().readSaleSummary(chduId, kind, {identifier, identifier}));
+    };
+    switch (job.sequence.code().back()) {
+    case 's':
+        return chduInfoJson();
+    case 'p':
+        return realTimeStatusJson();
+    case 'I':
+        return buildSummaryJson(lastDocument_);
+    case 'R':
+        return figures(ClosureKind::Intermediate, buildDailyReportJson);
+    case 'r':
+        return figures(ClosureKind::DocumentByNumber, buildBillReportJson);
+    case 'n':
+        return figures(ClosureKind::DocumentByTransaction, buildBillReportJson);
+    case 'd':
+        return fmt::format("{}\r\n", fmt::join(config_.vatRates, "\r\n"));
+    case 'T':
+        return config_.printer.test ? "1" : "0";
+    default:
+        return {};
+    }
+}
+
+std::string NoltaModel::changeSetting(const be::Receipt& job)
+{
+    if (contains(job.text, kEscPlusT1) || contains(job.text, kEscPlusT0)) {
+        printer();  // A notice that waits for the operator is no answer for a POS.
+        setTestMode(contains(job.text, kEscPlusT1));
+    } else if (contains(job.text, kEscPlusd)) {
+        const auto rates = vatRateArguments(job.text);
+        if (!rates)
+            throw FmException(errc::kInvalidData, "Neplatné sadzby DPH"_cp1250);
+        setVatRates(*rates);
+    } else {
+        return printerModel() == dal::PrinterModel::Px3100 ? forwardCommand(job) : verdict(false);
+    }
+    if (!config_.save())
+        throw Streams::Error("Nastavenie platí, ale nepodarilo sa ho uložiť"_cp1250);
+    return verdict(true);
+}
+
+}  // namespace nolta::qm3100::bll

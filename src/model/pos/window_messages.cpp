@@ -1,0 +1,183 @@
+#include <algorithm>
+#include <fmt/core.h>
+
+#include "devices/chdu/checksum.h"
+#include "devices/chdu/handler.h"
+#include "foundation/bytes.h"
+#include "foundation/date_time.h"
+#include "model/nolta_model.h"
+#include "model/pos/requests.h"
+#include "model/printer_use.h"
+#include "output/status_files.h"
+#include "platform/code_page.h"
+
+namespace nolta::qm3100::bll {
+namespace {
+
+using namespace std::string_view_literals;
+using platform::kNoWindow;
+using platform::Message;
+using platform::WindowHandle;
+
+constexpr short kNotRegistered = -1004;
+constexpr std::size_t kStatusBytes = 5;
+
+/// Busy, offline, and no memory.
+constexpr std::string_view kNoStatus = "1\x1A\0\0\0\0T:0;F:0;D:0;"sv;
+
+/// The same name always gives the same number, and none gives 0.
+unsigned messageIdOf(std::string_view name)
+{
+    return 0xC000U | CHDU::crc16(name);
+}
+
+/// Four bits of a printer's status byte are fixed.
+bool isStatusByte(char byte)
+{
+    return (byte & 0x93) == 0x12;
+}
+
+std::int32_t packedIpcStatus(std::string status)
+{
+    status.resize(1 + sizeof(std::int32_t));
+    return static_cast<std::int32_t>(bytesToUInt32BE(status.substr(1)));
+}
+
+}  // namespace
+
+unsigned NoltaModel::registerWindowMessage(std::string_view name)
+{
+    const auto forward = [this](WindowHandle sender, Message message) {
+        postToMain([=, this] { onWindowMessage(sender, message); });
+    };
+    platform::mainThread().synchronize([&] {
+        if (channel_ && channelName_ == name)
+            return;
+        channel_.reset();
+        posWindow_ = kNoWindow;
+        windowMessageId_ = 0;
+        try {
+            channel_ = std::make_unique<platform::MessageChannel>(name, forward);
+            channelName_ = name;
+            windowMessageId_ = messageIdOf(name);
+        } catch (const std::system_error& error) {
+            LogLocator::get()->log(kNotRegistered, "Nepodarilo sa zaregistrovať aplikáciu: "_cp1250 + error.what());
+        }
+    });
+    return windowMessageId_;
+}
+
+void NoltaModel::onWindowMessage(WindowHandle sender, Message message)
+{
+    if (!channel_ || (callbacks_.commandCallback && callbacks_.commandCallback(message.wParam)))
+        return;
+
+    // An lParam other than 0 is the POS's name for its own window, and here the connection is that window.
+    const WindowHandle named = message.lParam != 0 ? sender : kNoWindow;
+    if (message.wParam == pos::kAnnounceWindow) {
+        posWindow_ = named;
+        channel_->post(posWindow_, {pos::kAnnounceWindow, 0});
+        return;
+    }
+    if (posWindow_ == kNoWindow)
+        return;
+
+    const WindowHandle target = named != kNoWindow ? named : posWindow_;
+    if (message.wParam == pos::kReadRealTimeStatus)
+        answerWhenIdle(&NoltaModel::replyIpcStatus, target);
+    else if (isChannelMode())
+        answerInChannelMode(target, message.wParam);
+}
+
+void NoltaModel::answerInChannelMode(WindowHandle target, std::uint32_t request)
+{
+    switch (request) {
+    case pos::kTakeBill:
+        return takeBillOnRequest(target);
+    case pos::kReadInfo:
+        return answerWhenIdle(&NoltaModel::replyPrinterInfo, target);
+    case pos::kReadStatus:
+        return answerWhenIdle(&NoltaModel::replyPrinterStatus, target);
+    case pos::kAskAccepting:
+        return answer(target, {request, isAccepting()});
+    default:
+        return answer(target, {request, 0});
+    }
+}
+
+void NoltaModel::takeBillOnRequest(WindowHandle target)
+{
+    if (intake_.isHeld() || !intake_.listener())
+        return answer(target, {pos::kTakeBill, pos::kBusy});
+    setListening(true);
+    startBill({.loader = intake_.listener()->nextLoader(), .origin = Bill::Origin::PosMessage, .resultWindow = target});
+}
+
+void NoltaModel::answerWhenIdle(void (NoltaModel::*replyTo)(WindowHandle), WindowHandle target)
+{
+    whenIdle([=, this] {
+        try {
+            (this->*replyTo)(target);
+        } catch (const std::exception& error) {
+            logError(error);
+        }
+    });
+}
+
+void NoltaModel::replyPrinterInfo(WindowHandle target)
+{
+    bool hasData = false;
+    try {
+        hasData = getPrinterInfo(true, true).hasData();
+    } catch (const std::exception& error) {
+        logError(error);
+    }
+    answer(target, {pos::kReadInfo, hasData});
+}
+
+void NoltaModel::replyPrinterStatus(WindowHandle target)
+{
+    const PrinterUse use(*this);
+    if (!printer_)
+        return;
+    std::int16_t rawStatus = 0;
+    printer_->status(&rawStatus);
+    answer(target, {pos::kReadStatus, rawStatus});
+}
+
+void NoltaModel::replyIpcStatus(WindowHandle target)
+{
+    const Message status{pos::kReadRealTimeStatus, packedIpcStatus(ipcStatusString())};
+    if (channel_)
+        channel_->post(target, status);
+    if (isChannelMode())
+        answer(target, {pos::kReadRealTimeStatus, 0});  // POS programs expect the echo of an unknown request as well.
+}
+
+std::string NoltaModel::ipcStatusString()
+{
+    const PrinterUse use(*this);
+    std::string status = printer_ ? chdu().readIR() : "";
+    if (status.empty())
+        return std::string(kNoStatus);
+    if (status.size() > kStatusBytes)
+        std::replace_if(status.begin() + 1, status.begin() + 1 + kStatusBytes, std::not_fn(isStatusByte), '\0');
+    return status;
+}
+
+void NoltaModel::answer(WindowHandle target, Message message)
+{
+    if (channel_)
+        channel_->post(target, message);
+    if (config_.debug)
+        logIpcMessage(message);
+}
+
+void NoltaModel::logIpcMessage(Message message) const
+{
+    dal::Streams::appendToMessageLog(fmt::format("H:{} A:{} R:{} MSG_RE {}, {}{}", kNoWindow, posWindow_, messageId(),
+                                                 message.wParam, message.lParam,
+                                                 formatTime(localNow(), "(%d.%m.%Y %H:%M:%S)")));
+}
+
+}  // namespace nolta::qm3100::bll

@@ -1,0 +1,212 @@
+#include "devices/chdu/handler.h"
+#include "devices/fiscal/fiscal_2100.h"
+#include "devices/fiscal/fiscal_3100.h"
+#include "foundation/paths.h"
+#include "foundation/user_interface.h"
+#include "model/nolta_model.h"
+#include "model/printer_use.h"
+#include "output/status_files.h"
+#include "platform/clock.h"
+#include "platform/code_page.h"
+
+namespace nolta::qm3100::bll {
+namespace {
+
+using namespace std::chrono_literals;
+using be::PrinterStatus;
+
+/// A serial server takes no new connection at once.
+constexpr auto kPauseBeforeReopening = 250ms;
+
+/// Turns a failure of the link into its status.
+PrinterStatus statusOf(const auto& check)
+{
+    try {
+        return check();
+    } catch (const FmException& error) {
+        logError(error);
+        return PrinterStatus::CommunicationError;
+    }
+}
+
+void checkFolderAccess(const Configuration& config)
+{
+    dal::Streams::checkFolderAccess(config.paths.infoPath);
+    if (config.listenerType == ListenerType::Folder)
+        dal::Streams::checkFolderAccess(getDirectory(config.paths.inputPath));
+}
+
+}  // namespace
+
+void requireReady(PrinterStatus status)
+{
+    if (status != PrinterStatus::Ready)
+        throw FmException(errc::kPrinterNotReady, be::printerStatusText(status));
+}
+
+dal::IPrinter& NoltaModel::printer()
+{
+    if (!printer_)
+        throw FmException(errc::kNoPrinter, "Printer not initialized");
+    return *printer_;
+}
+
+CHDU::IHandler& NoltaModel::chdu()
+{
+    return printer().chdu();
+}
+
+dal::Fiscal2100& NoltaModel::fiscal2100()
+{
+    return dynamic_cast<dal::Fiscal2100&>(printer().fiscal());
+}
+
+dal::Fiscal3100& NoltaModel::fiscal3100()
+{
+    return dynamic_cast<dal::Fiscal3100&>(printer().fiscal());
+}
+
+PrinterStatus NoltaModel::openPrinter()
+{
+    chduRecords_ = {};
+    const std::unique_ptr<PrinterConfig> settings = config_.printerConfig();
+    if (!settings)
+        return PrinterStatus::NotConfigured;
+
+    dropPrinter();
+    printer_ = dal::makePrinter(settings.get());
+    printer_->requestCallback = [this](dal::PrinterRequest request) { onPrinterRequest(request); };
+    printerModel_ = printer_->getModel();
+    return printer_->fiscalState();
+}
+
+void NoltaModel::dropPrinter()
+{
+    printerModel_ = dal::PrinterModel::Unknown;
+    px3100LastDocument_.reset();
+    printer_.reset();
+}
+
+void NoltaModel::releaseLink()
+{
+    if (printer_ && config_.printer.releaseSocket)
+        printer_->disconnect();
+}
+
+void NoltaModel::connectPrinter()
+{
+    if (config_.accessControl)
+        checkFolderAccess(config_);
+
+    const std::lock_guard lock(deviceLock_);
+    PrinterStatus status = openPrinter();
+    const PrinterUse use(*this);
+    if (status != PrinterStatus::Ready && printer_)
+        status = printer_->status(nullptr);
+    requireReady(status);
+
+    const be::FullInfo record = getPrinterInfo(true, true);
+    if (callbacks_.infoCallback)
+        callbacks_.infoCallback(record);
+}
+
+void NoltaModel::reconnectPrinter()
+{
+    const std::lock_guard lock(deviceLock_);
+    const PrinterStatus status = openPrinter();
+    releaseLink();
+    if (status != PrinterStatus::Ready)
+        throw FmException(errc::kPrinterNotReady, "Printer is busy");
+}
+
+void NoltaModel::disconnectPrinter()
+{
+    const std::lock_guard lock(deviceLock_);
+    if (printer_)
+        printer_->disconnect();
+}
+
+PrinterStatus NoltaModel::checkPrinter()
+{
+    return statusOf([this] {
+        const PrinterUse use(*this);
+        if (!printer_)
+            return PrinterStatus::NotConfigured;
+        const PrinterStatus status = printer_->fiscal().checkState();
+        if (status == PrinterStatus::Ready && printerModel() == dal::PrinterModel::Px2100) {
+            chdu().writeBT(printer_->initSequence());
+            if (chdu().identityChanged())
+                resetChduIdentity();
+        }
+        return status;
+    });
+}
+
+PrinterStatus NoltaModel::testPrinterConfig(const PrinterConfig* settings)
+{
+    if (!settings)
+        return PrinterStatus::NotConfigured;
+    const std::lock_guard lock(deviceLock_);
+    if (printer_ && printer_->config() == *settings)
+        return checkPrinter();
+
+    const bool sharesDevice = printer_ && printer_->config().sameTarget(*settings);
+    if (sharesDevice)
+        printer_->disconnect();
+    const PrinterStatus status = statusOf([&] {
+        const auto trial = dal::makePrinter(settings);
+        return trial ? trial->fiscalState() : PrinterStatus::NotConfigured;
+    });
+    if (sharesDevice)
+        resumeLink();
+    return status;
+}
+
+void NoltaModel::resumeLink()
+{
+    try {
+        printer_->connect();
+        printer_->fiscal().afterConnect();
+    } catch (const FmException& error) {
+        logError(error);
+    }
+    releaseLink();
+}
+
+bool NoltaModel::reloadConfiguration()
+{
+    const BillIntake::Hold hold = pauseIntake();
+    platform::mainThread().waitUntil([this] { return !workerRunning_; });
+    setListening(false);
+    const bool saved = config_.save();
+
+    Errors errors;
+    {
+        const std::lock_guard lock(deviceLock_);
+        applyConfiguration();
+        configureEkasaClient(false);
+        errors.attempt([this] { reopenPrinterIfNeeded(); });
+        releaseLink();
+        errors.attempt([this] { openListener(); });
+        errors.attempt([this] { openSummaryService(); });
+    }
+    registerWindowMessage(config_.messages.idMessage);
+    errors.report(*UiLocator::get());
+    setListening(false);  // The report of an error may have switched it on.
+    return saved;
+}
+
+void NoltaModel::reopenPrinterIfNeeded()
+{
+    const std::unique_ptr<PrinterConfig> settings = config_.printerConfig();
+    if (printer_ && settings && printer_->config() == *settings) {
+        printer_->config().assignCommon(*settings);  // The drawer and the sequences need no new connection.
+        if (checkPrinter() == PrinterStatus::Ready)
+            return;
+    }
+    dropPrinter();
+    platform::sleepFor(kPauseBeforeReopening);
+    openPrinter();
+}
+
+}  // namespace nolta::qm3100::bll

@@ -1,0 +1,184 @@
+#include <algorithm>
+
+#include "devices/chdu/handler.h"
+#include "devices/fiscal/fiscal_3100.h"
+#include "ekasa/client/crypto/pkcs12.h"
+#include "ekasa/client/identity.h"
+#include "ekasa/model/vat.h"
+#include "foundation/escape_codes.h"
+#include "foundation/user_interface.h"
+#include "model/nolta_model.h"
+#include "model/pos/report_documents.h"
+#include "model/pos/status_documents.h"
+#include "model/printer_use.h"
+#include "output/status_files.h"
+#include "platform/code_page.h"
+#include "storage/summary_service.h"
+
+namespace nolta::qm3100::bll {
+namespace {
+
+namespace Streams = dal::Streams;
+using dal::PrinterModel;
+
+constexpr std::uint16_t kHighestVatRate = 80;
+
+const std::string kNoConnectionChosen =
+    "Nemáte vybratý typ komunikácie s tlačiarňou.\r\n            (OFF / ON)   voľba pripojenia neaktívna"_cp1250;
+
+}  // namespace
+
+be::FullInfo NoltaModel::getPrinterInfo(bool force, bool writeFiles)
+{
+    const PrinterUse use(*this);
+    if (!printer_)
+        return be::defaultFullInfo();
+
+    // The printer's last document may be the one before the failure, which the POS must not take for its own.
+    if (const dal::PrinterInfo info = readPrinterInfo(force); !lastDocumentFailed_)
+        setLastDocument(info);
+    lastDocument_.model = static_cast<int>(printerModel());
+    if (writeFiles)
+        writeInfoFiles();
+    return lastDocument_;
+}
+
+dal::PrinterInfo NoltaModel::readPrinterInfo(bool force)
+{
+    px3100LastDocument_.reset();
+    dal::PrinterInfo info = printer().printerInfo(force);
+    if (!info.ok)
+        throw FmException(errc::kStateUnreadable, "Error:getPrinterInfo() - Chyba vyčítania info stavu"_cp1250);
+    if (printerModel() == PrinterModel::Px3100)
+        px3100LastDocument_ = info.record;
+    return info;
+}
+
+void NoltaModel::setLastDocument(const dal::PrinterInfo& info)
+{
+    lastDocumentFailed_ = false;
+    lastDocument_ = info.record;
+    lastDocument_.model = static_cast<int>(printerModel());
+    lastDocumentText_ = info.text;
+    std::erase(lastDocumentText_, kEtx);
+}
+
+void NoltaModel::setLastDocumentFailed(short code)
+{
+    be::FullInfo record = be::defaultFullInfo();
+    record.errCode = code;
+    setLastDocument({.record = record, .text = be::lastDocumentText(record)});
+    lastDocumentFailed_ = true;
+}
+
+void NoltaModel::writeInfoFiles() const
+{
+    if (lastDocumentText_.empty() && lastDocument_.jsonText.empty())
+        return Streams::removeInfoFiles();  // Better none than those of the document before.
+    if (config_.getInfo)
+        Streams::writeStatusFile(Streams::kInfoFile, lastDocumentText_);
+    if (config_.getInfoJson) {
+        const std::string& printersOwn = lastDocument_.jsonText;
+        Streams::writeStatusFile(Streams::kInfoJsonFile,
+                                 printersOwn.empty() ? buildSummaryJson(lastDocument_) : printersOwn);
+    }
+}
+
+std::string NoltaModel::queryFiscal(std::string_view job)
+{
+    const PrinterUse use(*this);
+    if (!printer_)
+        return "Tlačiareň nezdetekovaná, nemožno načítať LOG."_cp1250;
+    return forwardCommand(*dal::BufferBillLoader(std::string(job)).readReceipts(false));
+}
+
+std::string NoltaModel::printerVersionText()
+{
+    const PrinterUse use(*this);
+    return printer_ ? printer_->fiscal().version() : kNoConnectionChosen;
+}
+
+std::string NoltaModel::realTimeStatusJson()
+{
+    const PrinterUse use(*this);
+    if (printerModel() == PrinterModel::Px3100)
+        return queryFiscal(kEscBang + 'p' + kEsce);
+    return buildRealTimeStatusJson(ipcStatusString(), summaryService().countUnclosedReceipts());
+}
+
+std::string NoltaModel::chduInfoJson()
+{
+    const CHDU::Info info = getChduInfo();
+    StoredIdentity stored;
+    if (const std::string record = printer_ ? chdu().readUI() : ""; !record.empty()) {
+        if (const auto identity = EKasa::loadIdentity(record))
+            stored.cashRegisterCode = identity->organizationUnit().cashRegisterCode();
+    }
+    if (const auto keyStore = info.model.empty() ? nullptr : loadCertificate())
+        stored.certificateExpiry = keyStore->notAfter();
+    return buildChduInfoJson(info, stored, config_);
+}
+
+bool NoltaModel::isTestMode()
+{
+    if (printerModel() == PrinterModel::Px3100) {
+        const PrinterUse use(*this);
+        rememberTestMode(fiscal3100().isTestMode());
+    }
+    return config_.printer.test;
+}
+
+void NoltaModel::setTestMode(bool on)
+{
+    if (printerModel() == PrinterModel::Unknown)
+        return UiLocator::get()->notify(kNoConnectionChosen);
+    const PrinterUse use(*this);
+    if (printerModel() == PrinterModel::Px3100)
+        fiscal3100().setTestMode(on);
+    rememberTestMode(on);
+}
+
+void NoltaModel::rememberTestMode(bool on)
+{
+    changeConfiguration([&] { config_.printer.test = on; });
+    printer().config().test = on;
+}
+
+VatRates NoltaModel::getVatRates()
+{
+    if (printerModel() != PrinterModel::Px3100)
+        return config_.vatRates;
+    const PrinterUse use(*this);
+    return fiscal3100().readVatRates();
+}
+
+std::array<std::uint16_t, 3> NoltaModel::getNewVatRates() const
+{
+    return printerModel() == PrinterModel::Px3100 ? dal::Fiscal3100::newVatRates() : config_.newVatRates;
+}
+
+void NoltaModel::setVatRates(VatRates rates)
+{
+    for (std::uint16_t& rate : rates)
+        rate = std::min(rate, kHighestVatRate);
+    if (printerModel() == PrinterModel::Px3100)
+        fiscal3100().writeVatRates(rates);
+    rates[EKasa::kTaxFreeLevel] = 0;  // As it will be after the next start.
+    changeConfiguration([&] { config_.vatRates = rates; });
+}
+
+void NoltaModel::openCashDrawer()
+{
+    const PrinterUse use(*this);
+    if (printer_)
+        printer_->openConfiguredDrawer();
+}
+
+void NoltaModel::testCashDrawer(int kind)
+{
+    const PrinterUse use(*this);
+    if (printer_)
+        printer_->openDrawer(kind);
+}
+
+}  // namespace nolta::qm3100::bll

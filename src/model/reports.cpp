@@ -1,0 +1,114 @@
+#include "devices/chdu/handler.h"
+#include "devices/fiscal/fiscal_2100.h"
+#include "foundation/escape_codes.h"
+#include "foundation/text.h"
+#include "intake/conversion/hex_escapes.h"
+#include "model/jobs/operator_jobs.h"
+#include "model/nolta_model.h"
+#include "model/printer_use.h"
+#include "storage/summary_service.h"
+
+namespace nolta::qm3100::bll {
+namespace {
+
+using dal::ClosureKind;
+
+[[noreturn]] void raiseNoCopy()
+{
+    constexpr short kNoCopy = -1120;
+    throw FmException(kNoCopy, "Tlačená kópia dokladu neexistuje v CHDU"_cp1250);
+}
+
+}  // namespace
+
+dal::SummaryService& NoltaModel::summaryService()
+{
+    if (!sales_)
+        openSummaryService();
+    return *sales_;
+}
+
+void NoltaModel::openSummaryService()
+{
+    const std::lock_guard lock(deviceLock_);
+    sales_ = dal::createSummaryService();
+}
+
+void NoltaModel::printDailyReport()
+{
+    requestClosure(ClosureKind::Daily, {});
+}
+
+void NoltaModel::printIntermediateReport()
+{
+    requestClosure(ClosureKind::Intermediate, {});
+}
+
+void NoltaModel::printMonthlyReport()
+{
+    requestClosure(ClosureKind::Monthly, {});
+}
+
+void NoltaModel::printReport(const be::Interval& interval)
+{
+    requestClosure(ClosureKind::Range, interval);
+}
+
+void NoltaModel::requestClosure(ClosureKind kind, const be::Interval& interval)
+{
+    if (printerModel() != dal::PrinterModel::Px3100)
+        printClosure(kind, interval);
+    else if (!submitPrintJob(closureJob(kind, interval)))
+        throw FmException(errc::kPrinterNotReady, "Printer is busy");
+}
+
+void NoltaModel::printClosure(ClosureKind kind, const be::Interval& interval)
+{
+    const PrinterUse use(*this);
+    requireReady(printer().fiscal().checkState());  // A day is closed only once, so not before it can be printed.
+    summaryService().makeClosureReport(chdu().cachedInfo().serialNumber, kind, interval);
+    try {
+        printSummaryRequest(summaryService().reportText());
+    } catch (const FmException& error) {
+        if (kind == ClosureKind::Daily)
+            throw withNote(error, "Denná uzávierka je vykonaná, ale nevytlačila sa."_cp1250);
+        throw;
+    }
+}
+
+void NoltaModel::printSummaryRequest(std::string_view text)
+{
+    print(chdu().readUT() + dal::parseHexEscapes(config_.header) + parser_.decodeCaretCodes(ansiToCp852(text)) +
+          dal::parseHexEscapes(config_.footer));
+}
+
+/// Always as a request's payload: sent raw, an ESC # in the bytes would command the CHDU.
+void NoltaModel::print(std::string_view bytes)
+{
+    if (!bytes.empty() && !chdu().writeBT(bytes))
+        requireReady(be::PrinterStatus::PrinterError);
+}
+
+void NoltaModel::checkPrintedCopy()
+{
+    const PrinterUse use(*this);
+    if (!printer().fiscal().printLastDocumentCopy())
+        raiseNoCopy();
+}
+
+void NoltaModel::printParagonCopy(std::string_view documentNumber)
+{
+    const PrinterUse use(*this);
+    if (!printer_)
+        throw FmException(errc::kNoPrinter, "Printer not initialized on paragon copy call");
+    if (!isDigits(documentNumber))
+        raiseNoCopy();
+    if (printerModel() == dal::PrinterModel::Px3100) {
+        if (queryFiscal(kEscC + std::string(documentNumber) + '\r' + kEsce) != std::string{kAck})
+            raiseNoCopy();
+    } else if (!fiscal2100().printDocumentCopy(EKasa::ChduDocumentFilter::Bound::fromDateNumber(documentNumber))) {
+        raiseNoCopy();
+    }
+}
+
+}  // namespace nolta::qm3100::bll

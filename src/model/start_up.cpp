@@ -1,0 +1,61 @@
+#include "model/start_up.h"
+
+#include "ekasa/client/crypto/pkcs12.h"
+#include "foundation/lang.h"
+#include "model/nolta_model.h"
+#include "model/service_texts.h"
+
+namespace nolta::qm3100::bll {
+namespace {
+
+void checkCertificate(NoltaModel& model)
+{
+    const auto keyStore = model.loadCertificate();
+    if (keyStore && keyStore->expiryState() == OpenSSL::ExpiryState::Expiring)
+        UiLocator::get()->notify(certificateExpiryWarning(*keyStore));
+    else if (keyStore && !keyStore->isValid())
+        UiLocator::get()->notify(certificateExpiredNotice(*keyStore));
+}
+
+void prepareEkasa(NoltaModel& model, const StartUpSteps& steps)
+{
+    const auto show = [&](const std::string& caption) {
+        if (steps.showStep)
+            steps.showStep(caption);
+    };
+    show(Lang::translate("loadVerCapt", "Loading printer version"));
+    if (model.printerModel() != dal::PrinterModel::Px2100)
+        return;
+
+    show(Lang::translate("certCheckCapt", "Checking certificate"));
+    checkCertificate(model);
+    show(Lang::translate("authCheckCapt", "Checking auth data"));
+    if (steps.checkAuthData)
+        steps.checkAuthData();
+    show(Lang::translate("offlineCheckCapt", "Checking offline receipts"));
+    if (model.offlineSendPossible()) {
+        show(Lang::translate("sendingOffline", "Sending offline receipts"));
+        model.sendOfflineBatch(0);
+    }
+}
+
+}  // namespace
+
+void startUp(NoltaModel& model, const StartUpSteps& steps)
+{
+    runReported([&] {
+        model.connectPrinter();
+        prepareEkasa(model, steps);
+    });
+}
+
+void ensurePrinterConnected(NoltaModel& model)
+{
+    const be::PrinterStatus status = model.checkPrinter();
+    if (status == be::PrinterStatus::Busy)
+        throw FmException(errc::kPrinterNotReady, "Printer is busy");
+    if (status != be::PrinterStatus::Ready)
+        model.reconnectPrinter();
+}
+
+}  // namespace nolta::qm3100::bll

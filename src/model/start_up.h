@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace nolta::qm3100::bll {
+
+class NoltaModel;
+
+/// The host's part in start-up. Each may be empty.
+struct StartUpSteps {
+    std::function<void(const std::string& caption)> showStep;
+    std::function<void()> checkAuthData;
+};
+
+/// Connects the printer and, for the PX2100 family, looks at the certificate and sends what is still offline.
+/// Failures go to the user interface. The host then calls `NoltaModel::endStartUp`.
+void startUp(NoltaModel& model, const StartUpSteps& steps = {});
+
+/// The operator's "connect printer": reopens a printer that is not ready. Raises -510 for one that is merely busy.
+void ensurePrinterConnected(NoltaModel& model);
+
+}  // namespace nolta::qm3100::bll
