@@ -54,7 +54,7 @@ void NoltaModel::processReceipt2100(Bill& bill)
         receipt.ekasaText = ekasaBlock(receipt, cashRegisterCode(), printer());
         printout = convert(receipt, tenders);
     });
-    finish("chýba v databáze predaja a v uzávierkach."_cp1250, [&] { recordSale(receipt, printout.tenderAmounts); });
+    finish("chýba v uzávierkach. Zapis predaja do db zlyhal\n"_cp1250, [&] { recordSale(receipt, printout.tenderAmounts); });
     if (!printout.text.empty())
         finish("tlač sa nedokončila."_cp1250, [&] { deliver(receipt, printout.text); });
 }
@@ -125,7 +125,7 @@ void NoltaModel::processDocument3100(Bill& bill)
 {
     be::Receipt& document = *bill.receipt;
     requireReady(printer().status(nullptr));
-    const be::FullInfo before = px3100LastDocument_ ? *px3100LastDocument_ : readPrinterInfo(false).record;
+    const be::FullInfo before = px3100LastDocument_ ? *px3100LastDocument_ : readPrinterInfo(true).record;
     removeInfoQueries(document, config_);
     setPendingMarker(*bill.loader, "");
     px3100LastDocument_.reset();
@@ -135,7 +135,7 @@ void NoltaModel::processDocument3100(Bill& bill)
     if (info.record.errCode < 0)
         throw rejection(info.record.errCode, "Tlačiareň doklad odmietla."_cp1250);
     // A job that is lost on the line raises nothing, and the printer then tells of the document before it.
-    if (isNumbered(document) && !info.text.empty() && isSameDocument(info.record, before)) {
+    if (isNumbered(document) && isSameDocument(info.record, before)) {
         throw FmException(errc::kPrinterSilent,
                           "Tlačiareň nepotvrdila prijatie dokladu. Posledný doklad v nej je "_cp1250 + before.billNumber);
     }
@@ -149,7 +149,7 @@ void NoltaModel::processDocument3100(Bill& bill)
 dal::PrinterInfo NoltaModel::readPx3100Result(Bill& bill, const be::FullInfo& before)
 {
     try {
-        return readPrinterInfo(false);
+        return readPrinterInfo(true);  // Whatever the settings say: only the lines hold the result code.
     } catch (const std::exception& error) {
         bill.stands = true;
         setLastDocument({.record = be::defaultFullInfo()});
