@@ -51,8 +51,6 @@ struct PrinterInfo;
 
 namespace nolta::qm3100::bll {
 
-using VatRates = std::array<std::uint16_t, 7>;
-
 /// What the model tells its host, beside what goes through `UserInterface`. Each may be empty.
 struct ModelCallbacks {
     /// The record of the last document has changed. Called on any thread.
@@ -175,7 +173,8 @@ public:
     /// Documents are waiting, and the server answers.
     bool offlineSendPossible();
 
-    /// Sends at most that many, or with 0 all. Ends at the first that stays offline, and raises at one that is rejected.
+    /// Sends at most that many, or with 0 all. Ends at the first that stays offline, and raises at one that is
+    /// rejected.
     void sendOfflineBatch(int maxCount);
     std::vector<std::string> getOfflineDocuments(const EKasa::ChduDocumentFilter& filter);
     void printOfflineDocuments(const EKasa::ChduDocumentFilter& filter);
