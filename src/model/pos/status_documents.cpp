@@ -160,11 +160,9 @@ std::string graphicsMemory(std::string_view statusText)
     });
 }
 
-}  // namespace
-
-std::string buildChduInfoJson(const CHDU::Info& info, const StoredIdentity& identity, const Configuration& config)
+std::string chduInfoMembers(const CHDU::Info& info, const StoredIdentity& identity, const Configuration& config)
 {
-    return object({
+    return inOrder({
         {"name", quote(kChduModelName)},
         {"printerReady", info.status == kIdle},
         {"serialNumber", quote(CHDU::toGroupedHex(info.serialNumber))},
@@ -183,6 +181,54 @@ std::string buildChduInfoJson(const CHDU::Info& info, const StoredIdentity& iden
         {"testMode", config.printer.test},
         {"vat", vatList(config)},
     });
+}
+
+std::string taxpayer(const EKasa::Identity& identity)
+{
+    return object({
+        {"name", quote(identity.corporateBodyFullName())},
+        {"dic", quote(identity.dic())},
+        {"ico", quote(identity.ico())},
+        {"icDph", quote(identity.icDph())},
+    });
+}
+
+std::string address(const EKasa::PhysicalAddress& place)
+{
+    return object({
+        {"streetName", quote(place.streetName())},
+        {"propertyRegistrationNumber", quote(place.propertyRegistrationNumber())},
+        {"buildingNumber", quote(place.buildingNumber())},
+        {"postalCode", quote(place.postalCode())},
+        {"municipality", quote(place.municipality())},
+    });
+}
+
+}  // namespace
+
+std::string buildChduInfoJson(const CHDU::Info& info, const StoredIdentity& identity, const Configuration& config)
+{
+    return '{' + chduInfoMembers(info, identity, config) + '}';
+}
+
+std::string buildDeviceReportJson(dal::ReportKind kind, const CHDU::Info& info, const EKasa::Identity& identity,
+                                  std::time_t certificateExpiry, const Configuration& config)
+{
+    const EKasa::OrganizationUnit& shop = identity.organizationUnit();
+    std::string members = chduInfoMembers(info, {shop.cashRegisterCode(), certificateExpiry}, config);
+    members += ',' + inOrder({
+        {"report", quote(dal::reportName(kind))},
+        {"dateTime", quote(currentDateTime())},
+        {"taxpayer", taxpayer(identity)},
+    });
+    if (kind == dal::ReportKind::Customer) {
+        members += ',' + inOrder({
+            {"taxpayerAddress", address(identity.physicalAddress())},
+            {"shopName", quote(shop.organizationUnitName())},
+            {"shopAddress", address(shop.physicalAddress())},
+        });
+    }
+    return '{' + members + '}';
 }
 
 std::string buildRealTimeStatusJson(std::string_view statusText, bool dayOpen)
