@@ -105,8 +105,10 @@ void NoltaModel::processBill(Bill& bill)
 
     if (hasReachedServer(bill))
         bill.errors.attempt([this] { sendOfflineBatch(kResendsAfterBill); });
-    if (bill.stands && bill.receipt->receiptData)
+    if (bill.stands && bill.receipt->receiptData) {
+        reportStatus();
         bill.errors.attempt([this] { checkCertificate(true); });  // Only now, since its warning waits for the operator.
+    }
 }
 
 void NoltaModel::dispatchBill(Bill& bill)

@@ -143,6 +143,7 @@ bool NoltaModel::writeAuthToChdu(const EKasa::Auth& auth)
 
     changeConfiguration([&] { config_.eet.password = auth.password(); });
     client_->setIdentity(std::move(identity));
+    reportCustomer();
     return true;
 }
 

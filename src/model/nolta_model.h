@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 #include "model/bill.h"
 #include "model/bill_intake.h"
 #include "model/device_lock.h"
+#include "output/device_reporter.h"
+#include "output/mail/email.h"
 #include "platform/main_thread.h"
 #include "platform/message_channel.h"
 #include "settings/configuration.h"
@@ -226,6 +229,15 @@ private:
     void recordSale(const be::Receipt& receipt, const dal::TenderAmounts& payments);
     void deliver(const be::Receipt& receipt, std::string_view printout);
 
+    // documents/mailing.cpp
+    bool emailReceiptPdf(const be::Receipt& receipt, std::string_view printout);
+    std::string writeReceiptPdf(const be::Receipt& receipt, std::string_view printout) const;
+
+    // device_reports.cpp
+    std::future<bool> sendDeviceReport(dal::ReportKind kind);
+    void reportStatus();
+    void reportCustomer();
+
     // documents/checks.cpp
     void checkDevice(be::Receipt& document);
     void checkServerClock();
@@ -319,6 +331,8 @@ private:
     std::unique_ptr<EKasa::Client> client_;
     std::unique_ptr<OpenSSL::Pkcs12> keyStore_;
     std::unique_ptr<dal::SummaryService> sales_;
+    std::unique_ptr<dal::IEmail> email_ = dal::createEmail(config_.email);
+    dal::DeviceReporter reporter_;
     dal::Px2100ReceiptParser parser_;
     struct {
         std::string identity;

@@ -188,6 +188,7 @@ bool NoltaModel::reloadConfiguration()
         errors.attempt([this] { reopenPrinterIfNeeded(); });
         releaseLink();
         errors.attempt([this] { openListener(); });
+        email_ = dal::createEmail(config_.email);
         errors.attempt([this] { openSummaryService(); });
     }
     registerWindowMessage(config_.messages.idMessage);

@@ -17,12 +17,6 @@ namespace {
 
 constexpr int kPkpLineWidth = 50;
 
-bool hasQrCode(const be::Receipt& receipt)
-{
-    const EKasa::ReceiptType type = receipt.receiptData->receiptType();
-    return type != EKasa::ReceiptType::Invalid && (EKasa::listsItems(type) || EKasa::paysInvoice(type));
-}
-
 std::string codeLines(const be::Receipt& receipt)
 {
     const EKasa::RegistrationResult result = receipt.ekasaResponse();
@@ -46,6 +40,12 @@ void formatItems(be::Receipt& receipt, int pricePrecision, int quantityPrecision
     }
     receipt.text = text.append(receipt.text, copied);
     receipt.itemRecords.clear();
+}
+
+bool hasQrCode(const be::Receipt& receipt)
+{
+    const EKasa::ReceiptType type = receipt.receiptData->receiptType();
+    return type != EKasa::ReceiptType::Invalid && (EKasa::listsItems(type) || EKasa::paysInvoice(type));
 }
 
 std::string qrText(const be::Receipt& receipt, std::string_view cashRegisterCode)

@@ -12,6 +12,9 @@ namespace nolta::qm3100::bll {
 /// It relies on where the reader found the records, so it must be the first change to the text.
 void formatItems(be::Receipt& receipt, int pricePrecision, int quantityPrecision);
 
+/// Receipts and invoice payments have one, void documents never.
+bool hasQrCode(const be::Receipt& receipt);
+
 /// What a customer's phone reads: the UID or, for an offline document, all that is needed to find it later.
 std::string qrText(const be::Receipt& receipt, std::string_view cashRegisterCode);
 

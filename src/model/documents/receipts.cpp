@@ -54,7 +54,8 @@ void NoltaModel::processReceipt2100(Bill& bill)
         receipt.ekasaText = ekasaBlock(receipt, cashRegisterCode(), printer());
         printout = convert(receipt, tenders);
     });
-    finish("chýba v uzávierkach. Zapis predaja do db zlyhal\n"_cp1250, [&] { recordSale(receipt, printout.tenderAmounts); });
+    finish("chýba v uzávierkach. Zapis predaja do db zlyhal\n"_cp1250,
+           [&] { recordSale(receipt, printout.tenderAmounts); });
     if (!printout.text.empty())
         finish("tlač sa nedokončila."_cp1250, [&] { deliver(receipt, printout.text); });
 }
@@ -100,6 +101,8 @@ void NoltaModel::recordSale(const be::Receipt& receipt, const dal::TenderAmounts
 
 void NoltaModel::deliver(const be::Receipt& receipt, std::string_view printout)
 {
+    if (emailReceiptPdf(receipt, printout))
+        return;
     if (EKasa::isParagon(receipt.receiptData->receiptType()))  // The customer already has the handwritten one.
         return;
     if (!storeInChdu(chdu(), receipt, printout, printer().initSequence(), config_.printer.test))
@@ -136,8 +139,9 @@ void NoltaModel::processDocument3100(Bill& bill)
         throw rejection(info.record.errCode, "Tlačiareň doklad odmietla."_cp1250);
     // A job that is lost on the line raises nothing, and the printer then tells of the document before it.
     if (isNumbered(document) && isSameDocument(info.record, before)) {
-        throw FmException(errc::kPrinterSilent,
-                          "Tlačiareň nepotvrdila prijatie dokladu. Posledný doklad v nej je "_cp1250 + before.billNumber);
+        throw FmException(
+            errc::kPrinterSilent,
+            "Tlačiareň nepotvrdila prijatie dokladu. Posledný doklad v nej je "_cp1250 + before.billNumber);
     }
     bill.stands = true;
     setLastDocument(info);

@@ -1,0 +1,44 @@
+#include "ekasa/client/client.h"
+#include "ekasa/client/receipt_header.h"
+#include "ekasa/client/registration_result.h"
+#include "ekasa/model/receipt_data.h"
+#include "foundation/paths.h"
+#include "model/documents/printed_text.h"
+#include "model/nolta_model.h"
+#include "output/pdf/receipt_pdf.h"
+#include "output/scripts.h"
+#include "platform/files.h"
+
+namespace nolta::qm3100::bll {
+
+/// False when the document still has to be printed. A failure is only logged, since the customer then gets the paper.
+bool NoltaModel::emailReceiptPdf(const be::Receipt& receipt, std::string_view printout)
+{
+    const std::string& address = receipt.receiptData->email();
+    if (address.empty() || receipt.ekasaResponse().code() != EKasa::RegistrationResult::kRegistered)
+        return false;
+    try {
+        const std::string path = writeReceiptPdf(receipt, printout);
+        return email_->send({.recipient = address, .documentNumber = receipt.billNumber(), .pdfPath = path});
+    } catch (const std::exception& error) {
+        logError(error);
+        return false;
+    }
+}
+
+std::string NoltaModel::writeReceiptPdf(const be::Receipt& receipt, std::string_view printout) const
+{
+    const std::string pdf = dal::renderReceiptPdf({.documentNumber = receipt.billNumber(),
+                                                   .header = EKasa::receiptHeaderText(client_->requireIdentity()),
+                                                   .printerText = std::string(dal::textBeforeEkasaBlock(printout)),
+                                                   .uid = receipt.ekasaResponse().id(),
+                                                   .okp = receipt.okp(),
+                                                   .withQrCode = hasQrCode(receipt),
+                                                   .lineWidth = config_.outWidth});
+    const std::string path = joinPath(dal::mailFolder(), receipt.billNumber() + ".pdf");
+    if (!ensureDirectory(dal::mailFolder()) || platform::replaceFile(path, pdf))
+        throw dal::Streams::Error("Cannot write '" + path + "'");
+    return path;
+}
+
+}  // namespace nolta::qm3100::bll
