@@ -65,7 +65,7 @@ void copyAssets(const fs::path& from, const fs::path& to)
         return;
     for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
         const fs::path name = entry.path().filename();
-        if (name == "assets" || name == "style.ini" || name.extension() == ".lang" || name.extension() == ".qss")
+        if (name == "assets" || name == "style.ini" || name.extension() == ".lang" || name.extension() == ".vsf")
             fs::copy(entry, to / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 }

@@ -1,0 +1,87 @@
+#include "ui/common/form.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+#include "ui/common/handlers.h"
+
+namespace nolta::qm3100::ui {
+namespace {
+
+class DecimalKeys final : public QObject {
+public:
+    explicit DecimalKeys(QLineEdit* edit) : QObject(edit), edit_(edit) { edit->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || edit_->isReadOnly())
+            return false;
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (typed != "." && typed != ",")
+            return false;
+        edit_->insert(QLocale().decimalPoint());
+        return true;
+    }
+
+private:
+    QLineEdit* edit_;
+};
+
+}  // namespace
+
+Form::Form(const QString& name, const QString& caption)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+}
+
+void Form::showModal()
+{
+    if (isVisible())
+        bringToFront(*this);
+    else
+        exec();
+}
+
+void Form::done(int result)
+{
+    bool mayClose = true;
+    runGuarded([&] { mayClose = FormCloseQuery(); });
+    if (!mayClose)
+        return;
+    QDialog::done(result);
+    runGuarded([this] { FormClose(); });
+}
+
+void Form::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        runGuarded([this] { FormShow(); });
+    QDialog::showEvent(event);
+}
+
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        QDialog::keyPressEvent(event);
+    else if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+        button->click();
+    else
+        focusNextChild();
+}
+
+void bringToFront(QWidget& window)
+{
+    window.showNormal();
+    window.raise();
+    window.activateWindow();
+}
+
+void useDecimalKeys(QLineEdit* edit)
+{
+    new DecimalKeys(edit);
+}
+
+}  // namespace nolta::qm3100::ui

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QIcon>
+
+namespace nolta::qm3100::ui {
+
+/// The three pictures of the tray icon.
+enum class TrayImage { Ready = 0, Attention = 1, Processing = 2 };
+
+/// A receipt on a coloured tile. The icons are drawn, so they are sharp at any size.
+QIcon programIcon();
+
+/// The pictures differ in their sign as well as in their colour.
+QIcon stateIcon(TrayImage image);
+
+}  // namespace nolta::qm3100::ui

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+// Every box is modal, stays on top and shows its text as it is, never as markup. Main thread only.
+
+namespace nolta::qm3100::ui {
+
+struct MessageBox {
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title = "RK3100";
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+/// Returns the button that closed the box.
+QMessageBox::StandardButton showBox(const MessageBox& box);
+
+/// Without an icon.
+void showMessage(const QString& text);
+void showInformation(const QString& text);
+void showWarning(const QString& text);
+
+/// Titled "RK3100 Error".
+void showErrorBox(const QString& text);
+
+/// Yes or No, where Enter means No. True only for Yes.
+bool confirm(const QString& question);
+
+/// Yes, No or Cancel, under a warning icon. True only for Yes.
+bool askYesNoCancel(const QString& question);
+
+bool isMessageBoxOpen();
+
+}  // namespace nolta::qm3100::ui
