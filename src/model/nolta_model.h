@@ -86,6 +86,9 @@ public:
     void setListening(bool listening) { intake_.setListening(listening); }
     bool isAccepting() const { return intake_.isAccepting(); }
 
+    /// Main thread. No error has stopped the model, even if it accepts no bill at this moment.
+    bool isListening() const { return intake_.isListening(); }
+
     /// No bill is taken, not even on the POS's request, while the result lives.
     [[nodiscard]] BillIntake::Hold pauseIntake() { return BillIntake::Hold(intake_); }
 

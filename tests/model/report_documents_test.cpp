@@ -1,4 +1,4 @@
-#include "model/report_documents.h"
+#include "model/pos/report_documents.h"
 
 #include <gmock/gmock.h>
 

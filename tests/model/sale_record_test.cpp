@@ -1,4 +1,4 @@
-#include "model/sale_record.h"
+#include "model/documents/sale_record.h"
 
 #include <gmock/gmock.h>
 

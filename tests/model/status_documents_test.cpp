@@ -1,4 +1,4 @@
-#include "model/status_documents.h"
+#include "model/pos/status_documents.h"
 
 #include <cstdlib>
 #include <ctime>

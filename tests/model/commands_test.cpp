@@ -1,0 +1,198 @@
+#include <gmock/gmock.h>
+
+#include "foundation/bytes.h"
+#include "foundation/text.h"
+#include "model/till.h"
+
+namespace nolta::test {
+namespace {
+
+using namespace std::string_literals;
+using sim::PrinterFamily;
+using testing::AllOf;
+using testing::ContainsRegex;
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::StartsWith;
+
+/// The data of a framed answer, or what is wrong with it.
+std::string unframed(const std::string& answer)
+{
+    const bool isWhole = answer.starts_with(kAck) && answer.size() == 3u + bytesToUInt16BE(answer.substr(1));
+    return isWhole ? answer.substr(3) : "not framed: " + answer;
+}
+
+class BothFamilies : public testing::TestWithParam<PrinterFamily>, protected Till {
+protected:
+    BothFamilies() : Till({.printer = GetParam(), .listener = sim::JobListener::Tcp}) {}
+};
+
+TEST_P(BothFamilies, QueriesAreAnsweredInTheSameShapes)
+{
+    ASSERT_THAT(run(sale()), IsEmpty());
+    EXPECT_THAT(ask("\033I\033e"),
+                AllOf(StartsWith("1\r\n"), HasSubstr("\r\n25031400001\r\n00001\r\n12.30\r\n"), EndsWith("\r\n\x03")));
+    EXPECT_EQ(ask("\033i\033e"), GetParam() == PrinterFamily::Px3100 ? "QM310010" : "PX210030");
+    EXPECT_EQ(ask("\033\x11\033e"), "FS\0\0\xAA"s);
+    EXPECT_EQ(sandbox.read("Fm_sts.bin"), "FS\0\0\xAA"s);
+    EXPECT_THAT(ask("\033g\033e"), EndsWith("\x03"));
+
+    const std::pair<const char*, const char*> framed[] = {{"!s", R"("type":"CHDU3100")"},
+                                                          {"!p", "realTimeStatus"},
+                                                          {"!I", R"("amount":"12.30")"},
+                                                          {"!d", "23\r\n19\r\n0\r\n5\r\n20\r\n10\r\n0\r\n"},
+                                                          {"!T", "0"},
+                                                          {"q", "12.30"},
+                                                          {"Q25031400001\r", "12.30"},
+                                                          {"U25031400001\r", ""}};
+    for (const auto& [command, part] : framed)
+        EXPECT_THAT(unframed(ask(kEsc + (command + kEsce))), AllOf(HasSubstr(part), Not(HasSubstr("not framed"))))
+            << command;
+    EXPECT_THAT(sandbox.read("chduInfo.json"), StartsWith("{"));
+    EXPECT_EQ(ask("\033Q25031400002\r\033e"), "\x15");
+
+    takePaper();
+    EXPECT_EQ(ask("\033C25031400001\r\033e"), "\x06");
+    EXPECT_THAT(takePaper(), HasSubstr("12.30"));
+    EXPECT_EQ(ask("\033C25031400002\r\033e"), "\x15");
+
+    printer().setCondition(sim::PrinterCondition::Busy);
+    EXPECT_EQ(ask("\033\x12\033e"), "FS\x10\0\xAA"s);
+}
+
+TEST_P(BothFamilies, SettingsTakeEffectAndAreSaved)
+{
+    EXPECT_EQ(ask("\033+d21\r99\r0\r5\r20\r10\r0\r\033e"), "\x06");
+    EXPECT_EQ(ask("\033+d21\rmany\r\033e"), "\x15");
+    EXPECT_THAT(model().getVatRates(), ElementsAre(21, 80, 0, 5, 20, 10, 0));
+    EXPECT_EQ(ask("\033+T1\033e"), "\x06");
+    EXPECT_EQ(unframed(ask("\033!T\033e")), "1");
+    EXPECT_THAT(sandbox.read("config.ini"), AllOf(HasSubstr("DPH1=21\nDPH2=80\n"), HasSubstr("\ntest=1\ntype=1")));
+    EXPECT_EQ(ask("\033+T0\033e"), "\x06");
+    EXPECT_FALSE(model().isTestMode());
+}
+
+TEST_P(BothFamilies, AfterAFailedDocumentThePosNeverHearsOfTheOneBefore)
+{
+    run(sale());
+    printer().setCondition(sim::PrinterCondition::Busy);
+    EXPECT_THAT(run(sale()), ElementsAre(-510));
+    printer().setCondition(sim::PrinterCondition::Ready);
+    EXPECT_THAT(ask("\033I\033e"), StartsWith("-510\r\nNONE\r\n"));
+    EXPECT_THAT(ask("\033!I\033e"), HasSubstr(R"("errCode":-510)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, BothFamilies, testing::Values(PrinterFamily::Px2100, PrinterFamily::Px3100));
+
+class Commands : public testing::Test, protected Till {
+protected:
+    Commands() : Till({.listener = sim::JobListener::Tcp}) {}
+
+    std::string printedBy(std::string_view command)
+    {
+        start();
+        takePaper();
+        EXPECT_EQ(ask(command), "") << command;
+        return takePaper();
+    }
+};
+
+TEST_F(Commands, ADailyClosureClosesTheDayOnlyWhenItCanBePrinted)
+{
+    run(sale("12.30"));
+    run(receipt(item("Tovar", "1NNN", "2.70"), "2.70", "^nT-2^k"));
+    EXPECT_THAT(unframed(ask("\033!R\033e")), HasSubstr(R"("dayAmount":"15.00")"));
+    EXPECT_THAT(unframed(ask("\033!r25031400001\r\033e")), HasSubstr(R"("billAmount":"12.30")"));
+    EXPECT_THAT(unframed(ask("\033!nT-2\033e")), HasSubstr(R"("billAmount":"2.70")"));
+    EXPECT_EQ(ask("\033!nT-3\033e"), "\x15");
+    EXPECT_THAT(printedBy("\033x\033e"), HasSubstr("15.00"));
+
+    printer().setCondition(sim::PrinterCondition::OutOfPaper);
+    EXPECT_THAT(run("\033d\033e"), ElementsAre(-510));
+    printer().setCondition(sim::PrinterCondition::Ready);
+    EXPECT_THAT(ask("\033!p\033e"), HasSubstr(R"("dayOpen":true)"));
+
+    EXPECT_THAT(printedBy("\033d\033e"), AllOf(HasSubstr("Žltý kôň"), HasSubstr("15.00")));
+    EXPECT_THAT(ask("\033!p\033e"), HasSubstr(R"("dayOpen":false)"));
+    EXPECT_THAT(printedBy("\033m\033e"), HasSubstr("15.00"));
+    EXPECT_THAT(printedBy("\033XD20250314\r20250314\r\033e"), HasSubstr("15.00"));
+    EXPECT_THAT(printedBy("\033XS25031400002\r25031400002\r\033e"), AllOf(HasSubstr("2.70"), Not(HasSubstr("15.00"))));
+    EXPECT_THAT(run("\033XD20250230\r20250314\r\033e"), ElementsAre(-507));
+    EXPECT_EQ(infoLines().at(0), "1");  // A failed command is no failed document.
+}
+
+TEST_F(Commands, PrintoutsGoThroughTheChduAsPayloads)
+{
+    EXPECT_EQ(printedBy("\033nŽltý ~41\r\n\033e"_cp1250), "Žltý A\n");
+    EXPECT_EQ(printedBy("\033F~41\xA6\r\n\x03\033e"), "~41Ž\n");
+    printedBy("\033>^E#WXO\r\n\033e");
+    EXPECT_THAT(journal(), IsEmpty());
+    EXPECT_THAT(printer().violations(), IsEmpty());
+
+    run("\033o\033e");
+    EXPECT_THAT(printer().paper().bytes(), EndsWith("\x1B\x70\x30\x14\x96"));
+    EXPECT_THAT(run("\033c\033e"), ElementsAre(-1120));
+    run(sale());
+    EXPECT_THAT(printedBy("\033c\033e"), ContainsRegex("KOPIA DOKLADU.*12.30"));
+
+    run("\033+T1\033e");
+    EXPECT_THAT(run("\033nText\033e"), ElementsAre(-504));
+}
+
+TEST_F(Commands, OfflineDocumentsAreSentOnRequest)
+{
+    server().setFault(sim::EkasaFault::unreachable());
+    run(sale());
+    run(exampleJob("location.txt"));
+    run("\033S\033e");
+    EXPECT_THAT(screen.notices.take(), ElementsAre(HasSubstr("nie je pripravene")));
+    server().setFault(sim::EkasaFault::none());
+    EXPECT_THAT(run("\033S\033e"), IsEmpty());
+    EXPECT_THAT(journal(), ElementsAre("XN 1", "XN 0", "XW 1", "XW 0"));
+}
+
+class Px3100 : public testing::Test, protected Till {
+protected:
+    Px3100() : Till({.printer = PrinterFamily::Px3100}) { start(); }
+};
+
+TEST_F(Px3100, GetsJobsUnreadAndItsRecordGoesIntoTheInfoFiles)
+{
+    config().delESCI = true;
+    EXPECT_THAT(run(receipt(item("Tovar", "1NNN", "12.47"), "12.47", "\033I")), IsEmpty());
+    EXPECT_THAT(shop.px3100().jobs(), testing::Contains(receipt(item("Tovar", "1NNN", "12.47"), "12.47")));
+    const sim::Px3100Document document = shop.px3100().documents().at(0);
+    EXPECT_EQ(sandbox.read("info.txt") + kEtx, document.infoLines());
+    EXPECT_EQ(sandbox.read("info.json"), document.json());
+    EXPECT_THAT(server().requests(), IsEmpty());
+
+    config().getInfo = false;
+    EXPECT_THAT(run("\033bno total\033e"), ElementsAre(-550));
+    EXPECT_TRUE(sandbox.exists("blocek.err"));
+}
+
+TEST_F(Px3100, AJobLostOnTheLineIsNotMistakenForTheOneBefore)
+{
+    run(sale());
+    printer().inject({.kind = sim::PrinterFault::Silence, .at = "ESC b"});
+    EXPECT_THAT(run(sale()), ElementsAre(-1008));
+    EXPECT_EQ(infoLines().at(0), "-1008");
+}
+
+TEST_F(Px3100, ADocumentWhoseResultCannotBeReadStandsAndIsNamed)
+{
+    run(sale());
+    printer().inject({.kind = sim::PrinterFault::Drop, .at = "ESC I"});
+    EXPECT_THAT(run(sale()), ElementsAre(-1006));
+    EXPECT_THAT(lastError, HasSubstr("po doklade 25031400001"));
+    EXPECT_FALSE(sandbox.exists("blocek.txt") || sandbox.exists("blocek.err") || sandbox.exists("info.txt"));
+
+    host->connectPrinter();
+    EXPECT_EQ(infoLines().at(3), "25031400002");
+}
+
+}  // namespace
+}  // namespace nolta::test

@@ -1,0 +1,151 @@
+#include <gmock/gmock.h>
+
+#include "ekasa/client/auth.h"
+#include "ekasa/model/chdu_document_filter.h"
+#include "model/till.h"
+#include "model/users.h"
+#include "platform/tcp_server.h"
+
+namespace nolta::test {
+namespace {
+
+using qm3100::be::PrinterStatus;
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+TEST(StartUp, WithoutAPrinterJobsWaitUntilTheOperatorConnectsIt)
+{
+    Till till({.settings = {{"PRINTER", {{"tcpConTime", "500"}}}}});
+    till.printer().switchOff();
+    till.start();
+    EXPECT_THAT(till.takeErrors(), ElementsAre(-1009));
+    EXPECT_FALSE(till.model().isAccepting());
+    EXPECT_FALSE(till.model().submitPrintJob(sale()));
+
+    till.printer().switchOn();
+    till.host->connectPrinter();
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+}
+
+TEST(StartUp, ReportsAFolderThatCannotBeUsedAndAPortThatIsTaken)
+{
+    Till till;
+    till.config().paths.infoPath = till.sandbox.path("missing");
+    till.start();
+    EXPECT_THAT(till.takeErrors(), ElementsAre(-1104));
+
+    till.host.reset();
+    const platform::TcpServer other(0);
+    till.config().listenerType = ListenerType::Tcp;
+    till.config().tcpListener.port = other.port();
+    till.start();
+    EXPECT_THAT(till.takeErrors(), ElementsAre(-1240));
+}
+
+TEST(Ending, ABillInProgressIsFinishedFirst)
+{
+    Till till;
+    till.start();
+    till.sandbox.write("blocek.txt", sale());
+    till.sandbox.write("terminate", "");
+    till.runUntil([&] { return till.host->mustEnd(); });
+    EXPECT_THAT(till.journal(), ElementsAre("XO 1"));
+    EXPECT_THAT(till.takeErrors(), ElementsAre(-1103));
+
+    ASSERT_TRUE(till.model().submitPrintJob(sale()));
+    till.host.reset();
+    EXPECT_EQ(till.sales("SELECT id FROM Receipt").size(), 2u);
+}
+
+TEST(Reloading, ChangesWhatHasChangedAndKeepsTheConnectionOtherwise)
+{
+    Till till;
+    till.start();
+    till.config().printer.drawerType = 3;
+    till.config().listenerType = ListenerType::Tcp;
+    till.config().sumStr = "Spolu:";
+    ASSERT_TRUE(till.model().reloadConfiguration());
+    EXPECT_FALSE(till.model().isAccepting());
+    EXPECT_EQ(till.printer().connections(), 1);
+
+    till.model().setListening(true);
+    till.model().openCashDrawer();
+    EXPECT_THAT(till.printer().paper().bytes(), EndsWith("\x1A"));
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    EXPECT_THAT(till.takePaper(), HasSubstr("Spolu:"));
+
+    till.config().printerType = PrinterType::None;
+    till.model().reloadConfiguration();
+    till.model().setListening(true);
+    EXPECT_EQ(till.model().checkPrinter(), PrinterStatus::NotConfigured);
+    ASSERT_TRUE(till.model().submitPrintJob(sale()));
+    till.runUntilIdle();
+    EXPECT_THAT(till.takeErrors(), ElementsAre(-1007));
+
+    till.config().listenerType = ListenerType{7};
+    EXPECT_TRUE(till.model().reloadConfiguration());
+    till.model().setListening(true);
+}
+
+TEST(Reloading, ATrialOfOtherSettingsLeavesThePrinterWorking)
+{
+    Till till({.link = sim::PrinterLink::Serial});
+    till.start();
+    Configuration trial = till.config();
+    trial.serial.baud = 9600;
+    EXPECT_EQ(till.model().testPrinterConfig(trial.printerConfig().get()), PrinterStatus::Ready);
+    trial.serial.comPort = "/dev/missing";
+    EXPECT_EQ(till.model().testPrinterConfig(trial.printerConfig().get()), PrinterStatus::CommunicationError);
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+}
+
+TEST(Identity, AnImportedOneRegistersReceiptsAndAnotherTaxpayersIsRefused)
+{
+    Till till({.identityInChdu = false});
+    till.config().eet.password = "not yet known";
+    EXPECT_THAT(till.run(sale()), ElementsAre(-1012));
+
+    const auto import = [&](const sim::TestIdentity& identity, const std::string& password) {
+        return till.model().writeAuthToChdu(EKasa::Auth(identity.authenticationXml, identity.identityXml, password));
+    };
+    EXPECT_FALSE(import(till.shop.identity(), "wrong"));
+    EXPECT_EQ(till.chdu().userRecord("UI"), "");
+    EXPECT_TRUE(import(till.shop.identity(), "heslo"));
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    EXPECT_THAT(till.takePaper(), HasSubstr("Žltý kôň"));
+
+    EXPECT_EQ(failureOf([&] { import(sim::makeTestIdentity({.dic = "2020999999"}), "heslo"); }).code, -1119);
+}
+
+TEST(UnsentDocuments, AreListedAndPrintedThroughTheFilter)
+{
+    Till till;
+    till.server().setFault(sim::EkasaFault::unreachable());
+    till.run(sale("1.10"));
+    till.run(sale("2.20"));
+    till.takePaper();
+
+    EKasa::ChduDocumentFilter filter;
+    filter.setNumbers(2, 9);
+    EXPECT_THAT(till.model().getOfflineDocuments(filter), ElementsAre(HasSubstr("000002")));
+    till.model().printOfflineDocuments(filter);
+    EXPECT_THAT(till.takePaper(),
+                AllOf(HasSubstr("NEODOSLANÉ DATOVÉ SPRÁVY"), HasSubstr("2.20"), Not(HasSubstr("1.10"))));
+}
+
+TEST(Users, LogInWithTheirOwnPassword)
+{
+    const Sandbox sandbox;
+    Configuration& config = sandbox.config();
+    config.users[1].pass = "ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0=";  // The SHA-256 of "abc".
+    EXPECT_EQ(qm3100::bll::authenticateUser(config, "Manager", "abc"), &config.users[1]);
+    EXPECT_EQ(qm3100::bll::authenticateUser(config, "Manager", "abd"), nullptr);
+    EXPECT_EQ(qm3100::bll::authenticateUser(config, "Admin", "abc"), nullptr);
+}
+
+}  // namespace
+}  // namespace nolta::test

@@ -1,0 +1,103 @@
+#include <future>
+
+#include <gmock/gmock.h>
+
+#include "model/till.h"
+
+namespace nolta::test {
+namespace {
+
+using platform::Message;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+class Messages : public testing::Test, protected Till {
+protected:
+    Messages() : Till({.settings = {{"MESSAGES", {{"use", "1"}}}}}) {}
+
+    PosConnection announcedWindow()
+    {
+        start();
+        PosConnection window = PosConnection::toChannel(shop.messageName());
+        window.send(4, 0);  // Ignored: no window is known yet.
+        EXPECT_EQ(exchange(window, 0, 1), (Message{0, 0}));
+        return window;
+    }
+
+    Message exchange(PosConnection& window, std::uint32_t wParam, std::int32_t lParam = 0)
+    {
+        window.send(wParam, lParam);
+        return awaitMessage(window);
+    }
+};
+
+TEST_F(Messages, ABillIsTakenOnlyOnRequestAndItsResultIsPosted)
+{
+    sandbox.write("blocek.txt", sale());
+    PosConnection window = announcedWindow();
+    EXPECT_EQ(exchange(window, 4), (Message{4, 0}));
+    EXPECT_THAT(journal(), IsEmpty());
+
+    EXPECT_EQ(exchange(window, 1), (Message{1, 0}));
+    EXPECT_EQ(infoLines().at(3), "25031400001");
+    EXPECT_EQ(exchange(window, 1), (Message{1, -1001}));
+    sandbox.write("blocek.txt", receipt(item("Tovar", "1NNN", "1.00"), "2.00"));
+    EXPECT_EQ(exchange(window, 1), (Message{1, -507}));
+
+    config().billRelease = false;
+    sandbox.write("blocek.txt", sale());
+    EXPECT_EQ(exchange(window, 1), (Message{1, 0}));
+    EXPECT_TRUE(sandbox.exists("blocek.txt"));
+    EXPECT_THAT(sandbox.read("debug_msg.txt"), HasSubstr(" MSG_RE 1, -507(14.03.2025 "));
+}
+
+TEST_F(Messages, DuringABillASecondIsRefusedAndQueriesWait)
+{
+    PosConnection window = announcedWindow();
+    std::promise<void> release;
+    server().setObserver([released = release.get_future().share()](const sim::EkasaRequest&) { released.wait(); });
+    sandbox.write("blocek.txt", sale());
+    for (const std::uint32_t request : {1, 2, 3, 0xFF08})
+        window.send(request, 0);
+    EXPECT_EQ(exchange(window, 1), (Message{1, 2}));
+    EXPECT_FALSE(model().submitPrintJob("\033o\033e"));
+    release.set_value();
+
+    const Message expected[] = {{1, 0}, {2, 1}, {3, 1}, {0xFF08, 0x12121212}, {0xFF08, 0}};
+    for (const Message& message : expected)
+        EXPECT_EQ(awaitMessage(window), message);
+    EXPECT_THAT(journal(), ElementsAre("XO 1"));
+    EXPECT_THAT(printer().violations(), IsEmpty());
+}
+
+TEST_F(Messages, TheOperatorsJobRunsWithoutAnAnswerToThePos)
+{
+    PosConnection window = announcedWindow();
+    ASSERT_TRUE(model().submitPrintJob(exampleJob("deposit.txt")));
+    runUntilIdle();
+    EXPECT_THAT(journal(), ElementsAre("XO 1"));
+
+    PosConnection other = PosConnection::toChannel(shop.messageName());
+    EXPECT_EQ(exchange(other, 7, 1), (Message{7, 0}));
+    other.send(8, 0);
+    EXPECT_EQ(awaitMessage(window), (Message{8, 0}));
+}
+
+TEST_F(Messages, TheChannelIsPrivateAndHasOneOwner)
+{
+    namespace fs = std::filesystem;
+    start();
+    const fs::path socket = platform::MessageChannel::socketPath(shop.messageName());
+    EXPECT_EQ(fs::status(socket.parent_path()).permissions(), fs::perms::owner_all);
+    EXPECT_THROW(platform::MessageChannel(shop.messageName(), {}), std::system_error);
+    EXPECT_EQ(platform::MessageChannel::socketPath("../a b").filename(), "%2E%2E%2Fa%20b.sock");
+
+    host.reset();
+    sandbox.write(fs::relative(socket, sandbox.folder()).native(), "left by a crash");
+    start();
+    EXPECT_NE(model().messageId(), 0u);
+}
+
+}  // namespace
+}  // namespace nolta::test

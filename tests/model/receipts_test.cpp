@@ -1,0 +1,257 @@
+#include <span>
+
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+
+#include "foundation/text.h"
+#include "model/till.h"
+
+namespace nolta::test {
+namespace {
+
+using testing::AllOf;
+using testing::ContainsRegex;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+class EveryLink : public testing::TestWithParam<std::pair<sim::PrinterLink, sim::JobListener>> {};
+
+TEST_P(EveryLink, AReceiptAgreesOnPaperAtTheServerInTheChduAndInTheBooks)
+{
+    Till till({.link = GetParam().first, .listener = GetParam().second});
+    // 12.30 at 23 % holds 2.30 of VAT, and 2.38 at 19 % holds 0.38. Of 14.68, 4.68 are left for cash: 4.70.
+    const std::string items = item("Dáždnik", "1NNN", "12.30") + item("Čaj & med", "2NNN", "2.38");
+    EXPECT_THAT(till.run(receipt(items, "14.68", "\033P2 10.00 EUR\r\n^nT-1^k")), IsEmpty());
+
+    ASSERT_EQ(till.server().requests().size(), 1u);
+    const sim::EkasaRequest request = till.server().requests().front();
+    EXPECT_EQ(request.errorText, "");
+    EXPECT_EQ(request.data.at("Amount"), "14.70");
+    EXPECT_EQ(request.data.at("ReceiptNumber"), "1");
+    ASSERT_EQ(request.items.size(), 2u);
+    EXPECT_EQ(request.items[1].at("Name"), "Čaj & med");
+
+    EXPECT_THAT(till.printer().paper().qrCodes(), ElementsAre(request.id));
+    EXPECT_THAT(till.takePaper(),
+                AllOf(HasSubstr("Čaj & med \n    1.000 ks    x      2.38  19%    2.38\n"), HasSubstr("25031400001"),
+                      ContainsRegex("Zaokrúhlenie: +0.02 EUR"), ContainsRegex("Suma celkom: +14.70 EUR"),
+                      ContainsRegex("Hotovosť: +4.70 EUR"), ContainsRegex("Platobná karta: +10.00 EUR"),
+                      HasSubstr("UID: " + request.id + "\nOKP: " + request.okp)));
+
+    EXPECT_THAT(till.journal(), ElementsAre("XO 1"));
+    EXPECT_THAT(till.chdu().records("XO").front().data, AllOf(testing::StartsWith(request.xml), HasSubstr(request.id)));
+    EXPECT_THAT(till.sales("SELECT uniqueNumber, uid, round(amount, 2), bva, rva, transactionId FROM Receipt"),
+                ElementsAre(fmt::format("25031400001|{}|14.7|2.3|0.38|T-1", request.id)));
+    EXPECT_THAT(till.sales("SELECT tag, value FROM Tender ORDER BY tag"), ElementsAre("1|4.7", "2|10.0"));
+
+    const std::vector<std::string> info = till.infoLines();
+    ASSERT_EQ(info.size(), 16u);
+    EXPECT_THAT(std::span(info).first(7),
+                ElementsAre("1", request.id, request.okp, "25031400001", "00001", "12.30", "2.38"));
+    EXPECT_THAT(till.sandbox.read("info.json"), HasSubstr(R"("billAmount":"14.70")"));
+    EXPECT_FALSE(till.sandbox.exists("blocek.txt") || till.sandbox.exists("pending.ini"));
+    EXPECT_THAT(till.printer().violations(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Receipts, EveryLink,
+                         testing::Values(std::pair(sim::PrinterLink::Tcp, sim::JobListener::Folder),
+                                         std::pair(sim::PrinterLink::Serial, sim::JobListener::Tcp)));
+
+TEST(Receipts, CashIsRoundedToFiveCents)
+{
+    Till till;
+    const auto refund = [](const char* price) { return receipt("^RO-1^k" + item("Vrátené", "4ANN", price), price); };
+    const std::string own = item("Tovar", "1NNN", "1.03") + item("Zaokrúhlenie", "6ANC", "-0.03");
+    const std::pair<std::string, const char*> cases[] = {
+        {sale("12.47"), "12.45"},
+        {sale("12.48"), "12.50"},
+        {sale("0.02"), "0.05"},
+        {receipt(item("Tovar", "1NNN", "12.47"), "12.45"), "12.45"},
+        {receipt(item("Tovar", "1NNN", "12.47"), "12.47", "\033P2 12.47\r\n"), "12.47"},
+        {receipt(item("Tovar", "1NNN", "10.02"), "10.02", "\033P2 10.00\r\n"), "10.00"},
+        {receipt(own, "1.00"), "1.00"},
+        {refund("-1.03"), "-1.05"},
+        {"\033V\r\n\033k 10.02\r\n\033P1 10.02\r\n\033e", "10.02"},
+        {"\033B^I7^k\r\n\0330NNN 99.98\r\n\033k 99.98\r\n\033e", "100.00"},
+    };
+    const auto expectTotal = [&](const std::string& job, const std::string& total) {
+        ASSERT_THAT(till.run(job), IsEmpty()) << till.lastError;
+        EXPECT_EQ(till.server().requests().back().data.at("Amount"), total) << job;
+        EXPECT_THAT(till.takePaper(), ContainsRegex("Suma celkom: +" + total + " EUR"));
+        EXPECT_THAT(till.sales("SELECT printf('%.2f|%.2f', amount, (SELECT sum(value) FROM Tender WHERE receiptId = "
+                               "Receipt.id)) FROM Receipt ORDER BY id DESC LIMIT 1"),
+                    ElementsAre(total + '|' + total));
+    };
+    for (const auto& [job, total] : cases)
+        expectTotal(job, total);
+
+    till.config().roundBoth = false;
+    expectTotal(refund("-1.03"), "-1.03");
+    till.config().roundDate = 45731;  // Tomorrow.
+    expectTotal(sale("12.47"), "12.47");
+}
+
+TEST(Receipts, EveryExampleIsRegisteredAndAllButTheParagonArePrinted)
+{
+    Till till;
+    const std::tuple<const char*, const char*, const char*, bool> cases[] = {
+        {"receipt.txt", "PD", "b|11.15", true},     {"refund.txt", "PD", "b|-12.3", true},
+        {"deposit.txt", "VK", "V|100.0", false},    {"invoice_payment.txt", "UF", "B|246.0", true},
+        {"withdrawal.txt", "VY", "v|-50.0", false}, {"paragon.txt", "PD", "b|12.3", false},
+    };
+    for (const auto& [name, type, row, hasQrCode] : cases) {
+        ASSERT_THAT(till.run(exampleJob(name)), IsEmpty()) << name << till.lastError;
+        EXPECT_EQ(till.server().requests().back().data.at("ReceiptType"), type);
+        EXPECT_EQ(till.sales("SELECT type, round(amount, 2) FROM Receipt").back(), row);
+        const std::string paper = till.takePaper();
+        EXPECT_EQ(contains(paper, "UID: "), name != std::string("paragon.txt")) << paper;
+        EXPECT_EQ(contains(paper, "[QR code]"), hasQrCode) << paper;
+    }
+    EXPECT_EQ(till.server().registeredCount(), 6u);
+}
+
+TEST(Receipts, NumbersComeFromTheChduAndStartAnewEachMonth)
+{
+    Till till;
+    till.chdu().preset({.command = "XO", .number = 41, .stamp = "20250313180000", .data = "older"});
+    till.run(sale());
+    till.clock.set("2025-04-01T08:00:00");
+    till.run(sale());
+    till.restart();
+    till.run(sale());
+    EXPECT_THAT(till.sales("SELECT uniqueNumber FROM Receipt"),
+                ElementsAre("25031400042", "25040100001", "25040100002"));
+}
+
+TEST(Receipts, AFaultyJobChangesNothingAndTheNextOneWorks)
+{
+    Till till;
+    till.run(sale());
+    const std::pair<std::string, short> cases[] = {
+        {receipt(item("Tovar", "1NNN", "12.30"), "12.35"), -507},
+        {receipt(item("Tovar", "1XYZ", "1.00"), "1.00"), -553},
+        {receipt(item("Tovar", "1NNN", "1.00") + "\0331XYZ 1.00\r\n", "1.00"), -114},  // Only printing refuses it.
+        {"no job at all", -1001},
+    };
+    for (const auto& [job, code] : cases) {
+        EXPECT_THAT(till.run(job), ElementsAre(code));
+        EXPECT_EQ(till.sandbox.read("blocek.err"), job);
+        EXPECT_THAT(till.sandbox.read("fmerr.bin"), HasSubstr(job));
+        till.model().getPrinterInfo(true, true);  // Must not bring the earlier success back.
+        EXPECT_EQ(till.infoLines().at(0), std::to_string(code));
+        EXPECT_EQ(till.infoLines().at(1), "NONE");
+    }
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2"));
+    EXPECT_EQ(till.server().requests().size(), 2u);
+    EXPECT_EQ(till.infoLines().at(0), "1");
+}
+
+TEST(Receipts, TheDeviceIsCheckedBeforeAnythingIsSent)
+{
+    Till till({.identity = {.notAfter = 1'750'000'000}});  // 15 June 2025.
+    till.start();
+
+    till.printer().setCondition(sim::PrinterCondition::Busy);
+    EXPECT_THAT(till.run(sale()), ElementsAre(-510));
+    EXPECT_EQ(till.lastError, "Tlačiareň je zaneprázdnená");
+    till.printer().setCondition(sim::PrinterCondition::Ready);
+
+    till.chdu().setFreeCapacityKb(5999);
+    EXPECT_THAT(till.run(sale()), ElementsAre(-1126));
+    till.chdu().setFreeCapacityKb(12'000'000);
+
+    till.server().setTime(moment("2025-03-15T11:00:00"));
+    EXPECT_THAT(till.run(sale()), ElementsAre(-1229));
+
+    till.clock.set("2025-06-20T08:00:00");
+    till.server().setTime(moment("2025-06-20T08:00:00"));
+    EXPECT_THAT(till.run(sale()), ElementsAre(-1016));
+
+    till.chdu().preset({.command = "XO", .number = 1, .stamp = "20250622080000", .data = "later"});
+    EXPECT_THAT(till.run(sale()), ElementsAre(-1229));
+    EXPECT_THAT(till.server().requests(), IsEmpty());
+}
+
+TEST(Receipts, AnExpiringCertificateIsMentionedOnceADay)
+{
+    Till till({.identity = {.notAfter = 1'743'000'000}});  // 26 March 2025.
+    till.sandbox.write("service.org", "Servis s.r.o.");
+    till.start();
+    EXPECT_THAT(till.screen.notices.take(), ElementsAre(AllOf(HasSubstr("POZOR"), HasSubstr("Servis s.r.o."))));
+    till.run(sale());
+    till.run(sale());
+    EXPECT_EQ(till.screen.notices.take().size(), 1u);
+    till.clock.advance(std::chrono::hours(24));
+    till.run(sale());
+    EXPECT_EQ(till.screen.notices.take().size(), 1u);
+}
+
+TEST(Receipts, InTestModeEveryDocumentIsVoidAndStaysOutOfTheBooks)
+{
+    Till till({.settings = {{"PRINTER", {{"test", "1"}}}}});
+    for (const char* name : {"receipt.txt", "deposit.txt", "invoice_payment.txt"}) {
+        ASSERT_THAT(till.run(exampleJob(name)), IsEmpty()) << name << till.lastError;
+        EXPECT_EQ(till.server().requests().back().data.at("ReceiptType"), "ND");
+        EXPECT_THAT(till.takePaper(), AllOf(HasSubstr("N E P L A T N Ý"), Not(HasSubstr("[QR code]"))));
+    }
+    EXPECT_EQ(till.chdu().records("BP").size(), 3u);
+    EXPECT_THAT(till.sales("SELECT id FROM Receipt"), IsEmpty());
+}
+
+TEST(Receipts, ANonPayerWithAConnectionPerJobGetsItsCopyAfterTheReceipt)
+{
+    Till till({.identity = {.vatPayer = false},
+               .settings = {{"GENERAL", {{"billPrinterCopy", "1"}, {"billCopy", "1"}, {"fixedFormatting", "0"}}},
+                            {"PRINTER", {{"releaseSocket", "1"}}}}});
+    till.run(sale("1.00"));
+    till.takePaper();
+    EXPECT_THAT(till.run(sale("2.00")), IsEmpty());
+    EXPECT_THAT(till.takePaper(), AllOf(ContainsRegex("2.00 EUR.*UID: .*KOPIA DOKLADU.*2.00 EUR"),
+                                        Not(HasSubstr("1.00 EUR")), Not(HasSubstr("23%")), HasSubstr("1 ks x 2.00")));
+    EXPECT_EQ(till.sandbox.read("zurnal.txt"), sale("1.00") + sale("2.00"));
+    EXPECT_THAT(till.sales("SELECT bva, tfa FROM Receipt"), ElementsAre("0.0|1.0", "0.0|2.0"));
+}
+
+TEST(Receipts, FiveHundredItemsGoThroughInChunks)
+{
+    Till till;
+    std::string items;
+    for (int i = 1; i <= 500; ++i)
+        items += item(fmt::format("Položka číslo {}", i), "1NNN", "0.10");
+    EXPECT_THAT(till.run(receipt(items, "50.00")), IsEmpty());
+    EXPECT_THAT(till.takePaper(), AllOf(HasSubstr("Položka číslo 500"), ContainsRegex("Suma celkom: +50.00 EUR")));
+    till.run(sale());
+    EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2"));
+}
+
+TEST(Receipts, AFailureAfterTheSaleStandsIsReportedButDoesNotFailTheJob)
+{
+    Till till;
+    till.start();
+    till.sandbox.write("Sales", "a file in the folder's place");
+    EXPECT_THAT(till.run(sale()), ElementsAre(-1019));
+    EXPECT_THAT(till.lastError, HasSubstr("Doklad 25031400001"));
+    EXPECT_THAT(till.takePaper(), HasSubstr("UID: "));
+    EXPECT_EQ(till.infoLines().at(0), "1");
+    EXPECT_FALSE(till.sandbox.exists("blocek.txt") || till.sandbox.exists("blocek.err"));
+}
+
+TEST(Receipts, ALocationIsRegisteredWithoutNumberSaleOrPaper)
+{
+    Till till;
+    EXPECT_THAT(till.run("\033G\r\n^AMObec^k\r\n\033e"), ElementsAre(-507));
+    till.takePaper();
+    EXPECT_THAT(till.run(exampleJob("location.txt")), IsEmpty());
+    EXPECT_EQ(till.server().requests().back().location.at("Municipality"), "Žilina");
+    EXPECT_EQ(till.infoLines().at(1), "GPS");
+    EXPECT_EQ(trim(till.takePaper()), "");
+    till.run(sale());
+    EXPECT_THAT(till.journal(), ElementsAre("XL 0", "XO 1"));
+    EXPECT_EQ(till.sales("SELECT id FROM Receipt").size(), 1u);
+}
+
+}  // namespace
+}  // namespace nolta::test

@@ -1,0 +1,202 @@
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+
+#include "foundation/text.h"
+#include "model/till.h"
+
+namespace nolta::test {
+namespace {
+
+using namespace std::chrono_literals;
+using sim::EkasaFault;
+using sim::PrinterFault;
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+class Registration : public testing::Test, protected Till {
+protected:
+    void sellOffline(int count)
+    {
+        server().setFault(EkasaFault::unreachable());
+        for (int i = 0; i < count; ++i)
+            ASSERT_THAT(run(sale()), IsEmpty());
+        server().setFault(EkasaFault::none());
+    }
+
+    /// "number/sending count" of each request that the server has seen.
+    std::vector<std::string> sendings()
+    {
+        std::vector<std::string> all;
+        for (const sim::EkasaRequest& request : server().requests())
+            all.push_back(request.data.at("ReceiptNumber") + '/' + request.header.at("SendingCount"));
+        return all;
+    }
+};
+
+TEST_F(Registration, AnOfflineReceiptIsPrintedAndLaterSentWithTheSamePkp)
+{
+    config().eet.offlineMessage = true;
+    sellOffline(1);
+    const std::vector<std::string> qrCodes = printer().paper().qrCodes();
+    const std::string paper = replaceAll(takePaper(), "\n", "");
+    EXPECT_THAT(screen.notices.take(), ElementsAre("Ekasa je offline"));
+    EXPECT_EQ(infoLines().at(1), "OFFLINE");
+    EXPECT_THAT(sales("SELECT uid FROM Receipt"), ElementsAre(""));
+
+    clock.advance(1h);
+    EXPECT_THAT(run(sale()), IsEmpty());
+    EXPECT_THAT(sendings(), ElementsAre("2/1", "1/2"));
+    const sim::EkasaRequest resent = server().requests().back();
+    EXPECT_THAT(paper, HasSubstr("OFFLINE DOKLADOKP: " + resent.okp + "PKP: " + resent.pkp));
+    EXPECT_THAT(qrCodes, ElementsAre(testing::MatchesRegex(resent.okp + ":88820201234560001:25031409....:1:12.30")));
+    EXPECT_THAT(journal(), ElementsAre("XN 1", "XO 2", "XW 1"));
+    EXPECT_THAT(sales("SELECT uid FROM Receipt WHERE number = 1"), ElementsAre(resent.id));
+    EXPECT_EQ(infoLines().at(3), "25031400002");
+}
+
+TEST_F(Registration, TenAreSentAfterABillAndTheRestAtTheNextStart)
+{
+    sellOffline(12);
+    run(sale());
+    EXPECT_EQ(chdu().offlineDocuments().size(), 2u);
+    restart();
+    EXPECT_THAT(chdu().offlineDocuments(), IsEmpty());
+    EXPECT_EQ(server().registeredCount(), 13u);
+}
+
+TEST_F(Registration, OnlyTheServersOwnCodeRejectsAnOfflineDocument)
+{
+    sellOffline(2);
+    for (const EkasaFault fault : {EkasaFault::httpError(503), EkasaFault::garbage(), EkasaFault::dropAnswer()}) {
+        server().setFaultAt(1, fault);
+        model().sendOfflineBatch(0);
+        EXPECT_EQ(chdu().offlineDocuments().size(), 2u);
+    }
+    model().sendOfflineBatch(0);
+    EXPECT_THAT(sendings(), ElementsAre("1/2", "1/3", "1/4", "1/5", "2/2"));
+    EXPECT_THAT(journal(), ElementsAre("XN 1", "XN 2", "XR 1", "XR 1", "XR 1", "XW 1", "XW 2"));
+    EXPECT_EQ(server().registeredCount(), 2u);
+}
+
+TEST_F(Registration, ARejectedReceiptUsesUpNoNumberAndTheNextCountsAsItsCorrection)
+{
+    start();
+    takePaper();
+    server().setFaultAt(1, EkasaFault::reject(-12));
+    EXPECT_THAT(run(sale("5.00")), ElementsAre(-12));
+    EXPECT_THAT(lastError, testing::StartsWith("Chyba spracovania správy: -12\r\n"));
+    EXPECT_EQ(trim(takePaper()), "");
+    EXPECT_EQ(infoLines().at(0), "-12");
+
+    EXPECT_THAT(run(exampleJob("location.txt")), ElementsAre(-1230));
+    EXPECT_THAT(run(sale("6.00")), IsEmpty());
+    EXPECT_THAT(sendings(), ElementsAre("1/1", "1/2"));
+    EXPECT_THAT(journal(), ElementsAre("XE 0", "XO 1"));
+    EXPECT_THAT(sales("SELECT number, amount FROM Receipt"), ElementsAre("1|6.0"));
+}
+
+TEST_F(Registration, AnObjectionToTheDatesRenewsThemAndTheSaleKeepsItsData)
+{
+    server().setObserver([this](const sim::EkasaRequest&) { clock.advance(1min); });
+    server().setFaultAt(1, EkasaFault::reject(-104));
+    EXPECT_THAT(run(receipt(item("Tovar", "1NNN", "1.02"), "1.02", "^nT-7^k")), IsEmpty());
+
+    const std::vector<sim::EkasaRequest> requests = server().requests();
+    ASSERT_THAT(sendings(), ElementsAre("1/1", "1/2"));
+    EXPECT_GT(requests[1].data.at("CreateDate"), requests[0].data.at("CreateDate"));
+    EXPECT_NE(requests[1].okp, requests[0].okp);
+    EXPECT_THAT(takePaper(), HasSubstr(requests[1].okp));
+    EXPECT_THAT(journal(), ElementsAre("XO 1"));
+    EXPECT_THAT(sales("SELECT okp, round(amount, 2), transactionId FROM Receipt"),
+                ElementsAre(requests[1].okp + "|1.0|T-7"));
+}
+
+TEST_F(Registration, RepeatingEndsAtTheSameObjectionOrAfterFiveAttempts)
+{
+    server().setFault(EkasaFault::reject(-107));
+    EXPECT_THAT(run(sale()), ElementsAre(-107));
+    EXPECT_EQ(server().requests().size(), 2u);
+
+    for (int attempt = 1; attempt <= 6; ++attempt)
+        server().setFaultAt(attempt, EkasaFault::reject(-108 - attempt % 2));
+    EXPECT_THAT(run(sale()), ElementsAre(-109));
+    EXPECT_EQ(server().requests().size(), 7u);
+}
+
+TEST_F(Registration, ARejectedOfflineDocumentMustBeCorrectedBeforeTheNextSale)
+{
+    sellOffline(2);
+    server().setFaultAt(2, EkasaFault::reject(-12));
+    EXPECT_THAT(run(sale()), ElementsAre(-12));
+    EXPECT_THAT(lastError, HasSubstr("Doklad 25031400001"));
+    EXPECT_EQ(infoLines().at(0), "1");
+    model().sendOfflineBatch(0);
+    EXPECT_THAT(journal(), ElementsAre("XN 1", "XN 2", "XO 3", "XE 1"));
+
+    server().setFaultAt(1, EkasaFault::reject(-12));
+    EXPECT_THAT(run(sale()), ElementsAre(-1124));
+    EXPECT_FALSE(model().isAccepting());
+
+    host->connectPrinter();
+    EXPECT_THAT(run(sale()), IsEmpty());
+    EXPECT_THAT(journal(), ElementsAre("XN 1", "XN 2", "XO 3", "XE 1", "Xw 1", "Xw 1", "XO 4", "XW 2"));
+    EXPECT_THAT(sendings(), ElementsAre("3/1", "1/2", "1/3", "1/3", "4/1", "2/2"));
+    EXPECT_THAT(sales("SELECT id FROM Receipt WHERE ifnull(uid, '') = ''"), IsEmpty());
+}
+
+TEST_F(Registration, AnAnswerThatCannotBeReadNamesTheDocumentInDoubt)
+{
+    server().setFaultAt(1, EkasaFault::garbage());
+    EXPECT_THAT(run(sale()), ElementsAre(-1018));
+    EXPECT_THAT(lastError, HasSubstr("Doklad 25031400001: nie je známe"));
+}
+
+TEST_F(Registration, ARefusedRecordIsRetriedOnlyWhenTheOperatorSaysSo)
+{
+    start();
+    printer().inject({.kind = PrinterFault::Refuse, .at = "W XO", .status = 0x4550});
+    screen.yesAnswers = 1;
+    EXPECT_THAT(run(sale()), IsEmpty());
+    EXPECT_THAT(screen.questions.take(), ElementsAre("Chyba pri ukladaní doklad do CHDU\r\nOpakovať pokus?"_cp1250));
+
+    printer().inject({.kind = PrinterFault::Refuse, .moment = PrinterFault::AfterActing, .at = "W XO"});
+    EXPECT_THAT(run(sale()), IsEmpty());  // The repetition meets "record exists".
+    EXPECT_THAT(screen.questions.take(), IsEmpty());
+
+    printer().inject({.kind = PrinterFault::Refuse, .at = "W XO", .status = 0x4565});
+    EXPECT_THAT(run(sale()), ElementsAre(-1015));
+    EXPECT_THAT(lastError, AllOf(HasSubstr("Doklad 25031400003"), HasSubstr(server().requests().back().id)));
+    EXPECT_THAT(journal(), ElementsAre("XO 1", "XO 2"));
+    EXPECT_FALSE(model().isAccepting());
+}
+
+TEST_F(Registration, AJobThatWasUnderWayAtACrashIsNotTakenAgain)
+{
+    // What a crash would leave at the moment when the server has the request.
+    std::string marker;
+    server().setObserver([&](const sim::EkasaRequest&) {
+        marker = sandbox.read("pending.ini");
+        std::filesystem::create_hard_link(sandbox.folder() / "blocek.txt", sandbox.folder() / "kept");
+    });
+    run(sale());
+    server().setObserver({});
+    sandbox.write("pending.ini", marker);
+    std::filesystem::rename(sandbox.folder() / "kept", sandbox.folder() / "blocek.txt");
+
+    restart();
+    EXPECT_THAT(screen.notices.take(), ElementsAre(HasSubstr("25031400001")));
+    EXPECT_EQ(sandbox.read("blocek.err"), sale());
+    EXPECT_FALSE(sandbox.exists("blocek.txt") || sandbox.exists("pending.ini"));
+
+    // Another job in that place is simply the next one.
+    sandbox.write("pending.ini", marker);
+    sandbox.write("blocek.txt", sale("1.00"));
+    restart();
+    runUntil([&] { return !sandbox.exists("blocek.txt"); });
+    EXPECT_THAT(journal(), ElementsAre("XO 1", "XO 2"));
+}
+
+}  // namespace
+}  // namespace nolta::test

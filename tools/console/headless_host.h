@@ -1,0 +1,47 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "foundation/user_interface.h"
+#include "model/nolta_model.h"
+
+namespace nolta::qm3100 {
+
+/// Runs the model as the main window does, but with something else than windows in front of the operator.
+/// It lives on the main thread, and is the process's user interface meanwhile.
+class HeadlessHost final : public UserInterface {
+public:
+    /// `screen` is told all that the operator would see, and answers the questions.
+    explicit HeadlessHost(UserInterface& screen);
+    ~HeadlessHost() override;
+
+    /// Creates the model and goes through start-up. False when there is no model, or the program must end.
+    bool startUp();
+
+    /// What the operator does after a device error.
+    void connectPrinter();
+
+    bll::NoltaModel& model() { return *model_; }
+
+    /// A fatal error, or the "terminate" file, has been reported.
+    bool mustEnd() const { return mustEnd_; }
+
+    void asyncNotify(const std::string& text) override { screen_.asyncNotify(text); }
+    void notify(const std::string& text) override { screen_.notify(text); }
+    bool ask(const std::string& question) override { return screen_.ask(question); }
+    void error(const FmException& error) override;
+    bool start() override { return screen_.start(); }
+    void end() override { screen_.end(); }
+
+private:
+    void react(const FmException& error);
+    bool onCommand(std::uint32_t wParam);
+
+    UserInterface& screen_;
+    std::unique_ptr<bll::NoltaModel> model_;
+    bool needsAttention_ = false;
+    std::atomic<bool> mustEnd_ = false;
+};
+
+}  // namespace nolta::qm3100

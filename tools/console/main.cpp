@@ -1,0 +1,85 @@
+// rk3100-console: the print manager without windows. Copy it into a program folder and start it there.
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include <fmt/core.h>
+
+#include "console/headless_host.h"
+#include "foundation/lang.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "model/error_policy.h"
+#include "platform/files.h"
+#include "settings/file_config_storage.h"
+
+namespace {
+
+using namespace nolta;
+using namespace std::chrono_literals;
+
+std::atomic<bool> stopRequested = false;
+
+void printLine(std::string_view text)
+{
+    fmt::print("{}\n", replaceAll(cp1250ToUtf8(text), "\r\n", " "));
+    std::fflush(stdout);
+}
+
+/// An operator who reads everything and agrees to nothing.
+class Terminal final : public NullUserInterface {
+public:
+    void asyncNotify(const std::string& text) override { notify(text); }
+    void notify(const std::string& text) override { printLine("notice: " + text); }
+
+    bool ask(const std::string& question) override
+    {
+        printLine("question: " + question + " No.");
+        return false;
+    }
+
+    void error(const FmException& error) override
+    {
+        printLine(fmt::format("error {}: {}", error.code(), qm3100::bll::operatorText(error)));
+    }
+};
+
+/// The folder listener looks for this file only while it runs, and the TCP listener never.
+void checkTerminateFile()
+{
+    const std::string path = programFile("terminate");
+    if (fileExists(path) && !platform::removeFile(path))
+        stopRequested = true;
+}
+
+int serve()
+{
+    platform::PlainMainThread mainThread;
+    Terminal terminal;
+    qm3100::HeadlessHost host(terminal);
+    if (!host.startUp())
+        return 1;
+    printLine(host.model().isListening() ? "ready" : "waiting for the printer");
+
+    platform::Timer terminateWatch(400ms, checkTerminateFile);
+    terminateWatch.start();
+    mainThread.runUntil([&] { return stopRequested || host.mustEnd(); });
+    return 0;
+}
+
+}  // namespace
+
+int main()
+{
+    for (const int signal : {SIGTERM, SIGINT})
+        std::signal(signal, [](int) { stopRequested = true; });
+
+    static FileLog log(programFile("errorLog.txt"));
+    LogLocator::provide(&log);
+    const bool isConfigured = loadConfiguration();
+    Lang::loadLanguage(configurationLocator().lang);
+    if (!isConfigured)
+        printLine(Lang::translate("noConfigMsg", "Please configure application"));
+    return serve();
+}
