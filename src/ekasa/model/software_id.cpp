@@ -18,16 +18,7 @@ namespace {
 
 constexpr short kErrUnsupportedChdu = -557;
 
-struct Chdu {
-    std::string_view model;
-    std::string_view version;
-
-    bool operator==(const Chdu&) const = default;
-};
-
-constexpr std::array kAcceptedChdu{Chdu{"CHDU3100", "1.0.0"}};
-
-std::string identityText(const Chdu& chdu)
+std::string identityText(const ChduType& chdu)
 {
     return fmt::format("NOLTA TECHNOLOGY|RK3100|{}|{}|{}", chdu.model, kProgramVersion, chdu.version);
 }
@@ -37,10 +28,10 @@ std::string identityText(const Chdu& chdu)
 std::string softwareId()
 {
     const Configuration& config = configurationLocator();
-    const Chdu chdu{config.chduModel, config.chduVersion};
+    const ChduType chdu{config.chduModel, config.chduVersion};
     const std::string identity = identityText(chdu);
     std::string id = sha1Hex(identity);
-    if (std::ranges::find(kAcceptedChdu, chdu) == kAcceptedChdu.end())
+    if (std::ranges::find(kSupportedChdus, chdu) == kSupportedChdus.end())
         throw FmException(kErrUnsupportedChdu,
                           "Nepodporovaný typ verzie CHDU, nahrajte novú verziu.\r\nInvalid SWID: "_cp1250 +
                               fmt::format("{}\r\n({})", id, identity));

@@ -15,6 +15,7 @@ namespace nolta::qm3100::bll {
 namespace {
 
 constexpr int kAxisDecimals = 10;
+constexpr Cents kEuro = 100;
 const std::string kRule = repeatChar(40, '-') + "\r\n";
 
 /// Without the characters that mean something in a job.
@@ -78,6 +79,13 @@ std::string rangeCommand(const be::Interval& interval)
 
 }  // namespace
 
+Cents countedTotal(std::span<const CountedMoney> euros, std::span<const CountedMoney> cents)
+{
+    const auto add = [](Cents sum, const CountedMoney& money) { return sum + Cents{money.faceValue} * money.count; };
+    return kEuro * std::accumulate(euros.begin(), euros.end(), Cents{0}, add) +
+           std::accumulate(cents.begin(), cents.end(), Cents{0}, add);
+}
+
 void CashPrintout::printMoneyOperation(const TenderCents& tenders, const Signature& signature, bool withdrawal)
 {
     const int sign = withdrawal ? -1 : 1;
@@ -103,20 +111,19 @@ void CashPrintout::printCoinCounting(std::span<const CountedMoney> euros, std::s
     text_ = kEscn + "\r\n" + kRule;
     text_ += fmt::format("{:<21}{}", "MINCOVKA", formatTime(localNow(), "%d.%m.%Y %H:%M:%S\r\n")) + kRule;
 
-    Cents total = 0;
     const auto list = [&](std::span<const CountedMoney> money, std::string_view unit, Cents unitValue) {
         for (const auto& [faceValue, count] : money) {
             if (count <= 0)
                 continue;
             const Cents value = unitValue * faceValue * count;
-            total += value;
-            text_ += fmt::format("{:>6} {:<4} x  {:>7} ks = {:>8} EUR\r\n", faceValue, unit, count, centsText(value));
+            const std::string sum = unitValue == kEuro ? std::to_string(value / kEuro) : centsText(value);
+            text_ += fmt::format("{:>6} {:<4} x  {:>7} ks = {:>8} EUR\r\n", faceValue, unit, count, sum);
         }
     };
-    list(euros, "EUR", 100);
+    list(euros, "EUR", kEuro);
     list(cents, "CENT", 1);
 
-    text_ += kRule + fmt::format("{:<28}{:>8} EUR\r\n", "Celkom", centsText(total)) + kRule;
+    text_ += kRule + fmt::format("{:<28}{:>8} EUR\r\n", "Celkom", centsText(countedTotal(euros, cents))) + kRule;
     text_ += cp852ToAnsi(dal::parseHexEscapes(config_.footer)) + kEsce;  // A job is converted when it is printed.
 }
 

@@ -43,6 +43,9 @@ struct CountedMoney {
     int count = 0;
 };
 
+/// The face values of `euros` are in euros, and those of `cents` in cents.
+Cents countedTotal(std::span<const CountedMoney> euros, std::span<const CountedMoney> cents);
+
 /// Builds one job at a time: each `print...` replaces the text.
 class CashPrintout {
 public:

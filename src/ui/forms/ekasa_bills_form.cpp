@@ -1,0 +1,180 @@
+#include "ui/forms/ekasa_bills_form.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "model/errors.h"
+#include "model/nolta_model.h"
+#include "ui/common/handlers.h"
+#include "ui/common/message_box.h"
+#include "ui/common/text.h"
+#include "ui/common/widgets.h"
+#include "ui/forms/filter_panel.h"
+
+namespace nolta::qm3100::ui {
+namespace {
+
+using dal::PrinterModel;
+
+constexpr int kAllDocuments = 0;
+constexpr QSize kSmallestList(320, 260);
+
+struct SendOutcome {
+    bool wasPossible = true;
+    bll::Errors errors;
+};
+
+void sendAllTask(bll::NoltaModel& model, SendOutcome& outcome)
+{
+    outcome.errors.attempt([&] {
+        outcome.wasPossible = model.offlineSendPossible();
+        if (outcome.wasPossible)
+            model.sendOfflineBatch(kAllDocuments);
+    });
+}
+
+}  // namespace
+
+TformEkasaBills::TformEkasaBills()
+    : OperatorForm("formEkasaBills", "eKasa - Neodoslané doklady"),
+      listView_(named<QTreeWidget>("listView")),
+      labelSummary_(asHint(named<QLabel>("labelSummary"))),
+      btnSendAll_(asPrimary(named<QPushButton>("btnSendAll", "Vytlačiť všetky neodoslané správy")))
+{
+    auto* btnSend = named<QPushButton>("btnSend", "Filter");
+    panelFilter_ = named<FilterPanel>("panelFilter", btnSend);
+    makeList();
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(listView_, 1);
+    top->addWidget(panelFilter_);
+    QHBoxLayout* bottom = buttonRow({btnSendAll_});
+    bottom->insertWidget(0, labelSummary_);
+    QVBoxLayout* layout = column(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(bottom);
+
+    on(btnSend, &QPushButton::clicked, [this] { btnSendClick(); });
+    on(btnSendAll_, &QPushButton::clicked, [this] { btnSendAllClick(); });
+}
+
+void TformEkasaBills::makeList()
+{
+    listView_->setHeaderLabel("Doklady");
+    listView_->setRootIsDecorated(false);
+    listView_->setAlternatingRowColors(true);
+    listView_->setUniformRowHeights(true);
+    listView_->setMinimumSize(kSmallestList);
+    listView_->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    auto* refresh = named<QAction>("Vyabloky1", "Obnoviť bločky", this);
+    refresh->setShortcut(Qt::Key_F5);
+    listView_->addAction(refresh);
+    on(refresh, &QAction::triggered, [this] { refreshList(); });
+}
+
+void TformEkasaBills::setModel(bll::NoltaModel* newModel)
+{
+    if (!newModel && sendThread_.isRunning()) {
+        model()->beginClosing();
+        sendThread_.join();
+    }
+    OperatorForm::setModel(newModel);
+}
+
+void TformEkasaBills::showToPrint()
+{
+    panelFilter_->reset();
+    filter_ = panelFilter_->readFilter();
+    showWith(true, "Vytlačiť doklady");
+}
+
+void TformEkasaBills::showToSend()
+{
+    filter_ = {};
+    showWith(false, "Odoslať všetky doklady");
+}
+
+void TformEkasaBills::showWith(bool withFilter, const QString& buttonCaption)
+{
+    panelFilter_->setVisible(withFilter);
+    listView_->setVisible(!model() || model()->printerModel() == PrinterModel::Px2100);
+    btnSendAll_->setText(buttonCaption);
+    if (isVisible())
+        refreshList();
+    else
+        adjustSize();
+    showModal();
+}
+
+void TformEkasaBills::FormShow()
+{
+    btnSendAll_->setFocus();
+    refreshList();
+}
+
+void TformEkasaBills::refreshList()
+{
+    whenIdle([this](bll::NoltaModel& model) { bll::runReported([&] { listDocuments(model); }); });
+}
+
+void TformEkasaBills::listDocuments(bll::NoltaModel& model)
+{
+    const PrinterModel printer = model.printerModel();
+    listView_->setVisible(printer == PrinterModel::Px2100);
+    if (printer != PrinterModel::Px2100) {
+        labelSummary_->setText(printer == PrinterModel::Px3100 ? "Zoznam dokladov vedie tlačiareň."
+                                                               : "Tlačiareň nie je pripojená.");
+        return;
+    }
+    const std::vector<std::string> documents = model.getOfflineDocuments(filter_);
+    listView_->clear();
+    for (const std::string& document : documents)
+        new QTreeWidgetItem(listView_, {toUnicodeString(document)});
+    labelSummary_->setText(QString("Počet dokladov: %1").arg(documents.size()));
+}
+
+void TformEkasaBills::btnSendClick()
+{
+    filter_ = panelFilter_->readFilter();
+    refreshList();
+}
+
+void TformEkasaBills::btnSendAllClick()
+{
+    if (!model())
+        return;
+    // A PX3100 has one command for its offline documents, whichever the mode.
+    if (!panelFilter_->isHidden() || model()->printerModel() == PrinterModel::Px3100)
+        printDocuments();
+    else
+        sendAll();
+}
+
+void TformEkasaBills::printDocuments()
+{
+    whenIdle([this, filter = filter_](bll::NoltaModel& model) {
+        if (bll::runReported([&] { model.printOfflineDocuments(filter); }))
+            close();
+    });
+}
+
+void TformEkasaBills::sendAll()
+{
+    const auto outcome = std::make_shared<SendOutcome>();
+    const auto collect = [this, outcome] {
+        if (outcome->wasPossible) {
+            refreshList();
+            outcome->errors.report(*UiLocator::get());
+        } else {
+            showMessage("Prostredie nie je pripravene na odoslanie offline dokladov");
+            close();
+        }
+    };
+    sendThread_.start([&model = *model(), outcome] { sendAllTask(model, *outcome); }, collect);
+}
+
+}  // namespace nolta::qm3100::ui
