@@ -11,6 +11,8 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "model/error_policy.h"
+#include "output/pdf/headless_graphics.h"
+#include "output/scripts.h"
 #include "platform/files.h"
 #include "settings/file_config_storage.h"
 
@@ -55,6 +57,8 @@ void checkTerminateFile()
 
 int serve()
 {
+    const qm3100::dal::HeadlessGraphics graphics;
+    qm3100::dal::writeMissingScripts();
     platform::PlainMainThread mainThread;
     Terminal terminal;
     qm3100::HeadlessHost host(terminal);

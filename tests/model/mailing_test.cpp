@@ -1,0 +1,131 @@
+#include <gmock/gmock.h>
+
+#include "model/till.h"
+#include "output/pdf/headless_graphics.h"
+#include "output/scripts.h"
+#include "support/mail_settings.h"
+#include "support/pdf_reader.h"
+
+namespace nolta::test {
+namespace {
+
+using testing::AllOf;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::Field;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+std::string saleFor(const std::string& address)
+{
+    return receipt(item("Ľanový ručník", "1NNN", "12.30"), "12.30", "^e" + address + "^k");
+}
+
+struct Mailing : testing::Test {
+    Mailing()
+    {
+        qm3100::dal::writeMissingScripts();
+        till.config().email = settingsFor(mailServer);
+        trust(mailServer.authorityPem());
+    }
+
+    /// The job ends well, on paper, and the log has a word on why.
+    void expectPrintedInstead(const std::string& job, const std::string& reason)
+    {
+        till.log.entries.take();
+        EXPECT_THAT(till.run(job), IsEmpty());
+        EXPECT_THAT(till.takePaper(), HasSubstr("Ľanový ručník"));
+        EXPECT_THAT(till.log.entries.take(), Contains(Field(&Coded::text, HasSubstr(reason))));
+    }
+
+    qm3100::dal::HeadlessGraphics graphics;
+    sim::MailServer mailServer;
+    Till till;
+};
+
+struct MailingRoute : Mailing, testing::WithParamInterface<bool> {
+    MailingRoute() { till.config().email.externClient = GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(, MailingRoute, testing::Bool(),
+                         [](const auto& route) { return route.param ? "Script" : "Smtp"; });
+
+TEST_P(MailingRoute, ARegisteredReceiptIsMailedInsteadOfPrinted)
+{
+    till.config().billPrinterCopy = true;
+    EXPECT_THAT(till.run(saleFor("jan@posta.example")), IsEmpty());
+
+    const sim::EkasaRequest request = till.server().requests().at(0);
+    const sim::Mail mail = mailServer.mails().at(0);
+    EXPECT_EQ(mail.recipients, "jan@posta.example");
+    EXPECT_THAT(mail.headers, HasSubstr("doklad:25031400001\n"));
+    EXPECT_EQ(mail.attachment, till.sandbox.read("mail/25031400001.pdf"));
+    EXPECT_THAT(pdfText(mail.attachment),
+                AllOf(HasSubstr("Žltý kôň s.r.o.\n"), HasSubstr("Ľanový ručník"), HasSubstr("Suma celkom: 12.30 EUR"),
+                      HasSubstr("UID: " + request.id + "\nOKP: " + request.okp), Not(HasSubstr("@"))));
+    EXPECT_EQ(pdfQrCode(mail.attachment), request.id);
+
+    EXPECT_EQ(till.takePaper(), "");
+    EXPECT_THAT(till.journal(), ElementsAre("XO 1"));
+    EXPECT_THAT(till.sales("SELECT mailAddr FROM Receipt"), ElementsAre("jan@posta.example"));
+
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    EXPECT_THAT(till.takePaper(), HasSubstr("25031400002"));
+    EXPECT_THAT(mailServer.mails(), SizeIs(1));
+}
+
+TEST_P(MailingRoute, WhatCannotBeMailedIsPrinted)
+{
+    expectPrintedInstead(saleFor("a@x.sk\";touch hacked;\""), "not one plain address");
+    EXPECT_FALSE(till.sandbox.exists("hacked"));
+    expectPrintedInstead(saleFor("a@x.sk\rBcc: b@x.sk"), "not one plain address");
+    // A line feed ends the job's line, so the job itself is faulty.
+    EXPECT_THAT(till.run(saleFor("a@x.sk\r\nBcc: b@x.sk")), ElementsAre(-1003));
+
+    create_directories(till.sandbox.folder() / "mail/25031400003.pdf");
+    expectPrintedInstead(saleFor("jan@posta.example"), "25031400003.pdf");
+    EXPECT_THAT(mailServer.mails(), IsEmpty());
+
+    mailServer.stop();
+    expectPrintedInstead(saleFor("jan@posta.example"), "25031400004 was not e-mailed");
+}
+
+TEST_F(Mailing, AnOfflineReceiptIsPrintedAndNeverMailed)
+{
+    till.server().setFault(sim::EkasaFault::unreachable());
+    EXPECT_THAT(till.run(saleFor("jan@posta.example")), IsEmpty());
+    EXPECT_THAT(till.takePaper(), HasSubstr("OFFLINE DOKLAD"));
+
+    till.server().setFault(sim::EkasaFault::none());
+    till.run(sale());
+    EXPECT_EQ(till.server().registeredCount(), 2U);
+    EXPECT_THAT(mailServer.mails(), IsEmpty());
+}
+
+TEST_F(Mailing, AVoidDocumentSaysSoAndHasNoQrCode)
+{
+    till.config().printer.test = true;
+    EXPECT_THAT(till.run(saleFor("jan@posta.example")), IsEmpty());
+
+    const std::string pdf = mailServer.mails().at(0).attachment;
+    EXPECT_THAT(pdfText(pdf), AllOf(HasSubstr("Ľanový ručník"), testing::ContainsRegex("N ?E ?P ?L ?A ?T ?N ?Ý")));
+    EXPECT_EQ(pdfQrCode(pdf), "");
+}
+
+TEST_F(Mailing, NewSettingsTakeEffectWhenTheyAreApplied)
+{
+    till.start();
+    sim::MailServer other(sim::MailServer::Access::Open);
+    till.config().email.port = other.port();
+    till.config().email.SSL = till.config().email.auth = false;
+    till.model().reloadConfiguration();
+    till.model().setListening(true);
+
+    EXPECT_THAT(till.run(saleFor("jan@posta.example")), IsEmpty());
+    EXPECT_THAT(other.mails(), SizeIs(1));
+}
+
+}  // namespace
+}  // namespace nolta::test
