@@ -26,7 +26,6 @@ function(rk3100_layer folder)
         VERBATIM)
 
     add_library(${name} STATIC ${sources} ${stamp})
-    set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX) # TEMPORARY
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${libraries} fmt::fmt ${ARGN})
 endfunction()

@@ -71,6 +71,18 @@ TEST_F(Messages, DuringABillASecondIsRefusedAndQueriesWait)
     EXPECT_THAT(printer().violations(), IsEmpty());
 }
 
+TEST(MessagesOfAPx3100, AStatusThatCannotBeReadIsNotGivenAsReady)
+{
+    Till till({.printer = sim::PrinterFamily::Px3100, .settings = {{"MESSAGES", {{"use", "1"}}}}});
+    till.start();
+    till.printer().inject({.kind = sim::PrinterFault::Drop, .at = "ESC DC1"});
+    PosConnection window = PosConnection::toChannel(till.shop.messageName());
+    for (const auto& [request, answer] : {std::pair(0u, 0), {3u, 0x0800}, {3u, 0}}) {
+        window.send(request, 1);
+        EXPECT_EQ(till.awaitMessage(window), (Message{request, answer}));
+    }
+}
+
 TEST_F(Messages, TheOperatorsJobRunsWithoutAnAnswerToThePos)
 {
     PosConnection window = announcedWindow();

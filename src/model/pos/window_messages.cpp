@@ -1,8 +1,10 @@
 #include <algorithm>
+
 #include <fmt/core.h>
 
 #include "devices/chdu/checksum.h"
 #include "devices/chdu/handler.h"
+#include "devices/fiscal/status_frame.h"
 #include "foundation/bytes.h"
 #include "foundation/date_time.h"
 #include "model/nolta_model.h"
@@ -141,7 +143,9 @@ void NoltaModel::replyPrinterStatus(WindowHandle target)
     if (!printer_)
         return;
     std::int16_t rawStatus = 0;
-    printer_->status(&rawStatus);
+    const be::PrinterStatus status = printer_->status(&rawStatus);
+    if (rawStatus == 0 && printerModel() == dal::PrinterModel::Px3100)  // From this printer 0 would mean "ready".
+        rawStatus = static_cast<std::int16_t>(dal::statusWord(dal::statusFrameFor(status)));
     answer(target, {pos::kReadStatus, rawStatus});
 }
 
