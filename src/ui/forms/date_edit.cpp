@@ -11,6 +11,9 @@ namespace {
 /// A spin box has no empty state, but shows a text of its own for its minimum.
 const QDate kNoDate(1999, 12, 31);
 
+/// Left to itself, a calendar under a style sheet cuts off its last week.
+constexpr QSize kSmallestCalendar(260, 210);
+
 }  // namespace
 
 DateEdit::DateEdit(QDate minimum)
@@ -19,6 +22,7 @@ DateEdit::DateEdit(QDate minimum)
     setMinimumDate(minimum);
     setKeyboardTracking(false);
     setCalendarPopup(true);
+    calendarWidget()->setMinimumSize(kSmallestCalendar);
     calendarWidget()->setLocale(QLocale::Slovak);
     calendarWidget()->setFirstDayOfWeek(Qt::Monday);
 }

@@ -4,6 +4,8 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include "model/errors.h"
@@ -20,7 +22,25 @@ namespace {
 using dal::PrinterModel;
 
 constexpr int kAllDocuments = 0;
-constexpr QSize kSmallestList(320, 260);
+constexpr QSize kSmallestList(380, 280);
+constexpr QSize kRowPadding(0, 10);
+
+/// The CHDU lists a document as eighteen digits, which are easier to read apart.
+class DocumentRow final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& value, const QLocale&) const override
+    {
+        static const QRegularExpression kKey(R"(^(\d{4})(\d\d)(\d\d)(\d\d)(\d\d)(\d{6}))");
+        return value.toString().replace(kKey, R"(\3.\2.\1    \4:\5    č. \6)");
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + kRowPadding;
+    }
+};
 
 struct SendOutcome {
     bool wasPossible = true;
@@ -64,6 +84,7 @@ TformEkasaBills::TformEkasaBills()
 void TformEkasaBills::makeList()
 {
     listView_->setHeaderLabel("Doklady");
+    listView_->setItemDelegate(new DocumentRow(listView_));
     listView_->setRootIsDecorated(false);
     listView_->setAlternatingRowColors(true);
     listView_->setUniformRowHeights(true);
@@ -87,7 +108,7 @@ void TformEkasaBills::setModel(bll::NoltaModel* newModel)
 
 void TformEkasaBills::showToPrint()
 {
-    panelFilter_->reset();
+    panelFilter_->resetFilter();
     filter_ = panelFilter_->readFilter();
     showWith(true, "Vytlačiť doklady");
 }
@@ -101,12 +122,13 @@ void TformEkasaBills::showToSend()
 void TformEkasaBills::showWith(bool withFilter, const QString& buttonCaption)
 {
     panelFilter_->setVisible(withFilter);
-    listView_->setVisible(!model() || model()->printerModel() == PrinterModel::Px2100);
+    if (model())
+        showListFor(model()->printerModel());
     btnSendAll_->setText(buttonCaption);
+    layout()->activate();
+    resize(sizeHint());
     if (isVisible())
         refreshList();
-    else
-        adjustSize();
     showModal();
 }
 
@@ -121,15 +143,19 @@ void TformEkasaBills::refreshList()
     whenIdle([this](bll::NoltaModel& model) { bll::runReported([&] { listDocuments(model); }); });
 }
 
+void TformEkasaBills::showListFor(PrinterModel printer)
+{
+    listView_->setVisible(printer == PrinterModel::Px2100);
+    labelSummary_->setText(printer == PrinterModel::Px2100   ? ""
+                           : printer == PrinterModel::Px3100 ? "Zoznam dokladov vedie tlačiareň."
+                                                             : "Tlačiareň nie je pripojená.");
+}
+
 void TformEkasaBills::listDocuments(bll::NoltaModel& model)
 {
-    const PrinterModel printer = model.printerModel();
-    listView_->setVisible(printer == PrinterModel::Px2100);
-    if (printer != PrinterModel::Px2100) {
-        labelSummary_->setText(printer == PrinterModel::Px3100 ? "Zoznam dokladov vedie tlačiareň."
-                                                               : "Tlačiareň nie je pripojená.");
+    showListFor(model.printerModel());
+    if (listView_->isHidden())
         return;
-    }
     const std::vector<std::string> documents = model.getOfflineDocuments(filter_);
     listView_->clear();
     for (const std::string& document : documents)

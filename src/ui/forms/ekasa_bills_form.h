@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/link/printer_model.h"
 #include "ekasa/model/chdu_document_filter.h"
 #include "ui/common/worker.h"
 #include "ui/forms/operator_form.h"
@@ -28,6 +29,7 @@ private:
 
     void FormShow() override;
     void refreshList();
+    void showListFor(dal::PrinterModel printer);
     void listDocuments(bll::NoltaModel& model);
     void btnSendClick();
     void btnSendAllClick();

@@ -79,7 +79,7 @@ FilterPanel::FilterPanel(QPushButton* btnSend)
     on(editNumTo_, &QLineEdit::editingFinished, [this] { editNumFromChange(); });
 }
 
-void FilterPanel::reset()
+void FilterPanel::resetFilter()
 {
     dateFrom_->setDate(kFirstDay);
     dateTo_->setDate(today());

@@ -18,7 +18,7 @@ public:
     explicit FilterPanel(QPushButton* btnSend);
 
     /// Every day until today, the whole day, any number.
-    void reset();
+    void resetFilter();
 
     EKasa::ChduDocumentFilter readFilter() const;
 

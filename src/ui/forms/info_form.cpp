@@ -20,6 +20,7 @@ namespace nolta::qm3100::ui {
 namespace {
 
 constexpr QSize kFirstSize(720, 620);
+constexpr QSize kSmallestMemo(480, 200);
 
 /// Every desktop has programs of its own for a purpose. The first that is installed is used.
 struct SystemTool {
@@ -81,6 +82,7 @@ TformInfo::TformInfo()
     : OperatorForm("formInfo", "Info RK3100 Produkčné prostredie"), memoInfo_(named<QPlainTextEdit>("memoInfo"))
 {
     memoInfo_->setReadOnly(true);
+    memoInfo_->setMinimumSize(kSmallestMemo);
     memoInfo_->setLineWrapMode(QPlainTextEdit::NoWrap);
     memoInfo_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 

@@ -66,7 +66,7 @@ TformMincovka::CountBoxes TformMincovka::makeBoxes(QGroupBox* group, std::span<c
     for (const int faceValue : faceValues) {
         QLineEdit* edit = digitsEdit(name + QString::number(faceValue), kCountDigits);
         edit->setAlignment(Qt::AlignRight);
-        on(edit, &QLineEdit::textChanged, [this] { showTotal(); });
+        on(edit, &QLineEdit::textChanged, [this] { editCent1Change(); });
         auto* label = new QLabel(QString("x %1 %2").arg(faceValue).arg(unit));
         label->setBuddy(edit);
 
@@ -100,11 +100,11 @@ void TformMincovka::FormShow()
 {
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->clear();
-    showTotal();
+    editCent1Change();
     euros_.front().edit->setFocus();
 }
 
-void TformMincovka::showTotal()
+void TformMincovka::editCent1Change()
 {
     labelAmount_->setText(withLocalSeparator(bll::centsText(bll::countedTotal(counted(euros_), counted(cents_)))));
 }

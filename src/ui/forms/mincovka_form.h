@@ -28,7 +28,7 @@ private:
     QGroupBox* makeTotalBox();
 
     void FormShow() override;
-    void showTotal();
+    void editCent1Change();
     void Button1Click();
 
     CountBoxes euros_;

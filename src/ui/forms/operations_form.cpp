@@ -119,7 +119,8 @@ QGroupBox* TformOperations::makePaymentBox()
 
     auto* box = named<QGroupBox>("gboxPayment", "Platidlá");
     QVBoxLayout* layout = column(box);
-    layout->addLayout(row({labelled("Výber platidla", comboPlatidla_), labelled("Hodnota platidla", editValue_)}));
+    layout->addLayout(row({labelled(named<QLabel>("Label3", "Výber platidla"), comboPlatidla_),
+                           labelled(named<QLabel>("Label4", "Hodnota platidla"), editValue_)}));
     layout->addLayout(remainder);
     return box;
 }

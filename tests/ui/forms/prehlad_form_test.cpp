@@ -1,0 +1,98 @@
+#include "ui/forms/prehlad_form.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+
+#include "ui/forms/counter.h"
+
+namespace nolta::qm3100::ui {
+namespace {
+
+using namespace testing;
+
+class PrehladForm : public test::CounterWith<TFormPrehlad> {
+protected:
+    void choose(ReportKind kind) { test::find<QComboBox>(form, "cbFilter").setCurrentIndex(static_cast<int>(kind)); }
+    QDateEdit& calendar(const QString& name) { return test::find<QDateEdit>(form, name); }
+
+    std::string enabledFields()
+    {
+        std::string flags;
+        for (const char* name : {"calendarFrom", "calendarTo", "editNumberFrom", "editNumberTo"})
+            flags += test::find(form, name).isEnabled() ? 'x' : '-';
+        return flags;
+    }
+};
+
+TEST_F(PrehladForm, EachKindHasItsFieldsAndItsCommand)
+{
+    start(sim::PrinterFamily::Px3100);
+    open();
+    EXPECT_EQ(enabledFields(), "x---");
+    press("btnPrint");
+    EXPECT_EQ(jobBeginning("\033XD20250314"), "\033XD20250314\r20250331\r\033e");
+
+    choose(ReportKind::Dates);
+    EXPECT_EQ(enabledFields(), "xx--");
+    calendar("calendarFrom").setDate({2025, 1, 2});
+    press("btnPrint");
+    EXPECT_EQ(jobBeginning("\033XD20250102"), "\033XD20250102\r20250314\r\033e");
+
+    calendar("calendarFrom").setDate({2025, 1, 3});
+    calendar("calendarTo").setFocus();
+    type("0502\n");
+    press("btnPrint");
+    EXPECT_EQ(jobBeginning("\033XD20250103"), "\033XD20250103\r20250205\r\033e");
+
+    choose(ReportKind::Numbers);
+    EXPECT_EQ(enabledFields(), "--xx");
+    typeInto("editNumberFrom", "25010200001\n250314000099");
+    press("btnPrint");
+    EXPECT_EQ(jobBeginning("\033XS"), "\033XS25010200001\r25031400009\r\033e");
+}
+
+TEST_F(PrehladForm, OffersTheLastDocumentForAReportAndACopy)
+{
+    start();
+    sell("11.00");
+    sell("22.00");
+    takePaper();
+    open();
+    EXPECT_EQ(text("editCopyNum"), "25031400002");
+    test::screenshot(form, "prehlad");
+
+    choose(ReportKind::Numbers);
+    press("btnPrint");
+    EXPECT_THAT(takePaper(), AllOf(HasSubstr("22.00"), Not(HasSubstr("33.00"))));
+    choose(ReportKind::Month);
+    press("btnPrint");
+    EXPECT_THAT(takePaper(), HasSubstr("33.00"));
+
+    typeInto("editCopyNum", "25031400001");
+    press("btnPrintCopy");
+    EXPECT_THAT(takePaper(), AllOf(HasSubstr("Chlieb"), HasSubstr("11.00")));
+    typeInto("editCopyNum", "25031400009");
+    press("btnPrintCopy");
+    EXPECT_THAT(desktop.takeTexts(), ElementsAre("Tlačená kópia dokladu neexistuje v CHDU"));
+}
+
+TEST_F(PrehladForm, IncompleteEntriesAreRefusedAndASilentPrinterLeavesTheNumbers)
+{
+    start(sim::PrinterFamily::Px3100);
+    shop->printer().switchOff();
+    open();
+    EXPECT_EQ(text("editNumberFrom"), "25031400001");
+
+    QTest::keyClick(&calendar("calendarFrom"), Qt::Key_Delete);
+    press("btnPrint");
+    choose(ReportKind::Numbers);
+    press("btnPrint");
+    press("btnPrintCopy");
+    EXPECT_THAT(desktop.takeTexts(),
+                ElementsAre("Začiatočný dátum je prázdny",
+                            "Zadané čísla dokladov nie sú platné\nZadajte čísla v tvare YYMMDD00001",
+                            "Zadané číslo dokladu nie je platné\nZadajte číslo v tvare YYMMDD00001"));
+}
+
+}  // namespace
+}  // namespace nolta::qm3100::ui
