@@ -26,8 +26,8 @@ public:
     virtual bool save(const Configuration& config) = 0;
 };
 
-/// Any other value means that there is no printer.
-enum class PrinterType { None = -1, Serial = 0, Tcp = 1 };
+/// Only `Serial` and `Tcp` make a printer. The file may hold any number.
+enum class PrinterType { None = -1, Serial = 0, Tcp = 1, SerialDeviceServer = 3 };
 
 /// Any other value means that there is no listener.
 enum class ListenerType { Folder = 0, Tcp = 1 };

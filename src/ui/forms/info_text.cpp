@@ -15,8 +15,6 @@ namespace {
 
 using dal::PrinterModel;
 
-constexpr PrinterType kSerialDeviceServer{3};
-
 void writeChdu(bll::NoltaModel& model, const LineWriter& add)
 {
     add("\r\n[ Podporované CHDU ]"_cp1250);
@@ -82,7 +80,7 @@ std::string printerLine(const Configuration& config)
     }
     if (config.printerType == PrinterType::Tcp)
         return fmt::format("TCP/IP: {}, Port: {}", config.tcp.tcpHost, config.tcp.tcpPort);
-    return config.printerType == kSerialDeviceServer ? "MOXA: IP = DOROBIT" : "";
+    return config.printerType == PrinterType::SerialDeviceServer ? "MOXA: IP = DOROBIT" : "";
 }
 
 void writeSettings(const Configuration& config, const LineWriter& add)
