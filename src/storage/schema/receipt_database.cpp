@@ -144,6 +144,7 @@ void bringIntoShape(SQLite3Database& database)
     database.exec("CREATE INDEX IF NOT EXISTS idx_receipt ON Item (receiptId, vat, escSeq)");
     database.exec("PRAGMA journal_mode = wal");
     database.exec("PRAGMA synchronous = FULL");  // A stored sale must survive a power cut.
+    database.exec("PRAGMA cache_size = -512");   // KiB. Room for a day; more would only hoard closed ones.
     purge(database);
     if (!database.query("SELECT * FROM SpecialReg").hasRow())
         seed(database);

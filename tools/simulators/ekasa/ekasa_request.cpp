@@ -70,13 +70,18 @@ void readBody(XmlElement body, EkasaRequest& request)
     requireAttributes(request.data, {"Dic", "CashRegisterCode", "CreateDate"});
 }
 
-Certificate readCertificate(XmlElement security)
+/// Decoding a certificate costs more than all the checks together, and a connection brings the same one every time.
+const X509& readCertificate(XmlElement security)
 {
-    const std::string der = fromBase64(security.child(kSecurityNamespace, "BinarySecurityToken").text());
-    const unsigned char* cursor = asBytes(der);
-    Certificate certificate(d2i_X509(nullptr, &cursor, static_cast<long>(der.size())));
+    thread_local std::string der;
+    thread_local Certificate certificate;
+    if (std::string sent = fromBase64(security.child(kSecurityNamespace, "BinarySecurityToken").text()); sent != der) {
+        der = std::move(sent);
+        const unsigned char* cursor = asBytes(der);
+        certificate.reset(d2i_X509(nullptr, &cursor, static_cast<long>(der.size())));
+    }
     require(certificate != nullptr, kEkasaBadSignature, "Chyba v podpise dátovej správy: chýba certifikát.");
-    return certificate;
+    return *certificate;
 }
 
 bool isSignedBy(const X509& certificate, std::string_view text, std::string_view signatureBase64)
@@ -143,10 +148,10 @@ void readAndCheck(EkasaRequest& request)
     readBody(body, request);
 
     const XmlElement security = envelope.child(kSoapNamespace, "Header").child(kSecurityNamespace, "Security");
-    const Certificate certificate = readCertificate(security);
-    checkSignature(security.child(kSignatureNamespace, "Signature"), body, *certificate);
+    const X509& certificate = readCertificate(security);
+    checkSignature(security.child(kSignatureNamespace, "Signature"), body, certificate);
     if (!request.isLocation)
-        checkValidationCodes(request, *certificate);
+        checkValidationCodes(request, certificate);
 }
 
 }  // namespace
