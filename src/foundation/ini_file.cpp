@@ -23,7 +23,7 @@ Number numberOr(const std::string& text, Number defaultValue)
 {
     std::istringstream stream(text);
     Number number{};
-    return stream >> number ? number : defaultValue;
+    return (stream >> number) ? number : defaultValue;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 namespace nolta {
 namespace {
 
+constexpr double kResidue = 5e-07;
+
 bool isDecimalMark(int c)
 {
     return c == '.' || c == ',';
@@ -30,7 +32,12 @@ double leadingDouble(std::string_view text)
 
 bool isZero(double value)
 {
-    return std::abs(value) < 5e-07;
+    return std::abs(value) < kResidue;
+}
+
+double roundToCents(double amount)
+{
+    return std::round((amount + std::copysign(kResidue, amount)) * 100) / 100;
 }
 
 std::string formatFixed(double value, int decimals)

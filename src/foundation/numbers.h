@@ -12,6 +12,9 @@ namespace nolta {
 /// True for what is only the residue of floating-point arithmetic.
 bool isZero(double value);
 
+/// To the nearest cent. Half a cent goes away from zero, on whichever side of it its binary form lies.
+double roundToCents(double amount);
+
 std::string formatFixed(double value, int decimals);
 
 /// A sum of money with two decimals. What `isZero` is written as "0.00", never with a minus sign.

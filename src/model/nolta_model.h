@@ -227,7 +227,6 @@ private:
     void processDocument3100(Bill& bill);
     dal::PrinterInfo readPx3100Result(Bill& bill, const be::FullInfo& before);
     dal::Tenders prepareForRegistration(be::Receipt& receipt);
-    dal::Printout convert(const be::Receipt& receipt, const dal::Tenders& tenders) const;
     void rememberDocument(const be::Receipt& document);
     void recordSale(const be::Receipt& receipt, const dal::TenderAmounts& payments);
     void deliver(const be::Receipt& receipt, std::string_view printout);

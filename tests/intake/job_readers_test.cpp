@@ -85,6 +85,7 @@ TEST_F(JobReaders, ReadsEachKindOfDocument)
 {
     const std::tuple<std::string_view, ReceiptType, double, double> cases[] = {
         {"$v$k20|$e", ReceiptType::Withdrawal, -20, 0},
+        {"$V$k20|$v$e", ReceiptType::Withdrawal, -20, 0},
         {"$V$k-20|$e$V", ReceiptType::Deposit, 20, 0},
         {"$b$B^IF1^k$0NNN 20|$k20|$e", ReceiptType::Invoice, 20, 20},
         {"$B$9ANN -20|^IF1^k$k-20|$e", ReceiptType::Invoice, -20, -20},
@@ -158,6 +159,8 @@ TEST_F(JobReaders, RefusesFaultyJobs)
         {"$V^ea@b|.sk^k", -1003, "CHYBA,Ukoncovacia sekvencia ^k nenajdena"},
         {"$b$k1|$e", -116, "Bloček musí obsahovať minimálne jednu položku"},
         {"$v^DA^k", -114, "Nepovolena sekvencia v danom type dokladu"},
+        {"$b^DA^k$1NNN 1|$V$k1|", -114, "Nepovolena sekvencia v danom type dokladu"},
+        {"$B^IF1^k$0NNN 1|$k1|$v", -114, "Nepovolena sekvencia v danom type dokladu"},
         {"$b^DA^k$1XNN 1|", -553, "Sekvencia: 1XNN nie je v zozname sekvencií"},
         {"$b^DA^k$1NNN                  1|", -552, "Maximum allowed free length exceeded"},
         {"$b^DA^k$1NNN -1|", -507, "Item price is not valid"},

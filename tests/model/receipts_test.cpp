@@ -68,6 +68,8 @@ TEST(Receipts, CashIsRoundedToFiveCents)
         {sale("12.47"), "12.45"},
         {sale("12.48"), "12.50"},
         {sale("0.02"), "0.05"},
+        {sale("0.125"), "0.15"},
+        {receipt(item("Tovar", "1NNN", "0.125"), "0.13", "\033P2 0.13\r\n"), "0.13"},
         {receipt(item("Tovar", "1NNN", "12.47"), "12.45"), "12.45"},
         {receipt(item("Tovar", "1NNN", "12.47"), "12.47", "\033P2 12.47\r\n"), "12.47"},
         {receipt(item("Tovar", "1NNN", "10.02"), "10.02", "\033P2 10.00\r\n"), "10.00"},
@@ -132,7 +134,8 @@ TEST(Receipts, AFaultyJobChangesNothingAndTheNextOneWorks)
     const std::pair<std::string, short> cases[] = {
         {receipt(item("Tovar", "1NNN", "12.30"), "12.35"), -507},
         {receipt(item("Tovar", "1XYZ", "1.00"), "1.00"), -553},
-        {receipt(item("Tovar", "1NNN", "1.00") + "\0331XYZ 1.00\r\n", "1.00"), -114},  // Only printing refuses it.
+        {receipt(item("Tovar", "1NNN", "1.00") + "\0331XYZ 1.00\r\n", "1.00"), -114},       // Only printing refuses it.
+        {receipt(item("Tovar", "1NNN", "1.00"), "1.00", "\033F\033k 9.00\r\n\x03"), -553},  // A second total.
         {"no job at all", -1001},
     };
     for (const auto& [job, code] : cases) {

@@ -1,5 +1,6 @@
 #include "devices/chdu/stored_document.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "ekasa/client/envelope.h"
@@ -14,6 +15,9 @@ namespace {
 
 constexpr std::string_view kMessageStart = "<?xml version";
 constexpr std::string_view kSignedBodyId = "id-TheBodyId";
+
+/// Leaves a damaged count room to go on counting.
+constexpr int kMostSendings = 1'000'000'000;
 
 /// The eKasa messages that follow the printable text of a stored document.
 struct Messages {
@@ -49,7 +53,7 @@ be::Receipt rebuild(const Messages& messages)
         receipt.location = EKasa::XmlLocationLoader(messages.firstRequest).location();
     else
         receipt.receiptData = EKasa::XmlAttributesLoader(messages.firstRequest).load();
-    receipt.setSendingCount(receipt.sendingCount() + messages.requestCount - 1);
+    receipt.setSendingCount(std::min(receipt.sendingCount(), kMostSendings) + messages.requestCount - 1);
     return receipt;
 }
 

@@ -6,8 +6,13 @@
 
 #include <fmt/format.h>
 
+#include "foundation/errors.h"
+
 namespace nolta::EKasa {
 namespace {
+
+/// Far more than any request has. A damaged one from the CHDU must not exhaust the stack.
+constexpr int kDeepestNesting = 64;
 
 std::string referenceTo(char character)
 {
@@ -43,17 +48,24 @@ bool declaresNamespace(pugi::xml_attribute attribute)
     return !std::ranges::search(std::string_view(attribute.name()), std::string_view("xmlns"), sameLetter).empty();
 }
 
+std::string canonicalElement(pugi::xml_node element, std::string_view topNamespaces, int depth)
+{
+    if (element.type() != pugi::node_element)
+        return "";
+    if (depth > kDeepestNesting)
+        throw XmlNodeException(element.name());
+    std::string content;
+    for (const pugi::xml_node child : element.children())
+        content += canonicalElement(child, {}, depth + 1);
+    content += escape(element.text().get(), "&<>\r");
+    return fmt::format("<{0}{1}{2}>{3}</{0}>", element.name(), topNamespaces, canonicalAttributes(element), content);
+}
+
 }  // namespace
 
 std::string canonicalXml(pugi::xml_node element, std::string_view topNamespaces)
 {
-    if (element.type() != pugi::node_element)
-        return "";
-    std::string content;
-    for (const pugi::xml_node child : element.children())
-        content += canonicalXml(child);
-    content += escape(element.text().get(), "&<>\r");
-    return fmt::format("<{0}{1}{2}>{3}</{0}>", element.name(), topNamespaces, canonicalAttributes(element), content);
+    return canonicalElement(element, topNamespaces, 0);
 }
 
 std::string canonicalAttributes(pugi::xml_node element)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <utility>
 
 #include "ekasa/client/envelope.h"
 #include "ekasa/client/xml.h"
@@ -16,6 +18,12 @@ constexpr std::array kCurableCodes = {-2, -103, -104, -105, -106, -107, -108, -1
 bool isAmong(int code, const auto& codes)
 {
     return std::ranges::find(codes, code) != codes.end();
+}
+
+/// The POS gets the code in 16 bits, and takes 1 for success.
+bool isFailureCode(int code)
+{
+    return std::in_range<std::int16_t>(code) && code != RegistrationResult::kRegistered && code != 1;
 }
 
 }  // namespace
@@ -39,7 +47,7 @@ RegistrationResult::RegistrationResult(const Envelope& answer) : neverSent_(answ
 void RegistrationResult::readFault(const XmlResponse& response)
 {
     const int code = response.fault.attribute("ek:EkasaErrorCode").as_int();
-    code_ = code == kRegistered ? kFaultWithoutCode : code;
+    code_ = isFailureCode(code) ? code : kFaultWithoutCode;
     message_ = findElement("Text", response.fault).text().get();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ekasa/model/receipt_item.h"
 #include "foundation/escape_codes.h"
+#include "foundation/numbers.h"
 #include "foundation/text.h"
 #include "settings/configuration.h"
 
@@ -30,7 +31,7 @@ std::string ReceiptItem::printLine(int unitPriceDecimals, int quantityDecimals) 
         line += "^V" + utf8ToCp1250(voucherNumber_) + fieldEnd;
     line += fmt::format("^Q{:9.{}f}^k ^M{}^k x ^J{:9.{}f}^k ", quantity_, quantityDecimals,
                         padRight(utf8ToCp1250(mText_), 5), unitPrice_, unitPriceDecimals);
-    return line + emphasised(fmt::format("\033{}{:8.2f}", vatCode_, price()));
+    return line + emphasised(fmt::format("\033{}{:8.2f}", vatCode_, roundToCents(price())));
 }
 
 }  // namespace nolta::EKasa

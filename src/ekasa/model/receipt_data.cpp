@@ -8,6 +8,7 @@
 #include "ekasa/model/vat_summary.h"
 #include "foundation/date_time.h"
 #include "foundation/errors.h"
+#include "foundation/numbers.h"
 #include "foundation/text.h"
 #include "platform/code_page.h"
 
@@ -201,11 +202,11 @@ std::tm ReceiptData::createDateIso() const
 
 double ReceiptData::amount(bool compute) const
 {
-    if (compute && listsItems(receiptType_))
-        return VatSummary(items_, false).total();
-    if (compute && paysInvoice(receiptType_))
-        return settled(VatSummary(items_, false).total() + invoiceAmount_);
-    return settled(amount_);
+    if (!compute || !(listsItems(receiptType_) || paysInvoice(receiptType_)))
+        return settled(amount_);
+    const double sum = VatSummary(items_, false).total() + (paysInvoice(receiptType_) ? invoiceAmount_ : 0);
+    // Prices may hold fractions of a cent, and the added rounding was worked out from their rounded sum.
+    return settled(roundToCents(sum - addedRounding_) + addedRounding_);
 }
 
 double ReceiptData::effectiveTotal() const

@@ -91,7 +91,7 @@ Attributes ReceiptItem::attributes(bool vatPayer) const
     list.add("ItemType", kItemTypeNames.name(type_));
     list.add("VatRate", vatRateText(vatPayer ? vatLevel_ : kTaxFreeLevel));
     list.add("Name", name_);
-    list.add("Price", formatFixed(price(), 2));
+    list.add("Price", formatFixed(roundToCents(price()), 2));
     list.add("Quantity", formatFixed(quantity_, 4));
     if (refersToEarlierReceipt())
         list.add("ReferenceReceiptId", referenceReceiptId_);

@@ -161,6 +161,7 @@ void JobConversion::appendTotalLine(std::string_view amount)
     else if (documentKind_ == DocumentKind::Deposit)
         text = withoutMinus(amount);
 
+    totals_.push_back(parseDouble(text));
     output_.append(codeUnlessVoid('B')).append(codeUnlessVoid('H'));
     output_ += amountLine(settings_.sumText, stripTrailingNonDigits(trimWhitespace(text)), settings_.sumLineWidth);
     output_ += codeUnlessVoid('N');
@@ -185,8 +186,8 @@ void JobConversion::appendPaymentHeading()
 
     double& amount = tenders_.tenderAmounts[settings_.roundingTender];
     if (settings_.calcCash)
-        amount = turnover_.amountDue() - tenders_.otherTendersTotal;
-    amount = std::round(amount * 100) / 100;
+        amount = roundToCents(turnover_.amountDue()) - tenders_.otherTendersTotal;
+    amount = roundToCents(amount);
     if (isZero(amount))
         amount = 0;
     else

@@ -44,6 +44,7 @@ Printout JobConversion::run(std::string_view ekasaText)
     return {
         .text = isEkasaBlock(ekasaText) ? finish(documentText(), ekasaText, settings_.footer) : documentText(),
         .tenderAmounts = tenders_.tenderAmounts,
+        .totals = totals_,
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace nolta::qm3100::dal {
 
@@ -23,6 +24,9 @@ struct Printout {
 
     /// The payments to record: those given, with the rounding tender's amount as it was printed.
     TenderAmounts tenderAmounts;
+
+    /// The amount of each total line in the text.
+    std::vector<double> totals;
 };
 
 }  // namespace nolta::qm3100::dal

@@ -41,6 +41,13 @@ std::optional<ReceiptType> documentType(char letter)
     return std::nullopt;
 }
 
+/// Deposits and withdrawals sell nothing.
+void refuseIfMovesCash(ReceiptType type)
+{
+    if (type == ReceiptType::Withdrawal || type == ReceiptType::Deposit)
+        throw FmException(kMisplacedItem, "Nepovolena sekvencia v danom type dokladu");
+}
+
 std::size_t countOccurrences(std::string_view text, std::string_view pattern)
 {
     std::size_t count = 0;
@@ -172,7 +179,10 @@ void EscAttributesLoader::setDocumentType(ReceiptType type)
     // One kind of document would be registered and another printed.
     if (job_.position() > documentEnd_)
         refuseSequence();
-    receiptData_.setReceiptType(type);
+    // What has been read already must obey the new kind's rules too.
+    if (!receiptData_.items().empty() || seen_.invoice)
+        refuseIfMovesCash(type);
+    receiptData_.setReceiptType(type).setAmount(receiptData_.amount(false));
 }
 
 bool EscAttributesLoader::isPaymentSequence(char letter) const
@@ -195,9 +205,7 @@ void EscAttributesLoader::readTotal()
 
 void EscAttributesLoader::readItem()
 {
-    const ReceiptType type = receiptData_.receiptType();
-    if (type == ReceiptType::Withdrawal || type == ReceiptType::Deposit)
-        throw FmException(kMisplacedItem, "Nepovolena sekvencia v danom type dokladu");
+    refuseIfMovesCash(receiptData_.receiptType());
 
     const std::size_t start = job_.position() - 2;  // The record begins with the caret code just read.
     job_.seek(start);

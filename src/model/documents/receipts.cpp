@@ -4,11 +4,11 @@
 #include "ekasa/model/receipt_data.h"
 #include "foundation/escape_codes.h"
 #include "foundation/text.h"
-#include "model/documents/cash_rounding.h"
 #include "model/documents/chdu_records.h"
 #include "model/documents/numbering.h"
 #include "model/documents/outcome_texts.h"
 #include "model/documents/pending_marker.h"
+#include "model/documents/preparation.h"
 #include "model/documents/printed_text.h"
 #include "model/documents/sale_record.h"
 #include "model/nolta_model.h"
@@ -16,12 +16,6 @@
 
 namespace nolta::qm3100::bll {
 namespace {
-
-void removeInfoQueries(be::Receipt& document, const Configuration& config)
-{
-    if (config.delESCI)
-        document.text = replaceAll(document.text, kEscI, "");
-}
 
 /// Whether a printer gives the job a number of its own.
 bool isNumbered(const be::Receipt& document)
@@ -52,7 +46,7 @@ void NoltaModel::processReceipt2100(Bill& bill)
     };
     finish("nedá sa vytlačiť."_cp1250, [&] {
         receipt.ekasaText = ekasaBlock(receipt, cashRegisterCode(), printer());
-        printout = convert(receipt, tenders);
+        printout = convertReceipt(receipt, tenders, parser_);
     });
     finish("chýba v uzávierkach. Zapis predaja do db zlyhal\n"_cp1250,
            [&] { recordSale(receipt, printout.tenderAmounts); });
@@ -63,28 +57,12 @@ void NoltaModel::processReceipt2100(Bill& bill)
 /// Whatever can refuse the job does so here, while that is still harmless.
 dal::Tenders NoltaModel::prepareForRegistration(be::Receipt& receipt)
 {
-    if (config_.fixedFormatting)
-        formatItems(receipt, config_.pricePrecision, config_.quantityPrecision);
-    removeInfoQueries(receipt, config_);
-    dal::Tenders tenders = validateBill(receipt, config_);
-
-    EKasa::ReceiptData& data = *receipt.receiptData;
-    const std::tm created = data.createDateIso();
-    data.assignReceiptNumber(nextReceiptNumber(chdu().readInfoAt(created), created));
-    receipt.setBillNumber(documentNumber(created, data.receiptNumber()));
-    if (config_.printer.test) {
-        receipt.markAsInvalidDocument();
-        data.storeReceiptType(EKasa::ReceiptType::Invalid);
-    }
-    receipt.setVatPayer(client_->requireIdentity().hasIcDph());
-
-    convert(receipt, tenders);  // A job that cannot be printed must not be registered.
+    dal::Tenders tenders = settleReceipt(receipt, config_);
+    const std::tm created = receipt.receiptData->createDateIso();
+    const std::uint32_t number = nextReceiptNumber(chdu().readInfoAt(created), created);
+    stampReceipt(receipt, number, client_->requireIdentity().hasIcDph(), config_);
+    requirePrintable(receipt, tenders, parser_);
     return tenders;
-}
-
-dal::Printout NoltaModel::convert(const be::Receipt& receipt, const dal::Tenders& tenders) const
-{
-    return parser_.convert(ansiToCp852(receipt.text), receipt.ekasaText, receipt.receiptData->issueDate(), tenders);
 }
 
 void NoltaModel::rememberDocument(const be::Receipt& document)

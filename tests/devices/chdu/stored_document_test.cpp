@@ -44,6 +44,9 @@ TEST_F(StoredDocument, TakesTheFirstRequestAndTheLastAnswerAndCountsTheSendings)
     EXPECT_EQ(receipt.pkp(), "pkp");
     EXPECT_EQ(receipt.ekasaResponse().id(), "O-7DBC");
     EXPECT_EQ(receipt.sendingCount(), 3);
+
+    const std::string damaged = replaceAll(receiptRequest(), R"(SendingCount="1")", R"(SendingCount="2147483647")");
+    EXPECT_GT(extractReceipt(damaged + damaged, kStamp).sendingCount(), 0);
 }
 
 TEST_F(StoredDocument, ReadsALocation)

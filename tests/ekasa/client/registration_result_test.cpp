@@ -42,6 +42,8 @@ TEST(RegistrationResult, TakesNothingElseForOne)
         {soap("<s:Fault><s:Reason><s:Text>Zlé</s:Text></s:Reason></s:Fault>"), MessageKind::LocationResponse, -10003,
          "Zlé"},
         {soapFaultText(0, "Zlé"), MessageKind::ReceiptResponse, -10003, "Zlé"},
+        {soapFaultText(1, "Zlé"), MessageKind::ReceiptResponse, -10003, "Zlé"},
+        {soapFaultText(65537, "Zlé"), MessageKind::ReceiptResponse, -10003, "Zlé"},
     };
     for (const auto& [answer, kind, code, message] : cases) {
         EXPECT_EQ(resultOf(answer, kind).code(), code) << answer;

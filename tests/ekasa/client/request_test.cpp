@@ -209,6 +209,14 @@ TEST_F(Request, IsLeftAsItWasWhenItCannotBeSentAgain)
     EXPECT_EQ(failureOf([&] { client.buildLocationRequest(Gps(17, 48), keyStore); }).text, "corpBody is not set");
 }
 
+TEST_F(Request, NestedBeyondReasonIsNotSignedAgain)
+{
+    const std::string levels(100'000, '.');
+    const std::string nest = replaceAll(levels, ".", "<a>") + replaceAll(levels, ".", "</a>");
+    Envelope damaged(replaceAll(requestFor(sale())->toString(), "<ekasa:Items>", nest + "<ekasa:Items>"));
+    EXPECT_EQ(failureOf([&] { prepareResend(client, damaged, keyStore); }).code, -1122);
+}
+
 TEST(StoredRequest, IsReadUnderAnyPrefixButOnlyWhenItIsWhole)
 {
     const auto verdictOnBody = [](const std::string& body) {

@@ -1,0 +1,56 @@
+#include "model/documents/preparation.h"
+
+#include <vector>
+
+#include "ekasa/model/receipt_data.h"
+#include "foundation/escape_codes.h"
+#include "foundation/numbers.h"
+#include "foundation/text.h"
+#include "intake/job_errors.h"
+#include "model/documents/cash_rounding.h"
+#include "model/documents/numbering.h"
+#include "model/documents/printed_text.h"
+
+namespace nolta::qm3100::bll {
+
+void removeInfoQueries(be::Receipt& document, const Configuration& config)
+{
+    if (config.delESCI)
+        document.text = replaceAll(document.text, kEscI, "");
+}
+
+dal::Tenders settleReceipt(be::Receipt& receipt, const Configuration& config)
+{
+    if (config.fixedFormatting)
+        formatItems(receipt, config.pricePrecision, config.quantityPrecision);
+    removeInfoQueries(receipt, config);
+    return validateBill(receipt, config);
+}
+
+void stampReceipt(be::Receipt& receipt, std::uint32_t number, bool vatPayer, const Configuration& config)
+{
+    EKasa::ReceiptData& data = *receipt.receiptData;
+    data.assignReceiptNumber(number);
+    receipt.setBillNumber(documentNumber(data.createDateIso(), number));
+    if (config.printer.test) {
+        receipt.markAsInvalidDocument();
+        data.storeReceiptType(EKasa::ReceiptType::Invalid);
+    }
+    receipt.setVatPayer(vatPayer);
+}
+
+void requirePrintable(const be::Receipt& receipt, const dal::Tenders& tenders, const dal::Px2100ReceiptParser& parser)
+{
+    // The conversion also obeys a total record where the reader sees none, such as within an item.
+    const std::vector<double> totals = convertReceipt(receipt, tenders, parser).totals;
+    if (totals.size() > 1 || (totals.size() == 1 && !isZero(totals.front() - receipt.receiptData->amount(false))))
+        refuseSequence();
+}
+
+dal::Printout convertReceipt(const be::Receipt& receipt, const dal::Tenders& tenders,
+                             const dal::Px2100ReceiptParser& parser)
+{
+    return parser.convert(ansiToCp852(receipt.text), receipt.ekasaText, receipt.receiptData->issueDate(), tenders);
+}
+
+}  // namespace nolta::qm3100::bll

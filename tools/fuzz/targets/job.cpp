@@ -1,0 +1,58 @@
+// A print job, from the TCP framer to its request and its printout.
+
+#include <bitset>
+#include <string>
+#include <vector>
+
+#include "foundation/escape_codes.h"
+#include "fuzz/support/harness.h"
+#include "fuzz/support/job_path.h"
+#include "intake/listeners/job_framer.h"
+
+namespace nolta::fuzz {
+namespace {
+
+using qm3100::dal::JobFramer;
+
+void checkFraming(std::string_view bytes)
+{
+    const std::vector<std::string> atOnce = JobFramer().feed(bytes).jobs;
+
+    JobFramer framer;
+    std::vector<std::string> inHalves = framer.feed(bytes.substr(0, bytes.size() / 2)).jobs;
+    for (const std::string& job : framer.feed(bytes.substr(bytes.size() / 2)).jobs)
+        inHalves.push_back(job);
+    require(inHalves == atOnce, "jobs do not depend on how their bytes arrive");
+
+    std::string framed;
+    for (const std::string& job : atOnce)
+        framed += job;
+    require(framed == bytes.substr(0, bytes.size() - framer.pendingSize()), "the framer loses no byte");
+}
+
+/// The readers skip what comes before the first ESC, so a byte there is free to choose the settings.
+std::bitset<8> switchesOf(std::string_view job)
+{
+    return job.empty() || job.front() == kEsc ? 0 : static_cast<unsigned char>(job.front());
+}
+
+}  // namespace
+
+void run(std::string_view input)
+{
+    checkFraming(input);
+
+    const std::bitset switches = switchesOf(input);
+    Configuration& config = configurationLocator();
+    config.fixedFormatting ^= switches[0];
+    config.calcSum ^= switches[1];
+    config.calcCash ^= switches[2];
+    config.roundBoth ^= switches[3];
+    config.delESCI ^= switches[4];
+    config.printer.test ^= switches[5];
+    config.roundTendreIdx = switches[6] ? 1 : 0;
+    config.vatRates = {23, 19, 0, 5, 20, 10, 7};
+    processJob(input, !switches[7]);
+}
+
+}  // namespace nolta::fuzz
