@@ -29,6 +29,11 @@ bool matchesCharRanges(std::string_view text, std::string_view ranges);
 
 bool contains(std::string_view text, std::string_view part);
 
+constexpr bool isOneOf(char c, std::string_view set)
+{
+    return set.find(c) != std::string_view::npos;
+}
+
 /// Without blanks and bytes below 20 (decimal) at either end.
 std::string trim(std::string_view text);
 

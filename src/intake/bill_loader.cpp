@@ -2,7 +2,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/escape_codes.h"
-#include "intake/job_errors.h"
+#include "intake/job_language.h"
 #include "intake/readers/esc_attributes_loader.h"
 #include "intake/readers/esc_location.h"
 
@@ -14,7 +14,7 @@ constexpr short kNoLeadingSequence = -1001;
 void readEkasaData(be::Receipt& receipt, const std::string& job)
 {
     if (receipt.kind() == be::JobKind::Location) {
-        EKasa::JobStream stream(job);
+        JobStream stream(job);
         receipt.location = EKasa::readEscLocation(stream);
     } else if (receipt.kind() == be::JobKind::Document) {
         EKasa::EscAttributesLoader loader(job);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "foundation/text.h"
+
 namespace nolta::qm3100::dal {
 namespace {
 
@@ -15,7 +17,7 @@ constexpr auto npos = std::string_view::npos;
 
 bool hasLetterOf(std::string_view code, std::string_view letters)
 {
-    return code.size() >= 2 && letters.find(code[1]) != npos;
+    return code.size() >= 2 && isOneOf(code[1], letters);
 }
 
 bool matchesAny(const JobSequence& sequence, std::initializer_list<std::string_view> constants)

@@ -1,6 +1,5 @@
 #include "intake/receipt.h"
 
-#include <algorithm>
 #include <utility>
 
 #include <fmt/core.h>
@@ -9,6 +8,9 @@
 #include "ekasa/client/registration_result.h"
 #include "ekasa/model/location.h"
 #include "ekasa/model/receipt_data.h"
+#include "foundation/numbers.h"
+#include "foundation/text.h"
+#include "intake/job_language.h"
 #include "settings/configuration.h"
 
 namespace nolta::qm3100::be {
@@ -16,7 +18,8 @@ namespace {
 
 constexpr auto npos = std::string::npos;
 constexpr std::size_t kVatMarkSize = 2;
-constexpr std::size_t kRoundingTender = 8;
+/// Among the configured tender labels.
+constexpr std::size_t kRoundingLabel = 8;
 
 bool isReceiptRequest(const EKasa::Envelope* request)
 {
@@ -111,7 +114,6 @@ void Receipt::markAsInvalidDocument()
 
 void Receipt::removeEmailBlock()
 {
-    constexpr std::string_view kTerminator = "^k";
     const std::size_t start = text.find("^e");
     if (const std::size_t end = text.find(kTerminator, start); end != npos)
         text.replace(start, end + kTerminator.size() - start, "^t");
@@ -127,7 +129,7 @@ void Receipt::setTotal(double total)
     const std::size_t record = text.find(kEsck);
     if (const std::size_t end = text.find("\r\n", record); end != npos) {
         const std::size_t start = record + kEsck.size();
-        text.replace(start, end - start, fmt::format("{:.2f}", total == 0 ? 0.0 : total));
+        text.replace(start, end - start, formatAmount(total));
     }
 }
 
@@ -137,8 +139,7 @@ void Receipt::insertRoundingLine(double rounding)
     if (at == npos)
         return;
     constexpr std::size_t kLabelWidth = 25;
-    std::string label = configurationLocator().tender[kRoundingTender];
-    label.resize(std::max(label.size(), kLabelWidth), ' ');
+    const std::string label = padRight(configurationLocator().tender[kRoundingLabel], kLabelWidth);
     text.insert(at, label + fmt::format("{:11.2f} EUR\r\n", rounding));
 }
 

@@ -68,11 +68,6 @@ void insertTenders(SQLite3Database& database, std::int64_t receiptId, const std:
     }
 }
 
-bool isOneOf(char kind, std::string_view kinds)
-{
-    return kinds.find(kind) != std::string_view::npos;
-}
-
 /// An item's code as it is stored, with the marks that closures group items by.
 struct ItemMarks {
     std::string escSeq;

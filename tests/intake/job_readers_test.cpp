@@ -2,6 +2,7 @@
 
 #include "foundation/text.h"
 #include "intake/bill_loader.h"
+#include "intake/readers/arguments.h"
 #include "intake/readers/esc_attributes_loader.h"
 #include "intake/readers/esc_item_parser.h"
 #include "intake/readers/esc_location.h"
@@ -40,7 +41,7 @@ TEST_F(JobReaders, NumberEndsAtItsFirstForeignByteAndEatsIt)
     for (const auto& [text, value, rest] : cases) {
         JobStream stream(text);
         EXPECT_EQ(readJobNumber(stream), value) << text;
-        EXPECT_EQ(text.substr(stream.position()), rest) << text;
+        EXPECT_EQ(stream.rest(), rest) << text;
     }
 }
 
@@ -49,7 +50,7 @@ TEST_F(JobReaders, TextLosesControlBytesAndStopsBeforeItsTerminator)
     const std::string text = job("Čaj\t #1^k next^k");
     JobStream stream(text);
     EXPECT_EQ(readJobText(stream), "Čaj 1");
-    EXPECT_EQ(text.substr(stream.position()), "^k next^k");
+    EXPECT_EQ(stream.rest(), "^k next^k");
     EXPECT_EQ(readJobText(stream), "");
 }
 

@@ -5,8 +5,8 @@
 #include "devices/fiscal/document_record.h"
 #include "devices/fiscal/fiscal_2100.h"
 #include "devices/link/printer.h"
-#include "foundation/bytes.h"
 #include "foundation/text.h"
+#include "intake/conversion/finishing.h"
 
 namespace nolta::qm3100::dal {
 namespace {
@@ -19,7 +19,6 @@ constexpr std::size_t kDateSize = 6;
 constexpr std::size_t kNumberSize = 5;
 constexpr std::size_t kIdentifierSize = 18;
 constexpr std::size_t kCenturySize = 2;
-constexpr std::size_t kOffsetsSize = 4;
 
 constexpr std::string_view kCopyHeader =
     "----------------------------------------\r\n"
@@ -93,25 +92,6 @@ CHDU::Response readPrintout(CHDU::IHandler& chdu, const Bound& document)
 {
     const CHDU::Response reply = readRecord(chdu, "BO", document);
     return reply.isRefusedWith(CHDU::kStatusNoRecord) ? readRecord(chdu, "BN", document) : reply;
-}
-
-/// The text around a printout's eKasa block. Without a block, all of it is the head.
-struct Printout {
-    std::string_view head;
-    std::string_view tail;
-};
-
-/// The data begin with the offsets at which the block starts and ends.
-Printout splitAtEkasaBlock(std::string_view data)
-{
-    if (data.size() <= kOffsetsSize)
-        return {};
-    const std::size_t start = bytesToUInt16BE(data);
-    const std::size_t end = bytesToUInt16BE(data.substr(2));
-    const std::string_view text = data.substr(kOffsetsSize);
-    if (start == 0 || end == 0 || start == end || start > text.size() || end > text.size())
-        return {.head = text, .tail = {}};
-    return {.head = text.substr(0, start), .tail = text.substr(end)};
 }
 
 /// The first NUL of the padding stays, since the usual cut command ends in one. Without padding nothing stays.

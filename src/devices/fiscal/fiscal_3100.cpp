@@ -7,20 +7,20 @@
 #include "devices/fiscal/status_frame.h"
 #include "devices/link/printer.h"
 #include "devices/link/vat_commands.h"
+#include "foundation/constants.h"
 #include "foundation/errors.h"
 #include "foundation/escape_codes.h"
 #include "foundation/numbers.h"
 #include "foundation/text.h"
 #include "intake/receipt.h"
-#include "settings/configuration.h"
 
 namespace nolta::qm3100::dal {
 namespace {
 
 using be::PrinterStatus;
 
-constexpr std::string_view kModelName = "QM3100";
 constexpr std::size_t kVersionSize = 2;
+constexpr std::string_view kModelName = kPrinterModelCode.substr(0, kPrinterModelCode.size() - kVersionSize);
 constexpr int kStatusReads = 2;
 constexpr int kHighestVatRate = 99;
 
@@ -132,10 +132,10 @@ std::string Fiscal3100::version()
     return versionText_;
 }
 
-std::array<std::uint16_t, 7> Fiscal3100::readVatRates()
+VatRates Fiscal3100::readVatRates()
 {
     printer().write(vatRatesQueryCommand());
-    std::array<std::uint16_t, 7> rates{};
+    VatRates rates{};
     for (std::uint16_t& rate : rates) {
         const ReadResult line = printer().read(0);
         if (!line.ok)
@@ -146,7 +146,7 @@ std::array<std::uint16_t, 7> Fiscal3100::readVatRates()
     return rates;
 }
 
-void Fiscal3100::writeVatRates(const std::array<std::uint16_t, 7>& rates)
+void Fiscal3100::writeVatRates(const VatRates& rates)
 {
     printer().write(vatRatesSetCommand(rates));
 }
@@ -160,7 +160,7 @@ void Fiscal3100::setTestMode(bool on)
 bool Fiscal3100::isTestMode()
 {
     try {
-        printer().write(terminated("\033!T"));
+        printer().write(terminated(kEscBang + 'T'));
     } catch (const FmException&) {
         return false;
     }

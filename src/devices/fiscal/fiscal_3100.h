@@ -5,6 +5,7 @@
 #include <string>
 
 #include "devices/fiscal/fiscal.h"
+#include "settings/configuration.h"
 
 namespace nolta::qm3100::dal {
 
@@ -29,8 +30,8 @@ public:
     void afterConnect() override {}
 
     /// Rates are capped at 99; a level that the printer does not give as a whole number is 0.
-    std::array<std::uint16_t, 7> readVatRates();
-    void writeVatRates(const std::array<std::uint16_t, 7>& rates);
+    VatRates readVatRates();
+    void writeVatRates(const VatRates& rates);
     static constexpr std::array<std::uint16_t, 3> newVatRates() { return {23, 19, 5}; }
 
     void setTestMode(bool on);

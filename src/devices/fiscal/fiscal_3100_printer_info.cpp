@@ -16,8 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::string_view kInfoLinesQuery = "\033I\033e";
-constexpr std::string_view kDeviceJsonQuery = "\033!I\033e";
 constexpr std::size_t kShortestInfoAnswer = 20;
 constexpr int kInfoAttempts = 2;
 constexpr auto kPauseAfterFailure = 500ms;
@@ -51,7 +49,7 @@ std::string readLongBlock(IPrinter& printer)
 /// The query goes out only once: a printer that is still registering its document answers late rather than never.
 std::optional<std::string> queryInfoLines(IPrinter& printer)
 {
-    printer.write(kInfoLinesQuery);
+    printer.write(kEscI + kEsce);
     for (int attempt = 1; attempt <= kInfoAttempts; ++attempt) {
         try {
             std::string answer = readLongBlock(printer);
@@ -68,7 +66,7 @@ std::optional<std::string> queryInfoLines(IPrinter& printer)
 void addDeviceJson(IPrinter& printer, be::FullInfo& record)
 {
     try {
-        printer.write(kDeviceJsonQuery);
+        printer.write(kEscBang + 'I' + kEsce);
         record.jsonText = printer.readResponse(false).data;
         applyDeviceJson(record.jsonText, record);
     } catch (const std::exception&) {

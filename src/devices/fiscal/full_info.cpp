@@ -9,12 +9,6 @@
 namespace nolta::qm3100::be {
 namespace {
 
-/// Figures that cancel out must not be written as "-0.00".
-std::string amountText(double amount)
-{
-    return formatFixed(isZero(amount) ? 0 : amount, 2);
-}
-
 std::string orNone(const std::string& text)
 {
     return text.empty() ? FullInfo::kNone : text;
@@ -54,13 +48,13 @@ std::string lastDocumentText(const FullInfo& record)
         orNone(record.okp),
         record.billNumber,
         record.billMonthNumber,
-        amountText(record.amount[0]),
-        amountText(record.amount[1]),
-        amountText(record.amount[2]),
-        amountText(record.voAmount),
-        amountText(record.invoiceAmount),
-        amountText(record.tax[0]),
-        amountText(record.tax[1]),
+        formatAmount(record.amount[0]),
+        formatAmount(record.amount[1]),
+        formatAmount(record.amount[2]),
+        formatAmount(record.voAmount),
+        formatAmount(record.invoiceAmount),
+        formatAmount(record.tax[0]),
+        formatAmount(record.tax[1]),
         record.roundPositiveText,
         record.roundNegativeText,
         record.date,

@@ -62,7 +62,10 @@ QrSymbol::QrSymbol(std::string_view text)
 
 bool QrSymbol::isDark(int x, int y) const
 {
-    return x >= 0 && x < size_ && y >= 0 && y < size_ && modules_[static_cast<std::size_t>(y * size_ + x)];
+    if (x < 0 || x >= size_ || y < 0 || y >= size_)
+        return false;
+    const int index = y * size_ + x;
+    return modules_[static_cast<std::size_t>(index)];
 }
 
 std::string qrToBmp(const QrSymbol& symbol, int scale)

@@ -91,11 +91,11 @@ void JobConversion::readTextArgument(char letter)
 
 void JobConversion::readNormalFontOrReference()
 {
-    if (seller_ != Seller::Unknown) {
+    if (paragonState_ != ParagonState::Unknown) {
         output_ += settings_.code('N');
         return;
     }
-    seller_ = Seller::NonPayer;
+    paragonState_ = ParagonState::NonPayer;
     readReferenceOrParagon();
 }
 
@@ -121,8 +121,8 @@ void JobConversion::readDocumentReference()
 {
     if (job_.rest().size() <= kDocumentReferenceSize)
         return;
-    if (seller_ == Seller::Unknown)
-        seller_ = Seller::VatPayer;
+    if (paragonState_ == ParagonState::Unknown)
+        paragonState_ = ParagonState::VatPayer;
 
     const std::string_view reference = job_.take(kDocumentReferenceSize);
     documentLines_.push_back(documentLine(reference));

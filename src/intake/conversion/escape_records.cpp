@@ -10,17 +10,12 @@
 #include "foundation/text.h"
 #include "intake/conversion/amount_text.h"
 #include "intake/conversion/job_conversion.h"
+#include "intake/job_language.h"
 
 namespace nolta::qm3100::dal {
 namespace {
 
-constexpr std::size_t kItemCodeSize = 4;
 constexpr int kCashTitleWidth = 9;
-
-bool isOneOf(char c, std::string_view set)
-{
-    return set.find(c) != std::string_view::npos;
-}
 
 /// A seller who is no VAT payer sells everything tax-free.
 char taxFreeKind(char kind)
@@ -34,11 +29,6 @@ char taxFreeKind(char kind)
 bool wantsUidLine(std::string_view code)
 {
     return code[2] == 'O' || isOneOf(code[0], "456H");
-}
-
-bool isVoucher(std::string_view code)
-{
-    return code[1] == 'D';
 }
 
 }  // namespace
@@ -108,7 +98,7 @@ void JobConversion::readItem(char kind)
 
 std::string JobConversion::readItemCode(char kind)
 {
-    std::string code{seller_ == Seller::NonPayer ? taxFreeKind(kind) : kind};
+    std::string code{paragonState_ == ParagonState::NonPayer ? taxFreeKind(kind) : kind};
     code += job_.take(kItemCodeSize - 1);
     std::ranges::replace(code, ' ', 'N');
     if (isOneOf(code.front(), "36") && code.back() == 'R')
@@ -118,7 +108,7 @@ std::string JobConversion::readItemCode(char kind)
 
 void JobConversion::appendMark(ItemBinding binding)
 {
-    if (seller_ == Seller::NonPayer && binding.group != ItemGroup::Invoice) {
+    if (paragonState_ == ParagonState::NonPayer && binding.group != ItemGroup::Invoice) {
         output_.append(kItemMarkSize, ' ');
         return;
     }
@@ -134,23 +124,27 @@ void JobConversion::appendPendingLines(std::string_view code)
         pending.clear();
     };
     append("UID:", pendingUid_, wantsUidLine(code));
-    append("", pendingVoucherText_, isVoucher(code) && listsItems());
+    append("", pendingVoucherText_, wantsSecondLine(code));
     append("", pendingSellerId_, listsItems());
+}
+
+/// A voucher is followed by its number.
+bool JobConversion::wantsSecondLine(std::string_view code) const
+{
+    return code[1] == 'D' && listsItems();
 }
 
 void JobConversion::readTotal()
 {
     const auto amount = job_.takeLine();
     if (!amount) {
-        output_ += {kEsc, 'k'};
+        output_ += kEsck;
         return;
     }
     output_ += separatorLine();
     appendTotalLine(*amount);
-    appendRecapitulation();
-    output_ += separatorLine();
-    if (!movesCash())
-        appendPaymentHeading();
+    const bool withRecapitulation = paragonState_ == ParagonState::VatPayer && listsItems();
+    appendRecapitulation(withRecapitulation, !job_.paymentRecordFollows());
 }
 
 void JobConversion::appendTotalLine(std::string_view amount)
@@ -167,23 +161,26 @@ void JobConversion::appendTotalLine(std::string_view amount)
     output_ += codeUnlessVoid('N');
 }
 
-void JobConversion::appendRecapitulation()
+void JobConversion::appendRecapitulation(bool withRecapitulation, bool noPaymentRecords)
 {
     turnover_.addCashRounding(tenders_.cashRounding);
-    blankedMarks_.clear();
-    if (turnover_.isPaidByVouchers())
-        blankedMarks_ = turnover_.marksToBlank();
-    else if (seller_ == Seller::VatPayer && listsItems())
+    const bool showRows = !turnover_.isPaidByVouchers();
+    blankedMarks_ = showRows ? std::set<std::string>() : turnover_.marksToBlank();
+    if (withRecapitulation && showRows)
         output_ += turnover_.recapitulation(settings_.lineWidth);
-}
-
-/// The heading comes with the rounding tender's line, unless that is left to a payment record of the job.
-void JobConversion::appendPaymentHeading()
-{
-    output_ += fmt::format("-- ROZPIS PLATIDIEL {}\r\n", repeatChar(settings_.lineWidth - 20, '-'));
-    if (job_.paymentRecordFollows() && !computesRoundingTender())
+    output_ += separatorLine();
+    if (movesCash())
         return;
 
+    constexpr std::string_view kHeading = "-- ROZPIS PLATIDIEL ";
+    output_ +=
+        fmt::format("{}{}\r\n", kHeading, repeatChar(settings_.lineWidth - static_cast<int>(kHeading.size()), '-'));
+    if (noPaymentRecords || computesRoundingTender())
+        appendRoundingTender();
+}
+
+void JobConversion::appendRoundingTender()
+{
     double& amount = tenders_.tenderAmounts[settings_.roundingTender];
     if (settings_.calcCash)
         amount = roundToCents(turnover_.amountDue()) - tenders_.otherTendersTotal;
@@ -197,8 +194,8 @@ void JobConversion::appendPaymentHeading()
 
 void JobConversion::readPayment()
 {
-    const char digit = job_.atEnd() ? '\0' : job_.next();
-    const auto line = isOneOf(digit, "12345678") ? job_.takeLine() : std::nullopt;
+    const char digit = job_.next();
+    const auto line = isOneOf(digit, kTenderDigits) ? job_.takeLine() : std::nullopt;
     if (!line)
         return;
 

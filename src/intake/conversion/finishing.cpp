@@ -8,6 +8,7 @@ namespace nolta::qm3100::dal {
 namespace {
 
 constexpr std::size_t kMaxPlaceholderSize = 10;
+constexpr std::size_t kPrefixSize = 4;
 constexpr std::size_t kPaddingSize = 40;
 constexpr int kVoidLineWidth = 40;
 constexpr int kLinesBetweenNotices = 2;
@@ -25,10 +26,17 @@ std::string positionPrefix(std::size_t start, std::size_t end)
     return uint16ToBytesBE(static_cast<std::uint16_t>(start)) + uint16ToBytesBE(static_cast<std::uint16_t>(end));
 }
 
+/// In a long text the 16-bit offsets have wrapped around, and the eKasa block is at the last place that fits them.
+std::size_t unwrapped(std::size_t offset, std::string_view text)
+{
+    constexpr std::size_t kOffsetRange = 0x10000;
+    return text.size() - (text.size() - offset) % kOffsetRange;
+}
+
 /// Also breaks long lines and drops tabs, so that no stretch of the paper goes without a notice.
 std::string withVoidNotices(std::string_view text)
 {
-    const std::string notice = kEscFont0 + utf8ToCp852("      N E P L A T N Ý   D O K L A D\r\n");
+    static const std::string kVoidDocumentLine = kEscFont0 + utf8ToCp852("      N E P L A T N Ý   D O K L A D\r\n");
     std::string result;
     int lines = 0;
     int column = 0;
@@ -40,7 +48,7 @@ std::string withVoidNotices(std::string_view text)
             const bool noticeDue = ++lines % kLinesBetweenNotices == 0;
             result += c == '\n' && !noticeDue ? "\n" : "\r\n";
             if (noticeDue)
-                result += notice;
+                result += kVoidDocumentLine;
         }
         if (c != '\n' && c != '\t')
             result += c;
@@ -67,6 +75,18 @@ std::string finishVoidDocument(std::string document, std::string_view ekasaText,
     appendEnding(document, ekasaText, footer);
     const std::string text = withVoidNotices(document);
     return positionPrefix(text.rfind(ekasaText.substr(0, kEkasaBlockStartSize)), text.size()) + text;
+}
+
+TextAroundEkasaBlock splitAtEkasaBlock(std::string_view printout)
+{
+    if (printout.size() < kPrefixSize)
+        return {};
+    const std::size_t start = bytesToUInt16BE(printout);
+    const std::size_t end = bytesToUInt16BE(printout.substr(2));
+    const std::string_view text = printout.substr(kPrefixSize);
+    if (start == 0 || end == 0 || start == end || start > text.size() || end > text.size())
+        return {.head = text, .tail = {}};
+    return {.head = text.substr(0, unwrapped(start, text)), .tail = text.substr(unwrapped(end, text))};
 }
 
 }  // namespace nolta::qm3100::dal

@@ -15,4 +15,12 @@ std::string finishDocument(std::string document, std::string_view ekasaText, std
 /// reach to the end of the text.
 std::string finishVoidDocument(std::string document, std::string_view ekasaText, std::string_view footer);
 
+struct TextAroundEkasaBlock {
+    std::string_view head;
+    std::string_view tail;
+};
+
+/// Takes a finished document apart again, into views of it. When its offsets name no block, all its text is the head.
+TextAroundEkasaBlock splitAtEkasaBlock(std::string_view printout);
+
 }  // namespace nolta::qm3100::dal

@@ -7,14 +7,13 @@
 #include "ekasa/model/vat_codes.h"
 #include "foundation/errors.h"
 #include "foundation/text.h"
+#include "intake/job_language.h"
 #include "platform/code_page.h"
 
 namespace nolta::qm3100::dal {
 namespace {
 
 using enum ItemGroup;
-
-constexpr short kUnknownItemCode = -114;
 
 /// By the last character of a tax-free code.
 const std::map<char, ItemGroup> kRegulationGroups = {
@@ -32,27 +31,24 @@ const std::map<ItemGroup, std::string_view> kSpecialMarks = {
 
 ItemGroup itemGroup(std::string_view code)
 {
-    if (code == "0NNN" || code == "9ANN")
+    if (code == kPaidInvoiceCode || code == kCreditNoteCode)
         return Invoice;
     if (!EKasa::kItemTypeByEscCode.contains(code))
-        throw FmException(kUnknownItemCode, "Neznámy identifikátor typu položky ["_cp1250 + cp852ToAnsi(code) + "]");
+        throw FmException(kWrongItemCode, "Neznámy identifikátor typu položky ["_cp1250 + cp852ToAnsi(code) + "]");
     if (code.front() == '7')
         return PackagingSold;
     if (code.front() == '8')
         return PackagingBoughtBack;
     if (const auto regulation = kRegulationGroups.find(code.back()); regulation != kRegulationGroups.end())
         return regulation->second;
-    return ItemGroup{EKasa::vatLevelOfCode(code).value()};
+    return ItemGroup{EKasa::vatLevelOfCode(code).value_or(EKasa::kTaxFreeLevel)};
 }
 
 }  // namespace
 
 ItemBinding itemBinding(std::string_view code)
 {
-    const ItemGroup group = itemGroup(code);
-    const bool sale = code[1] == 'N';
-    const bool correction = code[2] == 'O';
-    return {group, sale != correction};
+    return {.group = itemGroup(code), .positive = !readNegativeFlag(code)};
 }
 
 std::optional<std::size_t> vatLevel(ItemGroup group)

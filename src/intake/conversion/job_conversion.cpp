@@ -7,6 +7,7 @@
 #include "foundation/escape_codes.h"
 #include "intake/conversion/finishing.h"
 #include "intake/conversion/hex_escapes.h"
+#include "intake/job_language.h"
 
 namespace nolta::qm3100::dal {
 namespace {
@@ -16,11 +17,6 @@ std::optional<char> leadingRawByte(std::string_view text)
 {
     const bool lowerCase = std::ranges::any_of(text.substr(0, 2), [](unsigned char c) { return std::islower(c); });
     return lowerCase ? std::nullopt : leadingHexByte(text);
-}
-
-bool passesControlFilter(char c)
-{
-    return static_cast<unsigned char>(c) >= ' ' && c != '#';
 }
 
 }  // namespace
@@ -51,20 +47,25 @@ Printout JobConversion::run(std::string_view ekasaText)
 void JobConversion::readCharacter(char c)
 {
     if (job_.atEnd()) {
-        output_ += c;
-    } else if (c == '^') {
-        readCaretCode(job_.next());
-    } else if (c == kEsc) {
-        readEscapeRecord(job_.next());
-    } else if (controlFilter_) {
-        if (passesControlFilter(c))
-            output_ += c;
-    } else if (const auto byte = c == '~' ? leadingRawByte(job_.rest()) : std::nullopt) {
-        output_ += *byte;
-        job_.take(2);
-    } else {
-        output_ += c;
+        output_ += c;  // The last character starts nothing, and passes any filter.
+        return;
     }
+    if (c == '^')
+        readCaretCode(job_.next());
+    else if (c == kEsc)
+        readEscapeRecord(job_.next());
+    else if (c == '~' && !controlFilter_)
+        readRawByte();
+    else if (!controlFilter_ || !isDroppedFromText(c))
+        output_ += c;
+}
+
+void JobConversion::readRawByte()
+{
+    const std::optional<char> byte = leadingRawByte(job_.rest());
+    output_ += byte.value_or('~');
+    if (byte)
+        job_.take(2);
 }
 
 void JobConversion::blankMarks()

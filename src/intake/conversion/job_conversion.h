@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "intake/conversion/job_cursor.h"
 #include "intake/conversion/parser_settings.h"
 #include "intake/conversion/printout.h"
 #include "intake/conversion/turnover.h"
+#include "intake/job_stream.h"
 
 namespace nolta::qm3100::dal {
 
@@ -26,10 +26,11 @@ public:
 private:
     enum class DocumentKind { None, Deposit, Withdrawal, Receipt, InvoicePayment, Void };
 
-    /// Told by the code in front of the document reference: ^P or ^N.
-    enum class Seller { Unknown, VatPayer, NonPayer };
+    /// What the code in front of the document reference, ^P or ^N, has said of the seller.
+    enum class ParagonState { Unknown, VatPayer, NonPayer };
 
     void readCharacter(char c);
+    void readRawByte();
     void blankMarks();
     [[nodiscard]] std::string documentText() const;
 
@@ -50,10 +51,11 @@ private:
     [[nodiscard]] std::string readItemCode(char kind);
     void appendMark(ItemBinding binding);
     void appendPendingLines(std::string_view code);
+    [[nodiscard]] bool wantsSecondLine(std::string_view code) const;
     void readTotal();
     void appendTotalLine(std::string_view amount);
-    void appendRecapitulation();
-    void appendPaymentHeading();
+    void appendRecapitulation(bool withRecapitulation, bool noPaymentRecords);
+    void appendRoundingTender();
     void readPayment();
     [[nodiscard]] std::string separatorLine() const;
 
@@ -65,7 +67,7 @@ private:
     [[nodiscard]] std::string_view codeUnlessVoid(char letter) const;
 
     const ParserSettings& settings_;
-    JobCursor job_;
+    JobStream job_;
     std::string_view issueDate_;
     Tenders tenders_;
     Turnover turnover_;
@@ -77,7 +79,7 @@ private:
     std::vector<double> totals_;
 
     DocumentKind documentKind_ = DocumentKind::None;
-    Seller seller_ = Seller::Unknown;
+    ParagonState paragonState_ = ParagonState::Unknown;
     bool controlFilter_ = false;         ///< Between ^D and ^k.
     bool paragonTimestampMode_ = false;  ///< After ^t.
     bool customerLineDone_ = false;

@@ -37,7 +37,7 @@ std::string barcodeSetting(char setting, std::string_view data)
 
 }  // namespace
 
-std::string readControlCode(char letter, JobCursor& job)
+std::string readControlCode(char letter, JobStream& job)
 {
     if (isDigit(letter))
         return {static_cast<char>(letter - '0')};

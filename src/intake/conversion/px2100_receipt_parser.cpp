@@ -1,15 +1,16 @@
 #include "intake/conversion/px2100_receipt_parser.h"
 
 #include "foundation/escape_codes.h"
+#include "foundation/text.h"
 #include "intake/conversion/hex_escapes.h"
 #include "intake/conversion/job_conversion.h"
-#include "intake/conversion/job_cursor.h"
 #include "intake/conversion/printer_codes.h"
+#include "intake/job_stream.h"
 
 namespace nolta::qm3100::dal {
 namespace {
 
-std::string decodeCaretCode(JobCursor& text, const ParserSettings& settings)
+std::string decodeCaretCode(JobStream& text, const ParserSettings& settings)
 {
     switch (const char letter = text.next()) {
     case 'B':
@@ -41,14 +42,14 @@ Printout Px2100ReceiptParser::convert(std::string_view jobText, std::string_view
 
 std::string Px2100ReceiptParser::decodeCaretCodes(std::string_view text) const
 {
-    JobCursor cursor(text);
+    JobStream job(text);
     std::string bytes;
-    while (!cursor.atEnd()) {
-        const char c = cursor.next();
-        if (c == '^' && !cursor.atEnd())
-            bytes += decodeCaretCode(cursor, settings_);
-        else if (c == kEsc && (cursor.rest().starts_with('n') || cursor.rest().starts_with('e')))
-            cursor.next();
+    while (!job.atEnd()) {
+        const char c = job.next();
+        if (c == '^' && !job.atEnd())
+            bytes += decodeCaretCode(job, settings_);
+        else if (c == kEsc && isOneOf(job.peek(), "ne"))
+            job.next();
         else
             bytes += c;
     }

@@ -38,10 +38,9 @@ std::string vatRow(std::string_view mark, double base, double vat, double gross)
                        amountField(gross, 10));
 }
 
-std::string specialRow(std::string label, double amount)
+std::string specialRow(std::string_view label, double amount)
 {
-    label.resize(22, ' ');
-    return fmt::format("{}{} EUR\r\n", label, amountField(amount, 14));
+    return fmt::format("{}{} EUR\r\n", padRight(utf8ToCp852(label), 22), amountField(amount, 14));
 }
 
 }  // namespace
@@ -108,7 +107,7 @@ std::string Turnover::recapitulation(int lineWidth) const
     }
     for (const auto& [group, label] : kSpecialLabels) {
         if (!isZero(total(group)))
-            block += specialRow(utf8ToCp852(label), total(group));
+            block += specialRow(label, total(group));
     }
     block += utf8ToCp852("------------ Rekapitulácia -------------\r\n");
     return block + vatRow("", baseSum, vatSum, grossSum());

@@ -13,6 +13,7 @@
 #include "foundation/numbers.h"
 #include "foundation/text.h"
 #include "intake/deas/deas_error.h"
+#include "intake/job_language.h"
 #include "platform/code_page.h"
 
 namespace nolta::qm3100::dal {
@@ -144,11 +145,11 @@ std::string invoiceRecord(const DeasHeader& header, std::string_view code, Cents
 std::string invoiceText(const DeasHeader& header, DocumentType type, Cents total)
 {
     const auto payment = [&](const std::string& title) {
-        return title + "Dobropis k faktúre \r\nČislo "_cp1250 + invoiceRecord(header, "0NNN", total);
+        return title + "Dobropis k faktúre \r\nČislo "_cp1250 + invoiceRecord(header, kPaidInvoiceCode, total);
     };
     switch (type) {
     case DocumentType::CreditNote:
-        return "Dobropis k faktúre \r\nČíslo "_cp1250 + invoiceRecord(header, "9ANN", total);
+        return "Dobropis k faktúre \r\nČíslo "_cp1250 + invoiceRecord(header, kCreditNoteCode, total);
     case DocumentType::InvoicePayment5:
     case DocumentType::InvoicePayment15:
         return payment("Hotovostná platba faktúry\r\n"_cp1250);
@@ -183,7 +184,7 @@ std::string deasToPrintJob(const DeasBill& bill, const VatRates& vatRates)
 
     const std::string body =
         isInvoiceBill(type) ? kEscB + "^t\r\n" + invoiceText(bill.header, type, total) : receiptText(lines);
-    return fmt::format("{}{}{}{}e", body, amountRecord("k", total, 10), amountRecord("P1", total, 12), kEsc);
+    return body + amountRecord("k", total, 10) + amountRecord("P1", total, 12) + kEsce;
 }
 
 }  // namespace nolta::qm3100::dal

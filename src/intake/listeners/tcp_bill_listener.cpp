@@ -5,6 +5,7 @@
 
 #include <fmt/core.h>
 
+#include "foundation/constants.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "platform/code_page.h"
@@ -21,8 +22,6 @@ const std::string kErrorPrefix = "TCP-IP LISTENER: ";
 // POS programs expect these without a line end.
 constexpr std::string_view kWelcome = "RK3100 1";
 constexpr std::string_view kBusy = "RK3100 -1";
-constexpr std::string_view kAccessDenied = "RK3100 Pristup zamietnuty";
-constexpr std::string_view kInactive = "Client odpojeny z dovodu neaktivity";
 
 constexpr auto kIdlePause = 25ms;
 constexpr auto kMaxGapInJob = 500ms;
@@ -121,7 +120,7 @@ void TcpBillListener::onExecute()
 void TcpBillListener::onConnect(const Peer& peer)
 {
     if (!isAllowed(peer->address())) {
-        closeClient(*peer, kAccessDenied);
+        closeClient(*peer, kListenerAccessDenied);
     } else if (client_) {
         closeClient(*peer, welcome_ ? kBusy : "");
     } else {
@@ -176,7 +175,7 @@ void TcpBillListener::watchClient()
 
     const std::chrono::seconds limit(config_.disconnectTime);
     if (client_ && limit > 0s && now - lastActivity_ > limit)
-        closeClient(*client_, kInactive);
+        closeClient(*client_, kListenerIdleDisconnect);
 }
 
 void TcpBillListener::dropUnfinishedJob(short code, const std::string& reason)

@@ -22,7 +22,7 @@ TimerBillListener::TimerBillListener(std::string inputPath, std::chrono::millise
       callbacks_(std::move(callbacks)),
       timer_(interval, [this] { onTimer(); })
 {
-    if (configurationLocator().billDelete && isReadableBillFile(inputPath_))
+    if (configurationLocator().billDelete && findBill())
         std::ignore = platform::removeFile(inputPath_);
     timer_.start();
 }

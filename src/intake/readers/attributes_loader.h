@@ -2,9 +2,10 @@
 
 #include <memory>
 
+#include "intake/job_stream.h"
+
 namespace nolta::EKasa {
 
-class JobStream;
 class ReceiptData;
 
 /// Turns one document into its eKasa receipt data.

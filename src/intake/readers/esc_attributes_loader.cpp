@@ -8,25 +8,27 @@
 #include <fmt/core.h>
 
 #include "ekasa/model/timestamp.h"
+#include "foundation/constants.h"
 #include "foundation/errors.h"
 #include "foundation/escape_codes.h"
-#include "intake/job_errors.h"
+#include "foundation/text.h"
+#include "intake/job_language.h"
 #include "intake/job_sequence.h"
+#include "intake/readers/arguments.h"
 #include "intake/readers/esc_item_parser.h"
 #include "platform/code_page.h"
 
 namespace nolta::EKasa {
 namespace {
 
-constexpr short kMisplacedItem = -114;
 constexpr short kBadParagon = -124;
 constexpr short kMisplacedParagon = -126;
 constexpr short kWrongSign = -503;
 constexpr short kTotalMissing = -550;
 constexpr short kNoInput = -1100;
 
-constexpr std::string_view kPaidInvoice = "\0330NNN";
-constexpr std::string_view kCreditNote = "\0339ANN";
+const std::string kPaidInvoice = kEsc + std::string(kPaidInvoiceCode);
+const std::string kCreditNote = kEsc + std::string(kCreditNoteCode);
 
 std::optional<ReceiptType> documentType(char letter)
 {
@@ -112,18 +114,17 @@ JobStream& EscAttributesLoader::jobStream()
 
 std::unique_ptr<ReceiptData> EscAttributesLoader::load()
 {
-    if (job_.failed())
+    if (job_.position() > 0)
         throw FmException(kNoInput, "vstupný súbor neexisuje"_cp1250);
-    if (text_.find(kEscn) != std::string::npos)
+    if (contains(text_, kEscn))
         refuseSequence();
 
-    seen_ = {};
+    customerSeen_ = invoiceSeen_ = totalSeen_ = false;
     itemRecords_.clear();
     receiptData_ = {};
-    job_.seek(0);
     readRecords();
 
-    if (!seen_.total) {
+    if (!totalSeen_) {
         throw FmException(kTotalMissing,
                           "Bloček neobsahuje sekvenciu s celkovou sumou, riadiacu sekvenciu, "
                           "ukoncenie riadku musi byt <CRLF>"_cp1250);
@@ -136,11 +137,12 @@ std::unique_ptr<ReceiptData> EscAttributesLoader::load()
 
 void EscAttributesLoader::readRecords()
 {
-    while (std::optional<char> c = job_.get()) {
-        if (c == kEsc && (c = job_.get()))
-            readEscapeRecord(*c);
-        if (c == '^' && (c = job_.get()))
-            readCaretSequence(*c);
+    while (!job_.atEnd()) {
+        const char c = job_.next();
+        if (c == '^')
+            readCaretSequence(job_.next());
+        else if (c == kEsc && job_.peek() != '^')
+            readEscapeRecord(job_.next());
     }
 }
 
@@ -153,12 +155,12 @@ void EscAttributesLoader::readEscapeRecord(char letter)
     else if (letter == 'k')
         readTotal();
     else if (letter == 'F')
-        job_.getUntil(kEtx);
+        job_.takeUntil(kEtx);
 }
 
 void EscAttributesLoader::readCaretSequence(char letter)
 {
-    if (isItemFieldLetter(letter))
+    if (isOneOf(letter, kSevenLetterSet))
         readItem();
     else if (letter == 'I')
         readInvoice();
@@ -167,9 +169,9 @@ void EscAttributesLoader::readCaretSequence(char letter)
     else if (letter == 'c')
         readCustomerId();
     else if (letter == 'e')
-        receiptData_.setEmail(readJobText(job_));
+        readEmail();
     else if (letter == 'n')
-        receiptData_.setExtraText(readJobText(job_));
+        readTransactionId();
 }
 
 void EscAttributesLoader::setDocumentType(ReceiptType type)
@@ -187,18 +189,18 @@ void EscAttributesLoader::setDocumentType(ReceiptType type)
 
 bool EscAttributesLoader::isPaymentSequence(char letter) const
 {
-    return letter == 'P' && job_.peek() >= '1' && job_.peek() <= '8';
+    return letter == 'P' && isOneOf(job_.peek(), kTenderDigits);
 }
 
 void EscAttributesLoader::readPayment()
 {
-    const auto slot = static_cast<std::size_t>(*job_.get() - '1');
+    const auto slot = static_cast<std::size_t>(job_.next() - '1');
     receiptData_.addLevelAmount(slot, readJobNumber(job_));
 }
 
 void EscAttributesLoader::readTotal()
 {
-    if (std::exchange(seen_.total, true))
+    if (std::exchange(totalSeen_, true))
         throw FmException(errc::kForbiddenSequence, "Sekvencia 'ESC k' použitá viackrát v doklade."_cp1250);
     receiptData_.setAmount(readJobNumber(job_));
 }
@@ -211,7 +213,7 @@ void EscAttributesLoader::readItem()
     job_.seek(start);
     const std::string record = readEscItemText(job_);
 
-    const std::string_view readSoFar = job_.text().substr(0, job_.position());
+    const std::string_view readSoFar = std::string_view(text_).substr(0, job_.position());
     if (start >= documentEnd_ || (readSoFar.size() > documentEnd_ && holdsItemCode(readSoFar.substr(documentEnd_))))
         refuseSequence();
     receiptData_.addItem(EscItemParser(record).item().validate());
@@ -231,7 +233,7 @@ void EscAttributesLoader::readInvoice()
 {
     if (!paysInvoice(receiptData_.receiptType()))
         throw FmException(errc::kForbiddenSequence, "Sekvencia ^I použitá v nesprávnom type dokladu."_cp1250);
-    if (std::exchange(seen_.invoice, true))
+    if (std::exchange(invoiceSeen_, true))
         throw FmException(kRepeatedSequence, "Sekvencia ^I použitá viacnásobne v tom istom doklade."_cp1250);
     receiptData_.setInvoiceNumber(readJobText(job_));
     receiptData_.setInvoiceAmount(readInvoiceAmount());
@@ -239,9 +241,9 @@ void EscAttributesLoader::readInvoice()
 
 double EscAttributesLoader::readInvoiceAmount() const
 {
-    const bool paid = text_.find(kPaidInvoice) != std::string::npos;
+    const bool paid = contains(text_, kPaidInvoice);
     if (countOccurrences(text_, kPaidInvoice) + countOccurrences(text_, kCreditNote) != 1)
-        throw FmException(kMisplacedItem, "Chýbajúce riadiace sekvencie <ESC>0NNN, <ESC>9ANN "_cp1250);
+        throw FmException(kWrongItemCode, "Chýbajúce riadiace sekvencie <ESC>0NNN, <ESC>9ANN "_cp1250);
 
     const std::string_view code = paid ? kPaidInvoice : kCreditNote;
     JobStream line(text_);
@@ -257,13 +259,23 @@ double EscAttributesLoader::readInvoiceAmount() const
 
 void EscAttributesLoader::readCustomerId()
 {
-    if (std::exchange(seen_.customer, true))
+    if (std::exchange(customerSeen_, true))
         throw FmException(kRepeatedSequence, "Bloček môže obsahovať iba jeden typ zákazníka"_cp1250);
-    const char kind = job_.get().value_or('\0');
+    const char kind = job_.next();
     if (kind < '1' || kind > '4')
         throw FmException(errc::kForbiddenSequence, "Sekvencia ^c vadný parameter."_cp1250);
     receiptData_.setCustomerIdType(static_cast<CustomerIdType>(kind - '1'));
     receiptData_.setCustomerId(readJobText(job_));
+}
+
+void EscAttributesLoader::readEmail()
+{
+    receiptData_.setEmail(readJobText(job_));
+}
+
+void EscAttributesLoader::readTransactionId()
+{
+    receiptData_.setExtraText(readJobText(job_));
 }
 
 }  // namespace nolta::EKasa

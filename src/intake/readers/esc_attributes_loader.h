@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ekasa/model/receipt_data.h"
+#include "intake/job_stream.h"
 #include "intake/readers/attributes_loader.h"
-#include "intake/readers/job_stream.h"
 
 namespace nolta::EKasa {
 
@@ -41,20 +41,17 @@ private:
     void readInvoice();
     double readInvoiceAmount() const;
     void readCustomerId();
-
-    struct Seen {
-        bool customer = false;
-        bool invoice = false;
-        bool total = false;
-    };
+    void readEmail();
+    void readTransactionId();
 
     const std::string text_;
-    /// What follows is read like the rest, but never printed.
-    const std::size_t documentEnd_;
+    const std::size_t documentEnd_;  ///< The text beyond it is read like the rest, but never printed.
     JobStream job_{text_};
     ReceiptData receiptData_;
     std::vector<std::pair<std::size_t, std::size_t>> itemRecords_;
-    Seen seen_;
+    bool customerSeen_ = false;
+    bool invoiceSeen_ = false;
+    bool totalSeen_ = false;
 };
 
 }  // namespace nolta::EKasa

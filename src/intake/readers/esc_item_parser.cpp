@@ -9,7 +9,8 @@
 #include "foundation/errors.h"
 #include "foundation/escape_codes.h"
 #include "foundation/text.h"
-#include "intake/job_errors.h"
+#include "intake/job_language.h"
+#include "intake/readers/arguments.h"
 
 namespace nolta::EKasa {
 namespace {
@@ -17,7 +18,6 @@ namespace {
 constexpr short kInvalidSellerIdTag = -129;
 constexpr short kFillerTooLong = -552;
 
-constexpr std::size_t kItemCodeSize = 4;
 constexpr std::size_t kMaxFillerSize = 17;
 
 /// The fields that an item may hold only once, each with its refusal in UTF-8.
@@ -27,22 +27,19 @@ constexpr std::pair<char, std::string_view> kSingleFields[] = {
     {'V', "Položka môže obsahovať len jeden voucher"},  {'S', "Položka môže obsahovať len jeden sellerId"},
 };
 
-bool isItemKindLetter(std::optional<char> letter)
+bool opensItemCode(char c, char next)
 {
-    return letter && kItemKindLetters.find(*letter) != std::string_view::npos;
-}
-
-/// Sales are positive and all other kinds negative; a correction reverses either.
-bool readNegativeFlag(std::string_view code)
-{
-    return (code[1] == 'N') == (code[2] == 'O');
+    return c == kEsc && isOneOf(next, kItemKindLetters);
 }
 
 void copyUpToQuantity(JobStream& job, std::string& record)
 {
-    for (std::optional<char> c = job.get(); c && c != '-'; c = job.get()) {
-        record += *c;
-        if (c == '^' || isDigit(*c))
+    while (!job.atEnd()) {
+        const char c = job.next();
+        if (c == '-')
+            return;
+        record += c;
+        if (c == '^' || isDigit(c))
             return;
     }
 }
@@ -56,20 +53,19 @@ EscItemParser::EscItemParser(std::string_view itemText) : itemStream_(itemText)
 
 void EscItemParser::parse()
 {
-    while (const std::optional<char> c = itemStream_.get()) {
-        const std::optional<char> next = itemStream_.peek();
-        if (c == kEsc && isItemKindLetter(next))
+    while (!itemStream_.atEnd()) {
+        const char c = itemStream_.next();
+        if (opensItemCode(c, itemStream_.peek()))
             readItemCode();
-        else if (c == '^' && next && isItemFieldLetter(*next))
-            readField(*itemStream_.get());
+        else if (c == '^' && isOneOf(itemStream_.peek(), kSevenLetterSet))
+            readField(itemStream_.next());
     }
     applySign();
 }
 
 void EscItemParser::readItemCode()
 {
-    std::string code(itemStream_.text().substr(itemStream_.position(), kItemCodeSize));
-    itemStream_.seek(itemStream_.position() + code.size());
+    std::string code(itemStream_.take(kItemCodeSize));
     std::ranges::replace(code, ' ', 'N');
     if (code.size() == kItemCodeSize)
         applyItemCode(code);
@@ -87,6 +83,11 @@ void EscItemParser::applyItemCode(const std::string& code)
 
     skipFiller();
     item_.setPrice(readJobNumber(itemStream_));
+    applyVatCode(code);
+}
+
+void EscItemParser::applyVatCode(const std::string& code)
+{
     if (const std::optional<VatLevel> level = vatLevelOfCode(code))
         item_.setVatRate(*level);
     item_.setVatCode(code);
@@ -94,11 +95,9 @@ void EscItemParser::applyItemCode(const std::string& code)
 
 void EscItemParser::skipFiller()
 {
-    const std::string_view rest = itemStream_.text().substr(itemStream_.position());
-    const std::size_t fillerSize = std::min(rest.find_first_of("-0123456789"), rest.size());
-    if (fillerSize > kMaxFillerSize)
+    const std::string_view filler = itemStream_.take(itemStream_.rest().find_first_of("-0123456789"));
+    if (filler.size() > kMaxFillerSize)
         throw FmException(kFillerTooLong, "Maximum allowed free length exceeded");
-    itemStream_.seek(itemStream_.position() + fillerSize);
 }
 
 void EscItemParser::readField(char letter)
@@ -134,7 +133,7 @@ void EscItemParser::refuseRepeatedField(char letter)
     for (const auto& [field, refusal] : kSingleFields) {
         if (field != letter)
             continue;
-        if (fieldsSeen_.find(letter) != std::string::npos)
+        if (isOneOf(letter, fieldsSeen_))
             throw FmException(kRepeatedSequence, utf8ToCp1250(refusal));
         fieldsSeen_ += letter;
     }
@@ -142,7 +141,7 @@ void EscItemParser::refuseRepeatedField(char letter)
 
 void EscItemParser::readSellerId()
 {
-    const std::optional<char> kind = itemStream_.get();
+    const char kind = itemStream_.next();
     if (kind != '1' && kind != '2')
         throw FmException(kInvalidSellerIdTag, "Invalid seller id tag");
     item_.setSellerIdType(kind == '1' ? SellerIdType::Dic : SellerIdType::IcDph);
@@ -157,24 +156,18 @@ void EscItemParser::applySign()
         item_.setUnitPrice(negative_ ? -std::abs(item_.unitPrice()) : item_.unitPrice());
 }
 
-bool isItemFieldLetter(char letter)
-{
-    return kSevenLetterSet.find(letter) != std::string_view::npos;
-}
-
 bool holdsItemCode(std::string_view text)
 {
-    const auto opensCode = [](char c, char next) { return c == kEsc && isItemKindLetter(next); };
-    return std::ranges::adjacent_find(text, opensCode) != text.end();
+    return std::ranges::adjacent_find(text, opensItemCode) != text.end();
 }
 
 std::string readEscItemText(JobStream& job)
 {
     std::string record;
-    while (const std::optional<char> c = job.get()) {
-        record += *c;
-        if (c == kEsc && isItemKindLetter(job.peek()))
-            return record.append(job.getUntil('\n'));
+    while (!job.atEnd()) {
+        record += job.next();
+        if (opensItemCode(record.back(), job.peek()))
+            return record.append(job.takeUntil('\n'));
         if (record.ends_with("^Q"))
             copyUpToQuantity(job, record);
     }

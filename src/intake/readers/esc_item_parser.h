@@ -1,12 +1,11 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "ekasa/model/receipt_data.h"
 #include "ekasa/model/receipt_item.h"
-#include "intake/readers/job_stream.h"
+#include "intake/job_stream.h"
 
 namespace nolta::EKasa {
 
@@ -25,6 +24,7 @@ private:
     void parse();
     void readItemCode();
     void applyItemCode(const std::string& code);
+    void applyVatCode(const std::string& code);
     void skipFiller();
     void readField(char letter);
     void refuseRepeatedField(char letter);
@@ -36,9 +36,6 @@ private:
     std::string fieldsSeen_;
     bool negative_ = false;
 };
-
-/// Whether '^' and this letter is a field of an item.
-bool isItemFieldLetter(char letter);
 
 /// Whether the text holds the start of an item code line.
 bool holdsItemCode(std::string_view text);

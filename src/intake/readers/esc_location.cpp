@@ -1,5 +1,7 @@
 #include "intake/readers/esc_location.h"
 
+#include "intake/readers/arguments.h"
+
 namespace nolta::EKasa {
 namespace {
 
@@ -8,7 +10,8 @@ namespace {
 std::unique_ptr<Location> readAddress(JobStream& job)
 {
     auto address = std::make_unique<Address>();
-    while (const std::optional<char> c = job.get()) {
+    while (!job.atEnd()) {
+        const char c = job.next();
         if (c == 'S')
             address->setStreetName(readJobText(job));
         else if (c == 'B')
@@ -27,7 +30,8 @@ std::unique_ptr<Location> readGps(JobStream& job)
 {
     double x = Gps::kMissing;
     double y = Gps::kMissing;
-    while (const std::optional<char> c = job.get()) {
+    while (!job.atEnd()) {
+        const char c = job.next();
         if (c == 'X')
             x = readJobNumber(job);
         else if (c == 'Y')
@@ -40,13 +44,10 @@ std::unique_ptr<Location> readGps(JobStream& job)
 
 std::unique_ptr<Location> readEscLocation(JobStream& job)
 {
-    if (job.failed())
-        return nullptr;
     job.seek(0);
-    while (const std::optional<char> c = job.get()) {
-        if (c != '^')
-            continue;
-        const std::optional<char> code = job.get();
+    while (!job.atEnd()) {
+        job.takeUntil('^');
+        const char code = job.next();
         if (code == 'O')
             return std::make_unique<Other>(readJobText(job));
         if (code == 'A')

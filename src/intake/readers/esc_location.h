@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "ekasa/model/location.h"
-#include "intake/readers/job_stream.h"
+#include "intake/job_stream.h"
 
 namespace nolta::EKasa {
 

@@ -30,7 +30,7 @@ std::string NoltaModel::writeReceiptPdf(const be::Receipt& receipt, std::string_
 {
     const std::string pdf = dal::renderReceiptPdf({.documentNumber = receipt.billNumber(),
                                                    .header = EKasa::receiptHeaderText(client_->requireIdentity()),
-                                                   .printerText = std::string(dal::textBeforeEkasaBlock(printout)),
+                                                   .printerText = std::string(dal::splitAtEkasaBlock(printout).head),
                                                    .uid = receipt.ekasaResponse().id(),
                                                    .okp = receipt.okp(),
                                                    .withQrCode = hasQrCode(receipt),

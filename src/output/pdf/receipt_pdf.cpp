@@ -15,7 +15,6 @@
 #include <fmt/format.h>
 
 #include "devices/qr/qr_symbol.h"
-#include "foundation/bytes.h"
 #include "foundation/escape_codes.h"
 #include "foundation/text.h"
 #include "output/pdf/paper_lines.h"
@@ -197,22 +196,6 @@ std::string renderReceiptPdf(const PdfReceipt& receipt)
     file.open(QIODevice::WriteOnly);
     printReceipt(receipt, file);
     return file.data().toStdString();
-}
-
-std::string_view textBeforeEkasaBlock(std::string_view printout)
-{
-    constexpr std::size_t kPrefixSize = 4;
-    constexpr std::size_t kOffsetRange = 0x10000;
-    if (printout.size() < kPrefixSize)
-        return {};
-
-    const std::string_view text = printout.substr(kPrefixSize);
-    const std::size_t start = bytesToUInt16BE(printout);
-    const std::size_t end = bytesToUInt16BE(printout.substr(2));
-    if (start == 0 || end == 0 || start > text.size() || end > text.size())
-        return text;
-    // In a long document the offsets have wrapped around, and the block is at the last place that fits them.
-    return text.substr(0, text.size() - (text.size() - start) % kOffsetRange);
 }
 
 }  // namespace nolta::qm3100::dal

@@ -19,7 +19,4 @@ struct PdfReceipt {
 /// Any thread may call it. Throws `std::runtime_error` in a program that has neither windows nor a `HeadlessGraphics`.
 std::string renderReceiptPdf(const PdfReceipt& receipt);
 
-/// What precedes the eKasa block in a `Printout::text`; all of its text when it does not say where that block is.
-std::string_view textBeforeEkasaBlock(std::string_view printout);
-
 }  // namespace nolta::qm3100::dal

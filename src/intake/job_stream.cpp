@@ -1,36 +1,51 @@
-#include "intake/conversion/job_cursor.h"
+#include "intake/job_stream.h"
 
-namespace nolta::qm3100::dal {
+#include <algorithm>
+
+#include "intake/job_language.h"
+
+namespace nolta {
 namespace {
 
-constexpr std::string_view kTerminator = "^k";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kPaymentRecord = "\x1BP";
 
 }  // namespace
 
-JobCursor::JobCursor(std::string_view text)
+JobStream::JobStream(std::string_view text)
     : text_(text),
       lastTerminator_(text.rfind(kTerminator)),
       lastLineEnd_(text.rfind(kLineEnd)),
       lastPayment_(text.rfind(kPaymentRecord))
 {}
 
-std::string_view JobCursor::take(std::size_t count)
+void JobStream::seek(std::size_t position)
+{
+    position_ = std::min(position, text_.size());
+}
+
+std::string_view JobStream::take(std::size_t count)
 {
     const std::string_view taken = text_.substr(position_, count);
     position_ += taken.size();
     return taken;
 }
 
-std::optional<std::string_view> JobCursor::takeArgument()
+std::string_view JobStream::takeUntil(char delimiter)
+{
+    const std::string_view taken = take(rest().find(delimiter));
+    next();
+    return taken;
+}
+
+std::optional<std::string_view> JobStream::takeArgument()
 {
     if (!isAhead(lastTerminator_))
         return std::nullopt;
     return take(rest().find(kTerminator));
 }
 
-std::optional<std::string_view> JobCursor::takeArgumentAndTerminator()
+std::optional<std::string_view> JobStream::takeArgumentAndTerminator()
 {
     const auto argument = takeArgument();
     if (argument)
@@ -38,7 +53,7 @@ std::optional<std::string_view> JobCursor::takeArgumentAndTerminator()
     return argument;
 }
 
-std::optional<std::string_view> JobCursor::takeLine()
+std::optional<std::string_view> JobStream::takeLine()
 {
     if (!isAhead(lastLineEnd_))
         return std::nullopt;
@@ -47,9 +62,9 @@ std::optional<std::string_view> JobCursor::takeLine()
     return line;
 }
 
-bool JobCursor::isAhead(std::size_t index) const
+bool JobStream::isAhead(std::size_t index) const
 {
     return index != std::string_view::npos && index >= position_;
 }
 
-}  // namespace nolta::qm3100::dal
+}  // namespace nolta

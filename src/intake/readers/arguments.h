@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "intake/job_stream.h"
+
+namespace nolta::EKasa {
+
+/// The text argument at the current position, in UTF-8 and without control bytes and '#'. Leaves the stream at the
+/// argument's "^k"; raises -1003 when the line has none.
+std::string readJobText(JobStream& job);
+
+/// The next number on the line, with '.' or ',' as its separator. Raises -1003 when the job ends first and -502 when
+/// the line does. The byte that ends the number is consumed with it: POS programs' jobs are written around that.
+double readJobNumber(JobStream& job);
+
+}  // namespace nolta::EKasa
