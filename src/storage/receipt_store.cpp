@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "foundation/text.h"
 #include "storage/schema/item_codes.h"
 #include "storage/stored_time.h"
 

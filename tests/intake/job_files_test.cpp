@@ -162,6 +162,15 @@ TEST_F(JobFiles, StoppedListenerDeliversOnlyOnRequest)
     EXPECT_EQ(nextBill()->data(), kJob);
 }
 
+TEST_F(JobFiles, NothingIsDeletedAsStaleWhileNoBillWaits)
+{
+    sandbox_.config().billDelete = true;
+    sandbox_.config().timerListener.prefix = "job";
+    sandbox_.write("blocek.txt", "without the prefix");
+    createListener();
+    EXPECT_TRUE(sandbox_.exists("blocek.txt"));
+}
+
 TEST_F(JobFiles, TerminateFileEndsTheProgram)
 {
     createListener();

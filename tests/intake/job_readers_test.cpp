@@ -157,6 +157,7 @@ TEST_F(JobReaders, RefusesFaultyJobs)
         {"$V$k1|$k1|", -553, "Sekvencia 'ESC k' použitá viackrát v doklade."},
         {"$V$k|1", -502, "Cannot parse following string to double: "},
         {"$V$k EUR", -1003, "Cislo v blocku nenajdene"},
+        {"$V$^c5A^k", -553, "Sekvencia ^c vadný parameter."},
         {"$V^ea@b|.sk^k", -1003, "CHYBA,Ukoncovacia sekvencia ^k nenajdena"},
         {"$b$k1|$e", -116, "Bloček musí obsahovať minimálne jednu položku"},
         {"$v^DA^k", -114, "Nepovolena sekvencia v danom type dokladu"},

@@ -7,7 +7,6 @@
 
 #include "devices/qr/qr_commands.h"
 #include "foundation/text.h"
-#include "intake/conversion/finishing.h"
 #include "output/pdf/headless_graphics.h"
 #include "output/pdf/paper_lines.h"
 #include "support/pdf_reader.h"
@@ -71,17 +70,6 @@ TEST(PaperLines, FontsChangeAndDecideWhereALineBreaks)
     EXPECT_EQ(lines.at(1).alignment, Alignment::Centre);
 
     EXPECT_EQ(plainLines("abc\nabcd\n\033M1abcd", 36), "abc|abc|d|abcd|");
-}
-
-TEST(ReceiptPdf, TheTextEndsWhereTheEkasaBlockBegins)
-{
-    for (const std::size_t size : {300, 65'500, 70'000, 140'000}) {
-        const std::string printout = finishDocument(std::string(size, 'x'), std::string(100, 'e'), "footer");
-        EXPECT_EQ(textBeforeEkasaBlock(printout).size(), size);
-    }
-    EXPECT_EQ(textBeforeEkasaBlock("\0\0\0\2text"s), "text");
-    EXPECT_EQ(textBeforeEkasaBlock("\0\2\0\5text"s), "text");
-    EXPECT_EQ(textBeforeEkasaBlock("ab"), "");
 }
 
 TEST(ReceiptPdf, HoldsFiveHundredItemsAsTextAndTheUidAsAQrCode)

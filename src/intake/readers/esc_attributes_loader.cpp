@@ -47,7 +47,7 @@ std::optional<ReceiptType> documentType(char letter)
 void refuseIfMovesCash(ReceiptType type)
 {
     if (type == ReceiptType::Withdrawal || type == ReceiptType::Deposit)
-        throw FmException(kMisplacedItem, "Nepovolena sekvencia v danom type dokladu");
+        throw FmException(kWrongItemCode, "Nepovolena sekvencia v danom type dokladu");
 }
 
 std::size_t countOccurrences(std::string_view text, std::string_view pattern)

@@ -3,6 +3,7 @@
 #include "ekasa/client/registration_result.h"
 #include "ekasa/model/receipt_data.h"
 #include "foundation/paths.h"
+#include "intake/conversion/finishing.h"
 #include "model/documents/printed_text.h"
 #include "model/nolta_model.h"
 #include "output/pdf/receipt_pdf.h"

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "intake/conversion/finishing.h"
 #include "intake/conversion/parser_fixture.h"
 
 namespace nolta::test {
@@ -225,6 +226,17 @@ TEST_F(Documents, TheEkasaBlockIsFollowedByTheFooterAndLocatedByThePrefix)
     EXPECT_EQ(convert(document, "UID: 123456").text,
               "\x01\x2C\x01\x37" + document + "UID: 123456\x1DV" + std::string(40, '\0'));
     EXPECT_EQ(convert(document, "UID: 12345").text, document);
+}
+
+TEST_F(Documents, TheEkasaBlockIsFoundAgainEvenWhenItsOffsetsHaveWrappedAround)
+{
+    for (const std::size_t size : {300, 65'500, 70'000, 140'000}) {
+        const std::string printout = qm3100::dal::finishDocument(std::string(size, 'x'), std::string(100, 'e'), "cut");
+        const auto [head, tail] = qm3100::dal::splitAtEkasaBlock(printout);
+        EXPECT_EQ(head.size(), size);
+        EXPECT_TRUE(tail == "cut" + std::string(40, '\0')) << size;
+    }
+    EXPECT_EQ(qm3100::dal::splitAtEkasaBlock("ab").head, "");
 }
 
 TEST_F(Documents, AVoidDocumentSaysSoAfterEverySecondLine)
