@@ -182,7 +182,7 @@ void EscAttributesLoader::setDocumentType(ReceiptType type)
     if (job_.position() > documentEnd_)
         refuseSequence();
     // What has been read already must obey the new kind's rules too.
-    if (!receiptData_.items().empty() || seen_.invoice)
+    if (!receiptData_.items().empty() || invoiceSeen_)
         refuseIfMovesCash(type);
     receiptData_.setReceiptType(type).setAmount(receiptData_.amount(false));
 }

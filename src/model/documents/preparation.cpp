@@ -6,7 +6,7 @@
 #include "foundation/escape_codes.h"
 #include "foundation/numbers.h"
 #include "foundation/text.h"
-#include "intake/job_errors.h"
+#include "intake/job_language.h"
 #include "model/documents/cash_rounding.h"
 #include "model/documents/numbering.h"
 #include "model/documents/printed_text.h"
