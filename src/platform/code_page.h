@@ -10,7 +10,7 @@ namespace platform {
 enum class CodePage {
     Cp852 = 852,    ///< The printer's.
     Cp1250 = 1250,  ///< The logic's, the jobs' and the files'. Also called ANSI.
-    Utf8 = 65001,   ///< The eKasa server's, and this machine's.
+    Utf8 = 65001,   ///< The eKasa server's, and the operating system's.
 };
 
 /// Converts character by character, so columns stay where they are. NUL and control bytes are kept.

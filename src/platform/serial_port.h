@@ -48,7 +48,7 @@ private:
 /// The device that a port's name stands for: COMn is /dev/ttyS(n-1), and a path is itself. Empty for any other name.
 std::string serialDevicePath(std::string_view name);
 
-/// The names of this machine's serial ports: "COMn" for the built-in ones, then the paths of the others.
+/// The names of the computer's serial ports: "COMn" for the built-in ones, then the paths of the others.
 std::vector<std::string> listSerialPorts();
 
 }  // namespace nolta::platform

@@ -193,7 +193,7 @@ struct Configuration {
     PrinterConfig printer;
     SerialSettings serial;
     TcpSettings tcp;
-    std::string chduVersion;  ///< As last read from the device; not stored.
+    std::string chduVersion;  ///< As last read from the device, by the thread that holds it; not stored.
     std::string chduModel;    ///< Likewise.
 
     // The POS.

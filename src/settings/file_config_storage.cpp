@@ -60,11 +60,16 @@ std::string readProgramFile(std::string_view name, const std::string& defaultTex
     return text.empty() ? defaultText : text;
 }
 
+void logUnwritten(const std::string& path, std::string_view reason)
+{
+    LogLocator::get()->log(errc::kFileAccess, fmt::format("Cannot write '{}': {}", path, reason));
+}
+
 bool write(const std::string& path, std::string_view text, platform::Access access)
 {
     const std::error_code error = platform::replaceFile(path, text, access);
     if (error)
-        LogLocator::get()->log(errc::kFileAccess, fmt::format("Cannot write '{}': {}", path, error.message()));
+        logUnwritten(path, error.message());
     return !error;
 }
 
@@ -171,6 +176,7 @@ bool FileConfigStorage::load(Configuration& config)
 {
     const std::lock_guard lock(mutex_);
     const auto text = platform::readFile(path_);
+    isUnread_ = !text && fileExists(path_);
     if (text)
         document_.parse(*text);
     readSettings(document_, config);
@@ -180,6 +186,11 @@ bool FileConfigStorage::load(Configuration& config)
 bool FileConfigStorage::save(const Configuration& config)
 {
     const std::lock_guard lock(mutex_);
+    // Replacing a file takes no right to the file itself, so another user's run would bury it under the defaults.
+    if (isUnread_) {
+        logUnwritten(path_, "It holds settings that could not be read");
+        return false;
+    }
     writeSettings(document_.map, config);
     return write(path_, iniText(document_.map), platform::Access::OwnerOnly) &&
            writeProgramFile("header", config.header) && writeProgramFile("footer", config.footer);

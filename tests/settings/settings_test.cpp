@@ -102,6 +102,24 @@ TEST_F(Settings, ASaveThatFailsHalfWayIsLoggedAndLeavesTheOldFile)
     EXPECT_THAT(log.entries.all(), ElementsAre(testing::Field(&test::Coded::text, HasSubstr("config.ini"))));
 }
 
+TEST_F(Settings, AFileThatCouldNotBeReadIsNotReplacedByTheDefaults)
+{
+    // Permissions would not stop root, but nobody can read a folder as a file.
+    const test::RecordingLog log;
+    const auto file = sandbox.folder() / "config.ini";
+    std::filesystem::create_directory(file);
+    ASSERT_FALSE(config.load());
+    std::filesystem::remove(file);
+    sandbox.write("config.ini", "[GENERAL]\nlang=EN\n");
+
+    EXPECT_FALSE(config.save());
+    EXPECT_EQ(sandbox.read("config.ini"), "[GENERAL]\nlang=EN\n");
+    EXPECT_EQ(log.entries.all().size(), 1);
+
+    ASSERT_TRUE(config.load());
+    EXPECT_TRUE(config.save());
+}
+
 TEST_F(Settings, ThreadsMaySaveAtOnce)
 {
     config.lang = "EN";

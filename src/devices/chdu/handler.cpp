@@ -26,6 +26,13 @@ RequestBuilder aboutDocument(std::string_view identifier, std::string_view paylo
     return RequestBuilder(payload).argument(key.number).date(key.calendar);
 }
 
+/// Every bill reads the CHDU's type again, while the main thread may be copying the settings.
+void assignIfChanged(std::string& setting, const std::string& value)
+{
+    if (setting != value)
+        setting = value;
+}
+
 }  // namespace
 
 Response IHandler::request(const Packet& packet, int retries)
@@ -74,8 +81,8 @@ void IHandler::cacheInfo(const Response& reply)
 {
     cachedInfo_ = Info(reply.data());
     if (reply.isAck()) {
-        configurationLocator().chduVersion = cachedInfo_.chduVersion;
-        configurationLocator().chduModel = cachedInfo_.model;
+        assignIfChanged(configurationLocator().chduVersion, cachedInfo_.chduVersion);
+        assignIfChanged(configurationLocator().chduModel, cachedInfo_.model);
     }
 }
 
@@ -94,7 +101,7 @@ std::string IHandler::readIV()
     std::string version = printerModel() == PrinterModel::Px2100 ? read("IV", kTwoRetries).data() : "PX3100";
     if (!version.empty()) {
         version = version.substr(0, version.find('\0'));
-        configurationLocator().chduVersion = version;
+        assignIfChanged(configurationLocator().chduVersion, version);
     }
     return version;
 }
@@ -103,7 +110,7 @@ std::string IHandler::readIn()
 {
     std::string model = read("In", kTwoRetries).data();
     if (!model.empty())
-        configurationLocator().chduModel = model;
+        assignIfChanged(configurationLocator().chduModel, model);
     return model;
 }
 

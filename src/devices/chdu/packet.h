@@ -25,9 +25,6 @@ public:
     /// Whether the payload and the reply's data travel encrypted through the vault.
     bool isVaultCommand() const;
 
-    /// False for the second and later packets of a split request.
-    bool firstChunk() const { return firstChunk_; }
-
     /// The packets to send when none may carry more than `chunkSize` bytes. A request that fits stays as it is.
     std::vector<Packet> split(std::size_t chunkSize) const;
 
@@ -44,7 +41,7 @@ private:
     std::tm date_{};
     std::uint32_t argument_ = 0;
     std::string payload_;
-    bool firstChunk_ = true;
+    bool firstChunk_ = true;  ///< False for the second and later packets of a split request.
 };
 
 /// Fills a packet step by step: `RequestBuilder(text).write().command("BT").argument(number).build()`.

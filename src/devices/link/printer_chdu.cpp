@@ -2,12 +2,12 @@
 
 #include <array>
 #include <chrono>
+#include <utility>
 
 #include "foundation/errors.h"
 #include "foundation/escape_codes.h"
 #include "foundation/log.h"
 #include "platform/clock.h"
-#include <utility>
 
 namespace nolta::qm3100::dal {
 

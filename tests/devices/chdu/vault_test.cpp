@@ -60,19 +60,21 @@ protected:
 
     std::string give(std::size_t count)
     {
-        std::string bytes = input.substr(0, count);
-        input.erase(0, count);
+        std::string& source = leftovers.empty() ? input : leftovers;
+        std::string bytes = source.substr(0, count);
+        source.erase(0, count);
         return bytes;
     }
 
     test::FakeClock clock;
+    std::string leftovers;  ///< Of an earlier exchange, still on the line.
     std::string input;
     std::vector<std::string> written;
     std::optional<CbcChain> encrypt;
     Vault vault{32,
                 {.writeCallback = [this](std::string_view bytes) { take(bytes); },
                  .readCallback = [this](std::size_t count) { return give(count); },
-                 .drainCallback = [] {}}};
+                 .drainCallback = [this] { leftovers.clear(); }}};
 };
 
 TEST_F(ChduVault, StaysUnusableAfterABrokenKeyExchange)
@@ -90,6 +92,12 @@ TEST_F(ChduVault, StaysUnusableAfterABrokenKeyExchange)
         EXPECT_EQ(vault.state(), state) << answer.size();
         EXPECT_FALSE(vault.isReady());
     }
+}
+
+TEST_F(ChduVault, TakesNoLeftoverForTheAnswerToAKeyExchange)
+{
+    leftovers = "E" + number(112);
+    open();
 }
 
 TEST_F(ChduVault, SendsTheCloseRequestOnlyToADeviceThatReportsAnOpenChannel)

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "devices/link/link_settings.h"
+#include "devices/qr/qr_commands.h"
 #include "platform/code_page.h"
 #include "simulators/printer/px2100.h"
 #include "simulators/printer/px3100.h"
@@ -21,6 +22,7 @@ using sim::PrinterLink;
 using test::Coded;
 using test::failureOf;
 using testing::ElementsAre;
+using testing::FieldsAre;
 using testing::IsEmpty;
 
 class PrinterConnection : public testing::TestWithParam<PrinterLink> {
@@ -83,6 +85,19 @@ TEST_P(PrinterConnection, RefusesAnUnknownOrAbsentPrinter)
 
     const PrinterConfig neitherKind;
     EXPECT_EQ(makePrinter(&neitherKind), nullptr);
+}
+
+TEST_P(PrinterConnection, CentresInItsOwnDialectButAlwaysGetsEpsonQrCodes)
+{
+    const sim::Px3100 device(GetParam());
+    const auto printer = connectTo(device);
+    EXPECT_THAT(printer->centringSequences(), FieldsAre("\033a1", "\033a0"));
+
+    printer->config().epson = false;
+    EXPECT_THAT(printer->centringSequences(), FieldsAre("\033\035a1", "\033\035a0"));
+    EXPECT_EQ(printer->qrCode("O-7DBC"), epsonQrCommands("O-7DBC"));
+    printer->config().qrGraphic = true;
+    EXPECT_EQ(printer->qrCode("O-7DBC"), qrRasterImage("O-7DBC"));
 }
 
 TEST_P(PrinterConnection, OnlyTheOutermostGuardReleasesTheLink)
