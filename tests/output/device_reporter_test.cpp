@@ -1,5 +1,8 @@
 #include "output/device_reporter.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "support/report_service.h"
@@ -9,6 +12,8 @@ namespace nolta::qm3100::dal {
 namespace {
 
 using Delivery = sim::HttpReply::Delivery;
+using testing::Contains;
+using testing::Field;
 using testing::HasSubstr;
 using testing::SizeIs;
 
@@ -57,6 +62,17 @@ TEST_F(Reporter, AFailureIsLoggedAndTheNextReportStillGoes)
     service.postDelivery = Delivery::Send;
     EXPECT_TRUE(post().get());
     EXPECT_THAT(log.entries.all(), SizeIs(3));
+}
+
+TEST_F(Reporter, TheOldestReportsGiveWayWhileTheServiceStalls)
+{
+    service.postDelivery = Delivery::Stall;
+    std::vector<std::future<bool>> reports(2 * DeviceReporter::kBacklog);
+    std::ranges::generate(reports, [this] { return post(); });
+
+    EXPECT_EQ(reports.back().wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    EXPECT_FALSE(reports.front().get());
+    EXPECT_THAT(log.entries.all(), Contains(Field(&test::Coded::text, HasSubstr("too many are waiting"))));
 }
 
 }  // namespace

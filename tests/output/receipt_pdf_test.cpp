@@ -44,6 +44,7 @@ TEST(PaperLines, CommandsLeaveNothingBehind)
          "1\n3b\x1Dk\x04"
          "12\0c\x1Dhxd"s,
          "abcd|"},
+        {"a\034p\0010b\034.c\034C1d", "abcd|"},
         {"a\tb\033d\x02"
          "c",
          "a       b||c|"},

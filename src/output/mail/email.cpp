@@ -29,9 +29,7 @@ constexpr std::chrono::seconds kScriptTimeLimit(60);
 /// Words joined by single dots, made of letters, digits and `marks`. A '-' in front would read as an option.
 bool isDottedName(std::string_view text, std::string_view marks)
 {
-    const auto fits = [&](char c) {
-        return matchesCharRanges({&c, 1}, "0-9A-Za-z") || c == '.' || contains(marks, {&c, 1});
-    };
+    const auto fits = [&](char c) { return matchesCharRanges({&c, 1}, "0-9A-Za-z") || c == '.' || isOneOf(c, marks); };
     return !text.empty() && std::ranges::all_of(text, fits) && !text.starts_with('-') && !text.starts_with('.') &&
            !text.ends_with('.') && !contains(text, "..");
 }

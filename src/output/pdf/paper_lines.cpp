@@ -10,6 +10,7 @@
 namespace nolta::qm3100::dal {
 namespace {
 
+constexpr char kFs = '\x1C';
 constexpr char kGs = '\x1D';
 constexpr char kDelete = '\x7F';
 constexpr int kTabColumns = 8;
@@ -57,6 +58,8 @@ private:
             readEscCommand(static_cast<char>(takeByte()));
         else if (c == kGs)
             readGsCommand(static_cast<char>(takeByte()));
+        else if (c == kFs)
+            skipFsParameters(static_cast<char>(takeByte()));
         else if (c == '\n')
             endLine();
         else if (c == '\t')
@@ -101,11 +104,11 @@ private:
             skip(bytesPerColumn * takeWord());
         } else if (letter == kGs) {
             skipStarCommand();
-        } else if (contains("p\a", {&letter, 1})) {
+        } else if (isOneOf(letter, "p\a")) {
             skip(3);
-        } else if (contains("$\\c", {&letter, 1})) {
+        } else if (isOneOf(letter, "$\\c")) {
             skip(2);
-        } else if (contains(" %3=?JKRTUVertu{", {&letter, 1})) {
+        } else if (isOneOf(letter, " %3=?JKRTUVertu{")) {
             skip(1);
         }
     }
@@ -127,8 +130,7 @@ private:
         case '!':
             return selectSize(takeByte());
         case '(':
-            skip(1);
-            return skip(takeWord());
+            return skipCountedFunction();
         case 'v':
             return skipRasterImage();
         case 'k':
@@ -136,8 +138,26 @@ private:
         case 'V':
             return skip(takeByte() >= 'A' ? 1 : 0);
         default:
-            return skip(contains("$LPW\\", {&letter, 1}) ? 2 : 1);
+            return skip(isOneOf(letter, "$LPW\\") ? 2 : 1);
         }
+    }
+
+    /// FS p prints a logo that is stored in the printer.
+    void skipFsParameters(char letter)
+    {
+        if (letter == '(')
+            skipCountedFunction();
+        else if (isOneOf(letter, "Sp"))
+            skip(2);
+        else if (isOneOf(letter, "!-CW"))
+            skip(1);
+    }
+
+    /// A function's letter, the length of its data, and the data.
+    void skipCountedFunction()
+    {
+        skip(1);
+        skip(takeWord());
     }
 
     void skipRasterImage()

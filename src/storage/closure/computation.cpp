@@ -167,8 +167,8 @@ void readSpecialRegisters(const Selection& documents, ClosureFigures& figures)
 {
     auto row = documents.query(
         "SELECT SpecialReg.name AS name, SUM(Item.amount) AS amount "
-        "FROM Receipt CROSS JOIN Item ON Item.receiptId = Receipt.id CROSS JOIN SpecialReg ON SpecialReg.id = "
-        "specialRegId",
+        "FROM Receipt CROSS JOIN Item ON Item.receiptId = Receipt.id "
+        "CROSS JOIN SpecialReg ON SpecialReg.id = specialRegId",
         "AND type = 'b' GROUP BY SpecialReg.id");
     for (; row.hasRow(); row.next())
         figures.specialRegulations[row.get<std::string>("name")] = row.get<double>("amount");
