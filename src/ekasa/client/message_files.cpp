@@ -1,5 +1,6 @@
 #include "ekasa/client/message_files.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include <fmt/chrono.h>
@@ -24,6 +25,13 @@ std::string ensureFolder(std::string path)
 std::string ensureMonthFolder(const std::tm& date)
 {
     return ensureFolder(joinPath(ensureMessageStore(), formatTime(date, "%Y%m")));
+}
+
+/// The message may be a proxy's whole error page.
+std::string onOneLine(std::string message)
+{
+    std::ranges::replace_if(message, [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return message;
 }
 
 }  // namespace
@@ -62,7 +70,7 @@ void MessageFiles::saveResponse(const Envelope& response) const
 void MessageFiles::logResult(const RegistrationResult& result) const
 {
     const std::string line = fmt::format("{};{};{};{};\r\n", requestName_, result.isOnline() ? "ERROR" : "OFFLINE",
-                                         result.code(), utf8ToCp1250(result.message()));
+                                         result.code(), onOneLine(utf8ToCp1250(result.message())));
     const bool registered = result.code() == RegistrationResult::kRegistered;
     std::ignore = platform::appendToFile(joinPath(folder_, "xmlLog.txt"), registered ? "" : line);
 }

@@ -31,7 +31,7 @@ std::string softwareId()
     const ChduType chdu{config.chduModel, config.chduVersion};
     const std::string identity = identityText(chdu);
     std::string id = sha1Hex(identity);
-    if (std::ranges::find(kSupportedChdus, chdu) == kSupportedChdus.end())
+    if (std::ranges::find(kAcceptedChdu, chdu) == kAcceptedChdu.end())
         throw FmException(kErrUnsupportedChdu,
                           "Nepodporovaný typ verzie CHDU, nahrajte novú verziu.\r\nInvalid SWID: "_cp1250 +
                               fmt::format("{}\r\n({})", id, identity));

@@ -14,10 +14,10 @@ struct ChduType {
 };
 
 /// The CHDUs that the program is certified with.
-inline constexpr std::array kSupportedChdus{ChduType{"CHDU3100", "1.0.0"}};
+inline constexpr std::array kAcceptedChdu{ChduType{"CHDU3100", "1.0.0"}};
 
 /// The SWID, which names this program together with the connected CHDU to the tax authority.
-/// Raises -557 unless the CHDU is one of `kSupportedChdus`.
+/// Raises -557 unless the CHDU is one of `kAcceptedChdu`.
 std::string softwareId();
 
 /// The SHA-1 digest as 40 upper-case hexadecimal digits.

@@ -1,7 +1,6 @@
 #include "ekasa/model/vat.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "foundation/numbers.h"
 #include "platform/calendar.h"
@@ -38,7 +37,7 @@ bool isBeforeVatChangeOver()
 double vatFromGross(double gross, int ratePercent)
 {
     // In whole numbers, since a half cent has no exact binary form and would round either way by chance.
-    const long long cents = std::llround(std::abs(gross) * 100);
+    const long long cents = std::llround(roundToCents(std::abs(gross)) * 100);
     const long long divisor = 100 + ratePercent;
     const long long vatCents = (2 * cents * ratePercent + divisor) / (2 * divisor);
     return static_cast<double>(gross < 0 ? -vatCents : vatCents) / 100;
@@ -46,9 +45,7 @@ double vatFromGross(double gross, int ratePercent)
 
 std::string optionalAmountText(bool always, double amount)
 {
-    if (isZero(amount))
-        return always ? "0.00" : "";
-    return formatFixed(amount, 2);
+    return always || !isZero(amount) ? formatAmount(amount) : "";
 }
 
 }  // namespace nolta::EKasa

@@ -18,7 +18,7 @@ using dal::PrinterModel;
 void writeChdu(bll::NoltaModel& model, const LineWriter& add)
 {
     add("\r\n[ Podporované CHDU ]"_cp1250);
-    for (const auto& [name, version] : EKasa::kSupportedChdus)
+    for (const auto& [name, version] : EKasa::kAcceptedChdu)
         add(fmt::format("{}   {}", name, version));
     add("Verzia pripojeného CHDU:  "_cp1250 + model.chduInfoText());
     add("CHDU SN:  " + model.chduSerialNumber());

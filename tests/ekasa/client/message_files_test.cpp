@@ -44,14 +44,16 @@ TEST_F(MessageStore, KeepsEachExchangeInItsMonthsFolder)
         EXPECT_EQ(sandbox.read(std::string("XML/") + name + ".xml"), R"(<?xml version="1.0"?><Fault/>)") << name;
 }
 
-TEST_F(MessageStore, LogsEveryResultButSuccess)
+TEST_F(MessageStore, LogsOneLineForEveryResultButSuccess)
 {
     const MessageFiles files(42);
     files.logResult(resultOf(soapFaultText(200, "EKasa je offline")));
     files.logResult(resultOf("<Envelope><Body><ReceiptData Id='O-1'/></Body></Envelope>"));
+    files.logResult(resultOf(soapFaultText(502, "<h1>Bad\nGateway</h1>")));
     files.logResult(RegistrationResult());
     EXPECT_EQ(sandbox.read("XML/202412/xmlLog.txt"),
               "REQ2024123100042.xml;OFFLINE;200;EKasa je offline;\r\n"
+              "REQ2024123100042.xml;OFFLINE;502;<h1>Bad Gateway</h1>;\r\n"
               "REQ2024123100042.xml;ERROR;-10001;Odpoveď sa nepodarilo overiť;\r\n"_cp1250);
 }
 

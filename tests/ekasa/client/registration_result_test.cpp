@@ -31,7 +31,15 @@ TEST(RegistrationResult, ReadsAConfirmation)
     EXPECT_EQ(formatTime(result.processDate(), kIsoDateTimeFormat), "2025-03-14T09:27:01");
 }
 
-TEST(RegistrationResult, TakesNothingElseForOne)
+TEST(RegistrationResult, DatesAFaultByTheReplyThatBroughtIt)
+{
+    Envelope response(MessageKind::ReceiptResponse);
+    response.loadResponse(soapFaultText(502, ""));
+    response.setResponseDate("2025-03-14T09:30:00+01:00");
+    EXPECT_EQ(formatTime(RegistrationResult(response).processDate(), kIsoDateTimeFormat), "2025-03-14T09:30:00");
+}
+
+TEST(RegistrationResult, TakesNothingElseForAConfirmation)
 {
     const std::string noId = "Element ID nebol nájdený";
     const std::tuple<std::string, MessageKind, int, std::string> cases[] = {
@@ -49,6 +57,7 @@ TEST(RegistrationResult, TakesNothingElseForOne)
         EXPECT_EQ(resultOf(answer, kind).code(), code) << answer;
         EXPECT_EQ(resultOf(answer, kind).message(), message) << answer;
     }
+    EXPECT_EQ(RegistrationResult(Envelope(MessageKind::ReceiptRequest)).code(), -10001);
     EXPECT_EQ(RegistrationResult().code(), -10001);
     EXPECT_EQ(RegistrationResult().message(), "Odpoveď sa nepodarilo overiť");
 }

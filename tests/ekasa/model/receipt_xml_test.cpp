@@ -1,5 +1,7 @@
 #include <sstream>
 
+#include <gmock/gmock.h>
+
 #include "ekasa/model/fixtures.h"
 #include "ekasa/model/receipt_data.h"
 
@@ -61,6 +63,13 @@ TEST_F(ReceiptXml, AmountsThatCancelAreWrittenWithoutAMinus)
     EXPECT_EQ(textOf(receiptOf({{"1NNN", 0.30}, {"4BNN", -0.10}, {"4BNN", -0.20}}).vatAttributes(true)),
               "Amount=0.00 IssueDate=I CreateDate=C ReceiptNumber=42 Paragon=0 ReceiptType=PD BasicVatAmount=0.00 "
               "ReducedVatAmount=0.00 TaxFreeAmount=0.00 TaxBaseBasic=0.00 TaxBaseReduced=0.00");
+}
+
+TEST_F(ReceiptXml, HalfACentIsRoundedUpInThePriceAndInTheAmount)
+{
+    const ReceiptData receipt = receiptOf({{"1NNN", 1.005}});
+    EXPECT_THAT(textOf(receipt.vatAttributes(true)), testing::StartsWith("Amount=1.01 "));
+    EXPECT_THAT(itemsXml(receipt, true), testing::HasSubstr(R"(Price="1.01")"));
 }
 
 TEST_F(ReceiptXml, NamesTheFirstRequiredAttributeThatIsMissing)

@@ -22,6 +22,8 @@ TEST(VatFromGross, IsExactInCentsWithHalvesAwayFromZero)
         {-0.09, 20, -0.02},
         {0.15, 20, 0.03},
         {0.1 + 0.59, 20, 0.12},
+        {0.145, 20, 0.03},  // 15 cents, on whichever side of the half cent the binary sum falls.
+        {0.1 + 0.045, 20, 0.03},
         {10'000'000, 23, 1'869'918.70},
     };
     for (const auto& [gross, rate, vat] : cases)

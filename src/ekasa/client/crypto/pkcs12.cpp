@@ -33,6 +33,7 @@ bool opensWith(PKCS12& store, const char* password)
     return PKCS12_verify_mac(&store, password, password ? -1 : 0) == 1;
 }
 
+/// The password that opens the store, in the UTF-8 that OpenSSL takes it in.
 std::string passwordFor(PKCS12& store, std::string_view given)
 {
     if (opensWith(store, "") || opensWith(store, nullptr))
