@@ -21,7 +21,7 @@ public:
         const QString typed = static_cast<QKeyEvent*>(event)->text();
         if (typed != "." && typed != ",")
             return false;
-        edit_->insert(QLocale().decimalPoint());
+        edit_->insert(decimalSeparator());
         return true;
     }
 
@@ -77,6 +77,11 @@ void bringToFront(QWidget& window)
     window.showNormal();
     window.raise();
     window.activateWindow();
+}
+
+QString decimalSeparator()
+{
+    return QLocale().decimalPoint() == "," ? "," : ".";
 }
 
 void useDecimalKeys(QLineEdit* edit)

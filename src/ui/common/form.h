@@ -43,7 +43,10 @@ private:
 /// Shows the window, neither minimised nor covered, and gives it the keyboard.
 void bringToFront(QWidget& window);
 
-/// A '.' or ',' typed into the field becomes the decimal separator of the user's locale.
+/// ',' where the user's locale writes one, and '.' everywhere else: numbers are read back with no other mark.
+QString decimalSeparator();
+
+/// A '.' or ',' typed into the field becomes the `decimalSeparator`.
 void useDecimalKeys(QLineEdit* edit);
 
 }  // namespace nolta::qm3100::ui

@@ -7,7 +7,8 @@
 
 namespace nolta::qm3100::ui {
 
-/// The boxes of the location form. Texts are UTF-8, as those of a location are.
+/// The boxes of the location form. Texts are UTF-8, as those of a location are, so an accented letter counts twice
+/// against a limit here just as it does when the job is read.
 struct LocationEntries {
     std::string posX;
     std::string posY;

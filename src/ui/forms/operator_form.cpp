@@ -40,7 +40,7 @@ void OperatorForm::whenIdle(std::function<void(bll::NoltaModel&)> task)
 
 QString withLocalSeparator(std::string_view number)
 {
-    return toUnicodeString(number).replace('.', QLocale().decimalPoint());
+    return toUnicodeString(number).replace('.', decimalSeparator());
 }
 
 QDate today()

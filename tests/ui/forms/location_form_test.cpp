@@ -67,6 +67,27 @@ TEST_F(LocationForm, RegistersAnAddressAndShowsItAsTheModelReadIt)
     test::screenshot(form, "location");
 }
 
+TEST_F(LocationForm, RegistersAFreeTextAndCoordinates)
+{
+    start();
+    open();
+    fill("editOther", "Trh Žilina & okolie");
+    press("btnSave");
+    waitUntilIdle();
+    EXPECT_EQ(text("editOther"), "Trh Žilina & okolie");
+
+    form.enableSave();
+    typeInto("editPosX", "17.50\n48,125");
+    press("btnSave");
+    waitUntilIdle();
+    EXPECT_EQ(text("editPosX") + text("editOther"), "17,5");
+
+    const auto requests = shop->server().requests();
+    ASSERT_THAT(requests, SizeIs(2));
+    EXPECT_THAT(requests[0].location, Contains(Pair(_, "Trh Žilina & okolie")));
+    EXPECT_THAT(requests[1].location, UnorderedElementsAre(Pair("AxisX", "17.500000"), Pair("AxisY", "48.125000")));
+}
+
 TEST_F(LocationForm, CoordinatesAreTypedWithACommaAndSentWithAPoint)
 {
     start(sim::PrinterFamily::Px3100);

@@ -132,6 +132,27 @@ TEST_F(OperationsForm, ACancellationIsRegisteredNegated)
     EXPECT_THAT(lastRegistered(), IsSupersetOf({Pair("ReceiptType", "UF"), Pair("Amount", "-150000.05")}));
 }
 
+TEST_F(OperationsForm, TheJobIsTheSameUnderAnyLocale)
+{
+    start(sim::PrinterFamily::Px3100);
+    const std::pair<const char*, const char*> cases[] = {
+        {"sk_SK", "1234,5"}, {"en_US", "1234.5"}, {"de_DE", "1234,5"}, {"ar_EG", "1234.5"}};
+    for (const auto& [locale, shown] : cases) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(locale));
+        during(CashOperation::Deposit, [&, shown = shown] {
+            type("1235.75");
+            pay(1, "1234,50");
+            pay(8, "1.25");
+            tenders().setCurrentIndex(0);
+            EXPECT_EQ(text("editValue"), shown);
+            press("buttonPrint");
+        });
+        EXPECT_THAT(jobBeginning("\033V"), HasSubstr("\033P1 1234.50 EUR\r\n\033P8 1.25 EUR\r\n\033k 1235.75\r\n"));
+    }
+    EXPECT_THAT(shop->px3100().documents(), SizeIs(std::size(cases)));
+}
+
 TEST_F(OperationsForm, AJobThatIsNotTakenCanBeTriedAgain)
 {
     start(sim::PrinterFamily::Px3100);
@@ -146,9 +167,14 @@ TEST_F(OperationsForm, AJobThatIsNotTakenCanBeTriedAgain)
     EXPECT_THAT(shop->px3100().documents(), SizeIs(1));
 }
 
-TEST_F(OperationsForm, AnEmptiedTenderValueStopsThePrinting)
+TEST_F(OperationsForm, AnEmptyValueOrInvoiceAmountStopsThePrinting)
 {
     start();
+    during(CashOperation::InvoicePayment, [&] {
+        typeInto("editIssueNum", "7\n\n");
+        EXPECT_THAT(desktop.takeTexts(), ElementsAre("Musíte vyplniť hodnotu"));
+        EXPECT_EQ(focused(), "editAmount");
+    });
     during(CashOperation::Deposit, [&] {
         fill("editValue", "");
         tenders().setCurrentIndex(1);

@@ -30,7 +30,7 @@ TEST_F(PrehladForm, EachKindHasItsFieldsAndItsCommand)
     open();
     EXPECT_EQ(enabledFields(), "x---");
     press("btnPrint");
-    EXPECT_EQ(jobBeginning("\033XD20250314"), "\033XD20250314\r20250331\r\033e");
+    EXPECT_EQ(jobBeginning("\033XD202503"), "\033XD20250301\r20250331\r\033e") << "The whole month, not its rest";
 
     choose(ReportKind::Dates);
     EXPECT_EQ(enabledFields(), "xx--");
