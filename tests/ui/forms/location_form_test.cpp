@@ -84,7 +84,7 @@ TEST_F(LocationForm, RegistersAFreeTextAndCoordinates)
 
     const auto requests = shop->server().requests();
     ASSERT_THAT(requests, SizeIs(2));
-    EXPECT_THAT(requests[0].location, Contains(Pair(_, "Trh Žilina & okolie")));
+    EXPECT_EQ(requests[0].locationText, "Trh Žilina & okolie");
     EXPECT_THAT(requests[1].location, UnorderedElementsAre(Pair("AxisX", "17.500000"), Pair("AxisY", "48.125000")));
 }
 
