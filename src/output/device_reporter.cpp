@@ -45,6 +45,17 @@ void exchange(const SignedReport& report, const std::string& apiUrl, const std::
         throw std::runtime_error(fmt::format("{} {}", result.statusCode, utf8ToCp1250(result.text)));
 }
 
+bool deliver(const SignedReport& report, const std::string& apiUrl, const std::string& caFile)
+{
+    try {
+        exchange(report, apiUrl, caFile);
+        return true;
+    } catch (const std::exception& error) {
+        logFailure(report.kind, error.what());
+        return false;
+    }
+}
+
 }  // namespace
 
 std::string_view reportName(ReportKind kind)
@@ -74,15 +85,8 @@ std::future<bool> DeviceReporter::post(SignedReport report, const Configuration&
 
 void DeviceReporter::work(const std::stop_token& stop)
 {
-    while (auto delivery = awaitDelivery(stop)) {
-        try {
-            exchange(delivery->report, delivery->apiUrl, delivery->caFile);
-            delivery->taken.set_value(true);
-        } catch (const std::exception& error) {
-            logFailure(delivery->report.kind, error.what());
-            delivery->taken.set_value(false);
-        }
-    }
+    while (auto delivery = awaitDelivery(stop))
+        delivery->taken.set_value(deliver(delivery->report, delivery->apiUrl, delivery->caFile));
 }
 
 std::optional<DeviceReporter::Delivery> DeviceReporter::awaitDelivery(const std::stop_token& stop)
