@@ -1,10 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
-#include "model/errors.h"
 #include "intake/bill_loader.h"
 #include "intake/receipt.h"
+#include "model/errors.h"
 #include "platform/message_channel.h"
 
 namespace nolta::qm3100::bll {
@@ -23,6 +24,7 @@ struct Bill {
     Origin origin = Origin::Listener;
     platform::WindowHandle resultWindow = platform::kNoWindow;
     std::unique_ptr<be::Receipt> receipt;  ///< Null until the job has been read.
+    std::string answer;                    ///< To a command, before it is shaped for the wire.
 
     /// The job has taken effect for good. Whatever goes wrong from here on, the POS must not send it again.
     bool stands = false;

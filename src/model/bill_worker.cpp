@@ -4,10 +4,10 @@
 #include "model/documents/pending_marker.h"
 #include "model/jobs/operator_jobs.h"
 #include "model/nolta_model.h"
-#include "model/pos/answers.h"
 #include "model/pos/requests.h"
 #include "model/printer_use.h"
 #include "output/status_files.h"
+#include "platform/code_page.h"
 
 namespace nolta::qm3100::bll {
 namespace {
@@ -24,18 +24,20 @@ void keepCopies(std::string_view job, const Configuration& config)
         Streams::appendToJournal(job);
 }
 
-/// False when a job file that should be gone is still there.
-bool finishJobFile(const Bill& bill, const Configuration& config)
+/// Raises when a job file that should be gone is still there.
+void finishJobFile(const Bill& bill, const Configuration& config)
 {
     auto* file = dynamic_cast<dal::FileBillLoader*>(bill.loader.get());
     if (!file || !file->hasData())
-        return true;
-    if (bill.stands && bill.origin == Bill::Origin::PosMessage && !config.billRelease) {
-        file->closeFile();
-        return true;
-    }
+        return;
+    if (bill.stands && bill.origin == Bill::Origin::PosMessage && !config.billRelease)
+        return file->closeFile();
+
     file->setFailed(!bill.stands);
-    return file->finishBillFile(config.deleteControl);
+    if (!file->finishBillFile(config.deleteControl)) {
+        throw withNote(FmException(errc::kUnexpected, "Súbor úlohy sa nedá odstrániť."_cp1250),
+                       "Úloha je ukončená. Odstráňte jej súbor ručne: "_cp1250 + file->path());
+    }
 }
 
 bool hasReachedServer(const Bill& bill)
@@ -98,7 +100,10 @@ void NoltaModel::processBill(Bill& bill)
     bill.errors.attempt([&] {
         bill.receipt = bill.loader->readReceipts(printerModel() == dal::PrinterModel::Px2100);
         use.emplace(*this);
-        dispatchBill(bill);
+        if (bill.isDocument())
+            processDocument(bill);
+        else
+            bill.answer = processCommandBill(*bill.receipt);
         bill.stands = true;
     });
     concludeBill(bill);
@@ -111,17 +116,13 @@ void NoltaModel::processBill(Bill& bill)
     }
 }
 
-void NoltaModel::dispatchBill(Bill& bill)
+void NoltaModel::processDocument(Bill& bill)
 {
-    be::Receipt& job = *bill.receipt;
-    if (job.kind() == be::JobKind::Command)
-        return processCommandBill(bill);
-
     if (config_.deleteInfo)
         Streams::removeInfoFiles();
     if (printerModel() == dal::PrinterModel::Px3100)
         processDocument3100(bill);
-    else if (job.kind() == be::JobKind::Location)
+    else if (bill.receipt->kind() == be::JobKind::Location)
         processLocation2100(bill);
     else
         processReceipt2100(bill);
@@ -130,26 +131,27 @@ void NoltaModel::dispatchBill(Bill& bill)
 /// The POS takes the job file's disappearance as the sign to read the status files, so they come first.
 void NoltaModel::concludeBill(Bill& bill)
 {
-    if (!bill.stands) {
+    if (!bill.stands)
         Streams::appendToErrorFile(bill.failure(), lastBillText_);
+    if (bill.isDocument())
+        publishResult(bill);
+    else if (bill.receipt)
+        deliverAnswer(bill);
+
+    bill.errors.attempt([&] {
+        finishJobFile(bill, config_);
         if (bill.isDocument())
-            setLastDocumentFailed(bill.failure().code());
-        else if (bill.receipt)
-            reply(bill, failureAnswer(bill.receipt->sequence));
-    }
-    if (bill.isDocument()) {
-        bill.errors.attempt([this] { writeInfoFiles(); });
-        if (callbacks_.infoCallback)
-            bill.errors.attempt([this] { callbacks_.infoCallback(lastDocument_); });
-    }
-    if (finishJobFile(bill, config_) && bill.isDocument())
-        clearPendingMarker();
+            clearPendingMarker();
+    });
 }
 
-void NoltaModel::reply(const Bill& bill, std::string_view answer)
+void NoltaModel::publishResult(Bill& bill)
 {
-    if (bill.origin == Bill::Origin::Listener && intake_.listener() && !answer.empty())
-        intake_.listener()->reply(answer);
+    if (!bill.stands)
+        setLastDocumentFailed(bill.failure().code());
+    bill.errors.attempt([this] { writeInfoFiles(); });
+    if (callbacks_.infoCallback)
+        bill.errors.attempt([this] { callbacks_.infoCallback(lastDocument_); });
 }
 
 /// One step on the main thread, so that a POS which has its answer never finds the model still busy.

@@ -122,14 +122,15 @@ public:
     /// Never waits.
     dal::PrinterModel printerModel() const { return printerModel_; }
 
-    /// The first connection, which also reads the last document. Raises -510 for a printer that is not ready.
-    void connectPrinter();
+    /// The first connection, which also reads the last document of a printer that is ready.
+    [[nodiscard]] be::PrinterStatus connectPrinter();
 
     /// Raises -510 unless the printer is ready afterwards.
     void reconnectPrinter();
     void disconnectPrinter();
 
-    /// A failure of the link is logged and gives `CommunicationError`.
+    /// A failure of the link is logged and gives `CommunicationError`. Raises -1235 when a link that is opened for
+    /// each job cannot be opened.
     be::PrinterStatus checkPrinter();
 
     /// How a printer with those settings, which may be null, would fare. The running one stays.
@@ -216,9 +217,9 @@ private:
     void startBill(Bill bill);
     void billTask(Bill& bill);
     void processBill(Bill& bill);
-    void dispatchBill(Bill& bill);
+    void processDocument(Bill& bill);
     void concludeBill(Bill& bill);
-    void reply(const Bill& bill, std::string_view answer);
+    void publishResult(Bill& bill);
     void endBill();
 
     // documents/receipts.cpp
@@ -265,8 +266,8 @@ private:
     void onPrinterRequest(dal::PrinterRequest request);
 
     // pos/commands.cpp
-    void processCommandBill(Bill& bill);
-    std::string answerCommand(const be::Receipt& job);
+    std::string processCommandBill(const be::Receipt& job);
+    void deliverAnswer(Bill& bill);
     std::string carryOutCommand(const be::Receipt& job);
     std::string forwardCommand(const be::Receipt& job);
     void carryOutSilentCommand(const be::Receipt& job);
@@ -287,6 +288,7 @@ private:
     std::string ipcStatusString();
 
     // printer_connection.cpp. The accessors are for those who hold `deviceLock_`, and raise -1007 without a printer.
+    void requirePrinter() const;
     dal::IPrinter& printer();
     CHDU::IHandler& chdu();
     dal::Fiscal2100& fiscal2100();

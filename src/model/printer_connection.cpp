@@ -5,6 +5,7 @@
 #include "foundation/user_interface.h"
 #include "model/nolta_model.h"
 #include "model/printer_use.h"
+#include "model/refusals.h"
 #include "output/status_files.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
@@ -38,16 +39,15 @@ void checkFolderAccess(const Configuration& config)
 
 }  // namespace
 
-void requireReady(PrinterStatus status)
+void NoltaModel::requirePrinter() const
 {
-    if (status != PrinterStatus::Ready)
-        throw FmException(errc::kPrinterNotReady, be::printerStatusText(status));
+    if (!printer_)
+        throw FmException(errc::kNoPrinter, "Printer not initialized");
 }
 
 dal::IPrinter& NoltaModel::printer()
 {
-    if (!printer_)
-        throw FmException(errc::kNoPrinter, "Printer not initialized");
+    requirePrinter();
     return *printer_;
 }
 
@@ -93,7 +93,7 @@ void NoltaModel::releaseLink()
         printer_->disconnect();
 }
 
-void NoltaModel::connectPrinter()
+PrinterStatus NoltaModel::connectPrinter()
 {
     if (config_.accessControl)
         checkFolderAccess(config_);
@@ -103,11 +103,13 @@ void NoltaModel::connectPrinter()
     const PrinterUse use(*this);
     if (status != PrinterStatus::Ready && printer_)
         status = printer_->status(nullptr);
-    requireReady(status);
+    if (status != PrinterStatus::Ready)
+        return status;
 
     const be::FullInfo record = getPrinterInfo(true, true);
     if (callbacks_.infoCallback)
         callbacks_.infoCallback(record);
+    return status;
 }
 
 void NoltaModel::reconnectPrinter()
@@ -116,7 +118,7 @@ void NoltaModel::reconnectPrinter()
     const PrinterStatus status = openPrinter();
     releaseLink();
     if (status != PrinterStatus::Ready)
-        throw FmException(errc::kPrinterNotReady, "Printer is busy");
+        throw printerBusy();
 }
 
 void NoltaModel::disconnectPrinter()
@@ -128,10 +130,10 @@ void NoltaModel::disconnectPrinter()
 
 PrinterStatus NoltaModel::checkPrinter()
 {
+    const PrinterUse use(*this);
+    if (!printer_)
+        return PrinterStatus::NotConfigured;
     return statusOf([this] {
-        const PrinterUse use(*this);
-        if (!printer_)
-            return PrinterStatus::NotConfigured;
         const PrinterStatus status = printer_->fiscal().checkState();
         if (status == PrinterStatus::Ready && printerModel() == dal::PrinterModel::Px2100) {
             chdu().writeBT(printer_->initSequence());

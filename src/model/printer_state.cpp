@@ -49,7 +49,7 @@ dal::PrinterInfo NoltaModel::readPrinterInfo(bool force)
     dal::PrinterInfo info = printer().printerInfo(force);
     if (!info.ok)
         throw FmException(errc::kStateUnreadable, "Error:getPrinterInfo() - Chyba vyčítania info stavu"_cp1250);
-    if (printerModel() == PrinterModel::Px3100)
+    if (printerModel() == PrinterModel::Px3100 && force)  // Unforced, the printer may not even have been asked.
         px3100LastDocument_ = info.record;
     return info;
 }
@@ -133,8 +133,11 @@ void NoltaModel::setTestMode(bool on)
     if (printerModel() == PrinterModel::Unknown)
         return UiLocator::get()->notify(kNoConnectionChosen);
     const PrinterUse use(*this);
-    if (printerModel() == PrinterModel::Px3100)
+    if (printerModel() == PrinterModel::Px3100) {
         fiscal3100().setTestMode(on);
+        if (fiscal3100().isTestMode() != on)  // Or real sales might be registered as void ones.
+            throw FmException(errc::kPrinterNotReady, "Tlačiareň neprepla testovací režim"_cp1250);
+    }
     rememberTestMode(on);
 }
 

@@ -18,7 +18,4 @@ private:
     dal::PrinterGuard guard_;
 };
 
-/// Raises -510, with the status in words, unless it is `Ready`.
-void requireReady(be::PrinterStatus status);
-
 }  // namespace nolta::qm3100::bll

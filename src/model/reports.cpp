@@ -6,6 +6,7 @@
 #include "model/jobs/operator_jobs.h"
 #include "model/nolta_model.h"
 #include "model/printer_use.h"
+#include "model/refusals.h"
 #include "storage/summary_service.h"
 
 namespace nolta::qm3100::bll {
@@ -59,14 +60,16 @@ void NoltaModel::requestClosure(ClosureKind kind, const be::Interval& interval)
     if (printerModel() != dal::PrinterModel::Px3100)
         printClosure(kind, interval);
     else if (!submitPrintJob(closureJob(kind, interval)))
-        throw FmException(errc::kPrinterNotReady, "Printer is busy");
+        throw printerBusy();
 }
 
 void NoltaModel::printClosure(ClosureKind kind, const be::Interval& interval)
 {
     const PrinterUse use(*this);
     requireReady(printer().fiscal().checkState());  // A day is closed only once, so not before it can be printed.
-    summaryService().makeClosureReport(chdu().cachedInfo().serialNumber, kind, interval);
+    const int length = summaryService().makeClosureReport(chdu().cachedInfo().serialNumber, kind, interval);
+    if (length == dal::SummaryService::kNoChduId)
+        throw printerNotReady(be::PrinterStatus::InfoReadFailed);
     try {
         printSummaryRequest(summaryService().reportText());
     } catch (const FmException& error) {
@@ -86,7 +89,7 @@ void NoltaModel::printSummaryRequest(std::string_view text)
 void NoltaModel::print(std::string_view bytes)
 {
     if (!bytes.empty() && !chdu().writeBT(bytes))
-        requireReady(be::PrinterStatus::PrinterError);
+        throw printerNotReady(be::PrinterStatus::PrinterError);
 }
 
 void NoltaModel::checkPrintedCopy()

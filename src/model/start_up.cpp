@@ -3,6 +3,7 @@
 #include "ekasa/client/crypto/pkcs12.h"
 #include "foundation/lang.h"
 #include "model/nolta_model.h"
+#include "model/refusals.h"
 #include "model/service_texts.h"
 
 namespace nolta::qm3100::bll {
@@ -44,7 +45,8 @@ void prepareEkasa(NoltaModel& model, const StartUpSteps& steps)
 void startUp(NoltaModel& model, const StartUpSteps& steps)
 {
     runReported([&] {
-        model.connectPrinter();
+        const be::PrinterStatus status = model.connectPrinter();
+        runReported([&] { requireReady(status); });  // The CHDU of a printer without paper still answers.
         prepareEkasa(model, steps);
     });
 }
@@ -53,7 +55,7 @@ void ensurePrinterConnected(NoltaModel& model)
 {
     const be::PrinterStatus status = model.checkPrinter();
     if (status == be::PrinterStatus::Busy)
-        throw FmException(errc::kPrinterNotReady, "Printer is busy");
+        throw printerBusy();
     if (status != be::PrinterStatus::Ready)
         model.reconnectPrinter();
 }

@@ -85,6 +85,19 @@ TEST_P(BothFamilies, AfterAFailedDocumentThePosNeverHearsOfTheOneBefore)
     EXPECT_THAT(ask("\033!I\033e"), HasSubstr(R"("errCode":-510)"));
 }
 
+TEST_P(BothFamilies, AQueryThatFailsEndsTheWaitAndLeavesNoEarlierAnswer)
+{
+    ask("\033\x11\033e");
+    ask("\033!s\033e");
+    printer().switchOff();
+    EXPECT_EQ(ask("\033\x11\033e"), "FS\x08\0\xAA"s);
+    EXPECT_EQ(sandbox.read("Fm_sts.bin"), "FS\x08\0\xAA"s);
+
+    model().setListening(true);
+    EXPECT_EQ(ask("\033!s\033e"), "\x15");
+    EXPECT_EQ(sandbox.read("chduInfo.json"), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Commands, BothFamilies, testing::Values(PrinterFamily::Px2100, PrinterFamily::Px3100));
 
 class Commands : public testing::Test, protected Till {
@@ -169,6 +182,8 @@ TEST_F(Px3100, GetsJobsUnreadAndItsRecordGoesIntoTheInfoFiles)
     EXPECT_EQ(sandbox.read("info.json"), document.json());
     EXPECT_THAT(server().requests(), IsEmpty());
 
+    EXPECT_THAT(run(receipt(item("Tovar", "1NNN", "1.00"), "1.00", "\033\033I#WXO")), ElementsAre(-553));
+
     config().getInfo = false;
     EXPECT_THAT(run("\033bno total\033e"), ElementsAre(-550));
     EXPECT_TRUE(sandbox.exists("blocek.err"));
@@ -180,6 +195,21 @@ TEST_F(Px3100, AJobLostOnTheLineIsNotMistakenForTheOneBefore)
     printer().inject({.kind = sim::PrinterFault::Silence, .at = "ESC b"});
     EXPECT_THAT(run(sale()), ElementsAre(-1008));
     EXPECT_EQ(infoLines().at(0), "-1008");
+
+    // With both queries off, a reading that is not forced succeeds without asking the printer.
+    config().getInfo = config().getInfoJson = false;
+    model().getPrinterInfo(false, true);
+    model().setListening(true);
+    printer().inject({.kind = sim::PrinterFault::Silence, .at = "ESC b"});
+    EXPECT_THAT(run(sale()), ElementsAre(-1008));
+}
+
+TEST_F(Px3100, ATestModeThatStaysOnIsNotReportedAsOff)
+{
+    model().setTestMode(true);
+    printer().inject({.kind = sim::PrinterFault::Refuse, .at = "ESC +T"});
+    EXPECT_THAT(run("\033+T0\033e"), ElementsAre(-510));
+    EXPECT_TRUE(config().printer.test);
 }
 
 TEST_F(Px3100, ADocumentWhoseResultCannotBeReadStandsAndIsNamed)

@@ -31,6 +31,16 @@ TEST(StartUp, WithoutAPrinterJobsWaitUntilTheOperatorConnectsIt)
     EXPECT_THAT(till.run(sale()), IsEmpty());
 }
 
+TEST(StartUp, GoesOnToTheCertificateWhenThePrinterIsBusy)
+{
+    Till till({.identity = {.notAfter = 1'743'000'000}});  // 26 March 2025.
+    till.printer().setCondition(sim::PrinterCondition::Busy);
+    till.start();
+    EXPECT_THAT(till.takeErrors(), ElementsAre(-510));
+    EXPECT_THAT(till.screen.notices.take(), ElementsAre(HasSubstr("POZOR")));
+    EXPECT_FALSE(till.model().isAccepting());
+}
+
 TEST(StartUp, ReportsAFolderThatCannotBeUsedAndAPortThatIsTaken)
 {
     Till till;
@@ -119,6 +129,10 @@ TEST(Identity, AnImportedOneRegistersReceiptsAndAnotherTaxpayersIsRefused)
     EXPECT_THAT(till.takePaper(), HasSubstr("Žltý kôň"));
 
     EXPECT_EQ(failureOf([&] { import(sim::makeTestIdentity({.dic = "2020999999"}), "heslo"); }).code, -1119);
+
+    till.config().printerType = PrinterType::None;
+    till.model().reloadConfiguration();
+    EXPECT_EQ(failureOf([&] { import(till.shop.identity(), "heslo"); }).code, -1007);
 }
 
 TEST(UnsentDocuments, AreListedAndPrintedThroughTheFilter)

@@ -164,7 +164,7 @@ TEST(Receipts, TheDeviceIsCheckedBeforeAnythingIsSent)
 
     till.chdu().setFreeCapacityKb(5999);
     EXPECT_THAT(till.run(sale()), ElementsAre(-1126));
-    till.chdu().setFreeCapacityKb(12'000'000);
+    till.chdu().setFreeCapacityKb(11'999'999);
 
     till.server().setTime(moment("2025-03-15T11:00:00"));
     EXPECT_THAT(till.run(sale()), ElementsAre(-1229));
@@ -172,6 +172,7 @@ TEST(Receipts, TheDeviceIsCheckedBeforeAnythingIsSent)
     till.clock.set("2025-06-20T08:00:00");
     till.server().setTime(moment("2025-06-20T08:00:00"));
     EXPECT_THAT(till.run(sale()), ElementsAre(-1016));
+    EXPECT_EQ(till.screen.notices.take().size(), 1u);  // The capacity is low.
 
     till.chdu().preset({.command = "XO", .number = 1, .stamp = "20250622080000", .data = "later"});
     EXPECT_THAT(till.run(sale()), ElementsAre(-1229));
@@ -235,11 +236,32 @@ TEST(Receipts, AFailureAfterTheSaleStandsIsReportedButDoesNotFailTheJob)
     Till till;
     till.start();
     till.sandbox.write("Sales", "a file in the folder's place");
-    EXPECT_THAT(till.run(sale()), ElementsAre(-1019));
-    EXPECT_THAT(till.lastError, HasSubstr("Doklad 25031400001"));
+    EXPECT_THAT(till.run(sale()), ElementsAre(-999));
+    EXPECT_THAT(till.lastError, ContainsRegex("^Zapis predaja do db zlyhal\n.*Doklad 25031400001 platí"));
     EXPECT_THAT(till.takePaper(), HasSubstr("UID: "));
     EXPECT_EQ(till.infoLines().at(0), "1");
     EXPECT_FALSE(till.sandbox.exists("blocek.txt") || till.sandbox.exists("blocek.err"));
+}
+
+TEST(Receipts, ARefusedPrintoutIsRepeatedOnlyWhenTheOperatorSaysSo)
+{
+    Till till;
+    till.start();
+    const auto refuse = [&] {  // Each attempt begins with the printer's initialisation, which is a "BT" too.
+        till.printer().inject({.kind = sim::PrinterFault::Refuse, .at = "W BT", .skip = 1});
+        till.takePaper();
+    };
+    refuse();
+    till.screen.yesAnswers = 1;
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    EXPECT_THAT(till.takePaper(), HasSubstr("25031400001"));
+
+    refuse();
+    EXPECT_THAT(till.run(sale()), ElementsAre(-510));
+    EXPECT_THAT(till.lastError, HasSubstr("Doklad 25031400002 platí, ale tlač"));
+    EXPECT_THAT(till.takePaper(), Not(HasSubstr("25031400002")));
+    EXPECT_EQ(till.infoLines().at(0), "1");
+    EXPECT_EQ(till.sales("SELECT id FROM Receipt").size(), 2u);
 }
 
 TEST(Receipts, ALocationIsRegisteredWithoutNumberSaleOrPaper)

@@ -113,6 +113,25 @@ TEST_F(Registration, AnObjectionToTheDatesRenewsThemAndTheSaleKeepsItsData)
                 ElementsAre(requests[1].okp + "|1.0|T-7"));
 }
 
+TEST_F(Registration, TheDatesStayOfADocumentThatIsPrintedOrWhoseDayHasEnded)
+{
+    const auto lastTwoShareTheirPkp = [&] {
+        const std::vector<sim::EkasaRequest> requests = server().requests();
+        return requests.rbegin()[0].pkp == requests.rbegin()[1].pkp;
+    };
+    server().setObserver([this](const sim::EkasaRequest&) { clock.advance(1min); });
+    sellOffline(1);
+    server().setFaultAt(1, EkasaFault::reject(-104));
+    model().sendOfflineBatch(0);
+    EXPECT_TRUE(lastTwoShareTheirPkp());
+
+    clock.set("2025-03-14T23:59:20");
+    server().setFaultAt(1, EkasaFault::reject(-104));
+    EXPECT_THAT(run(sale()), IsEmpty());
+    EXPECT_TRUE(lastTwoShareTheirPkp());
+    EXPECT_THAT(sendings(), ElementsAre("1/2", "1/3", "2/1", "2/2"));
+}
+
 TEST_F(Registration, RepeatingEndsAtTheSameObjectionOrAfterFiveAttempts)
 {
     server().setFault(EkasaFault::reject(-107));
@@ -144,6 +163,25 @@ TEST_F(Registration, ARejectedOfflineDocumentMustBeCorrectedBeforeTheNextSale)
     EXPECT_THAT(journal(), ElementsAre("XN 1", "XN 2", "XO 3", "XE 1", "Xw 1", "Xw 1", "XO 4", "XW 2"));
     EXPECT_THAT(sendings(), ElementsAre("3/1", "1/2", "1/3", "1/3", "4/1", "2/2"));
     EXPECT_THAT(sales("SELECT id FROM Receipt WHERE ifnull(uid, '') = ''"), IsEmpty());
+}
+
+TEST_F(Registration, AnErrorReceiptThatHoldsNoRequestIsSettledWithANote)
+{
+    chdu().preset({.command = "XE", .number = 7, .stamp = "20250313180000", .data = "damaged"});
+    EXPECT_THAT(run(sale()), IsEmpty());
+    EXPECT_THAT(chdu().records("Xw").at(0).data, HasSubstr("[ErrorXML Data]"));
+    EXPECT_EQ(server().requests().size(), 1u);
+}
+
+TEST_F(Registration, BooksThatCannotBeWrittenDoNotHoldUpTheOfflineDocuments)
+{
+    sellOffline(2);
+    host.reset();
+    std::filesystem::remove_all(sandbox.folder() / "Sales");
+    sandbox.write("Sales", "a file in the folder's place");
+    start();
+    EXPECT_THAT(chdu().offlineDocuments(), IsEmpty());
+    EXPECT_THAT(screen.notices.take(), ElementsAre(HasSubstr("25031400001"), HasSubstr("25031400002")));
 }
 
 TEST_F(Registration, AnAnswerThatCannotBeReadNamesTheDocumentInDoubt)

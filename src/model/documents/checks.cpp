@@ -6,6 +6,7 @@
 #include "model/documents/chdu_records.h"
 #include "model/nolta_model.h"
 #include "model/printer_use.h"
+#include "model/refusals.h"
 #include "model/service_texts.h"
 #include "platform/calendar.h"
 #include "platform/clock.h"
@@ -22,11 +23,6 @@ constexpr std::uint64_t kAmpleCapacityKb = 12'000'000;
 constexpr std::uint64_t kMinimumCapacityKb = 6'000;
 constexpr std::time_t kServerClockTolerance = 90'000;
 constexpr std::time_t kChduClockTolerance = 86'400;
-
-[[noreturn]] void raiseWrongClock()
-{
-    throw FmException(errc::kWrongClock, "Nastavte správny dátum na počítači"_cp1250);
-}
 
 void checkCapacity(CHDU::IHandler& chdu, std::uint64_t freeKb)
 {
@@ -54,7 +50,7 @@ void NoltaModel::checkServerClock()
 {
     const std::optional<std::tm> serverTime = client_->serverTime(serverAddress());
     if (serverTime && std::abs(platform::fromLocalTime(*serverTime) - platform::currentTime()) > kServerClockTolerance)
-        raiseWrongClock();
+        throw wrongClock();
 }
 
 void NoltaModel::checkChduCapacity(bool correctErrorReceipt)
@@ -64,7 +60,7 @@ void NoltaModel::checkChduCapacity(bool correctErrorReceipt)
     checkCapacity(chdu(), info.freeCapacity);
     refreshIdentity();
     if (platform::fromLocalTime(info.lastProcessDate) > platform::currentTime() + kChduClockTolerance)
-        raiseWrongClock();
+        throw wrongClock();
     if (correctErrorReceipt && hasNumberedErrorReceipt(info))
         opravaDokladu(info.lastErrorReceipt);
 }

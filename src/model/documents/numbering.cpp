@@ -8,6 +8,7 @@
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
 #include "foundation/text.h"
+#include "model/refusals.h"
 
 namespace nolta::qm3100::bll {
 namespace {
@@ -24,13 +25,13 @@ std::uint32_t nextReceiptNumber(const CHDU::Info& info, const std::tm& created)
 {
     const std::string_view last = info.lastReceipt;
     if (!info.isValid() || !isDigits(last) || last.size() < kFewestDigits)
-        throw FmException(errc::kPrinterNotReady, be::printerStatusText(be::PrinterStatus::InfoReadFailed));
+        throw printerNotReady(be::PrinterStatus::InfoReadFailed);
 
     const auto order = last.substr(0, kMonthDigits) <=> formatTime(created, "%y%m");
     if (last.starts_with(kNoReceiptYet) || order < 0)
         return 1;
     if (order > 0)
-        throw FmException(errc::kWrongClock, "Nastavte správny dátum na počítači"_cp1250);
+        throw wrongClock();
 
     const std::uint32_t lastNumber = stringToInt(last.substr(kDateDigits));
     if (lastNumber >= kHighestNumber)

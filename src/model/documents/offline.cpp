@@ -11,6 +11,7 @@
 #include "model/documents/printed_text.h"
 #include "model/nolta_model.h"
 #include "model/printer_use.h"
+#include "model/refusals.h"
 
 namespace nolta::qm3100::bll {
 namespace {
@@ -41,8 +42,8 @@ be::Receipt readOfflineDocument(CHDU::IHandler& chdu, const std::string& identif
 {
     const std::string stored = chdu.readXN(identifier);
     if (stored.empty()) {
-        throw FmException(errc::kPrinterNotReady, "Offline doklad " + documentNumberOf(identifier) +
-                                                      " sa nepodarilo prečítať z CHDU"_cp1250);
+        throw FmException(errc::kPrinterNotReady,
+                          "Offline doklad " + documentNumberOf(identifier) + " sa nepodarilo prečítať z CHDU"_cp1250);
     }
     return dal::extractReceipt(stored, documentNumberOf(identifier));
 }
@@ -79,7 +80,7 @@ void NoltaModel::sendOfflineBatch(int maxCount)
     const BillIntake::Hold hold = pauseIntake();
     requireReady(printer().fiscal().checkState());
     if (hasNumberedErrorReceipt(chdu().cachedInfo())) {  // A second rejection would push it out of the CHDU's memory.
-        UiLocator::get()->asyncNotify("CHDU obsahuje chybový bloček"_cp1250);
+        UiLocator::get()->asyncNotify(chduHoldsErrorReceipt().what());
         return;
     }
     checkServerClock();

@@ -15,8 +15,11 @@ namespace nolta::qm3100::bll {
 
 void removeInfoQueries(be::Receipt& document, const Configuration& config)
 {
-    if (config.delESCI)
-        document.text = replaceAll(document.text, kEscI, "");
+    if (!config.delESCI)
+        return;
+    document.text = replaceAll(document.text, kEscI, "");
+    if (contains(document.text, kEscHash))
+        refuseSequence();
 }
 
 dal::Tenders settleReceipt(be::Receipt& receipt, const Configuration& config)

@@ -10,7 +10,7 @@
 
 namespace nolta::qm3100::bll {
 
-/// Drops the job's ESC I records, if the configuration says so.
+/// Drops the job's ESC I records, if the configuration says so. Raises -553 when what is left joins into ESC #.
 void removeInfoQueries(be::Receipt& document, const Configuration& config);
 
 /// Lays the items out, checks the total and rounds the cash. Raises what `validateBill` raises.

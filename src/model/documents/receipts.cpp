@@ -1,4 +1,5 @@
 #include "devices/chdu/handler.h"
+#include "devices/link/printer.h"
 #include "ekasa/client/client.h"
 #include "ekasa/model/location.h"
 #include "ekasa/model/receipt_data.h"
@@ -12,7 +13,7 @@
 #include "model/documents/printed_text.h"
 #include "model/documents/sale_record.h"
 #include "model/nolta_model.h"
-#include "model/printer_use.h"
+#include "model/refusals.h"
 
 namespace nolta::qm3100::bll {
 namespace {
@@ -24,9 +25,10 @@ bool isNumbered(const be::Receipt& document)
     return code == kEscb || code == kEscB || code == kEscV || code == kEscv;
 }
 
+/// Not by the UID, which an offline document gets later.
 bool isSameDocument(const be::FullInfo& one, const be::FullInfo& other)
 {
-    return std::tie(one.billNumber, one.okp, one.uid) == std::tie(other.billNumber, other.okp, other.uid);
+    return one.billNumber == other.billNumber && one.okp == other.okp;
 }
 
 }  // namespace
@@ -48,8 +50,7 @@ void NoltaModel::processReceipt2100(Bill& bill)
         receipt.ekasaText = ekasaBlock(receipt, cashRegisterCode(), printer());
         printout = convertReceipt(receipt, tenders, parser_);
     });
-    finish("chýba v uzávierkach. Zapis predaja do db zlyhal\n"_cp1250,
-           [&] { recordSale(receipt, printout.tenderAmounts); });
+    finish("chýba v uzávierkach."_cp1250, [&] { recordSale(receipt, printout.tenderAmounts); });
     if (!printout.text.empty())
         finish("tlač sa nedokončila."_cp1250, [&] { deliver(receipt, printout.text); });
 }
@@ -73,8 +74,13 @@ void NoltaModel::rememberDocument(const be::Receipt& document)
 
 void NoltaModel::recordSale(const be::Receipt& receipt, const dal::TenderAmounts& payments)
 {
-    if (!config_.printer.test)
+    if (config_.printer.test)
+        return;
+    try {
         storeSale(summaryService(), chdu().cachedInfo().serialNumber, receipt, payments);
+    } catch (const std::exception& error) {
+        throw FmException(errc::kUnexpected, std::string("Zapis predaja do db zlyhal\n") + error.what());
+    }
 }
 
 void NoltaModel::deliver(const be::Receipt& receipt, std::string_view printout)
@@ -84,7 +90,7 @@ void NoltaModel::deliver(const be::Receipt& receipt, std::string_view printout)
     if (EKasa::isParagon(receipt.receiptData->receiptType()))  // The customer already has the handwritten one.
         return;
     if (!storeInChdu(chdu(), receipt, printout, printer().initSequence(), config_.printer.test))
-        requireReady(be::PrinterStatus::PrinterError);
+        throw printerNotReady(be::PrinterStatus::PrinterError);
     if (config_.billPrinterCopy)
         checkPrintedCopy();
 }
@@ -92,7 +98,7 @@ void NoltaModel::deliver(const be::Receipt& receipt, std::string_view printout)
 void NoltaModel::processLocation2100(Bill& bill)
 {
     be::Receipt& document = *bill.receipt;
-    printer();  // Without one the job has not even been read.
+    requirePrinter();  // Without one the job has not even been read.
     if (!document.location || !document.location->isComplete())
         throw FmException(errc::kInvalidData, "Údaje o polohe nie sú úplné"_cp1250);
     checkDevice(document);

@@ -9,6 +9,7 @@
 #include "model/documents/outcome_texts.h"
 #include "model/documents/pending_marker.h"
 #include "model/nolta_model.h"
+#include "model/refusals.h"
 #include "platform/calendar.h"
 #include "platform/code_page.h"
 #include "storage/summary_service.h"
@@ -105,10 +106,12 @@ void NoltaModel::registerDocument(be::Receipt& document)
 /// Sends a rejected document again, for as long as the server's objection is one that this can cure and is a new one.
 void NoltaModel::handleEkasaResponse(be::Receipt& document, Sending sending)
 {
-    RegistrationResult result = document.ekasaResponse();
-    for (int attempt = 1; attempt < kMostAttempts && !result.isOkOrOffline() && result.mustResend(); ++attempt) {
-        sendAgain(document, sending == Sending::First && objectsToDates(result) && isFromToday(document));
-        if (std::exchange(result, document.ekasaResponse()).code() == document.ekasaResponse().code())
+    for (int attempts = 1; attempts < kMostAttempts; ++attempts) {
+        const RegistrationResult objection = document.ekasaResponse();
+        if (objection.isOkOrOffline() || !objection.mustResend())
+            return;
+        sendAgain(document, sending == Sending::First && objectsToDates(objection) && isFromToday(document));
+        if (document.ekasaResponse().code() == objection.code())
             return;
     }
 }
@@ -123,7 +126,9 @@ void NoltaModel::sendAgain(be::Receipt& document, bool renewDates)
                          renewDates ? EKasa::DocumentDates::Renew : EKasa::DocumentDates::Keep);
     document.setSendingCount(static_cast<int>(request.sendingCount()));
     if (renewDates && document.receiptData)
-        document.receiptData->setCreateDate(request.createDate()).setIssueDate(request.issueDate()).setOkp(request.okp());
+        document.receiptData->setCreateDate(request.createDate())
+            .setIssueDate(request.issueDate())
+            .setOkp(request.okp());
     registerDocument(document);
 }
 
@@ -144,24 +149,29 @@ void NoltaModel::opravaDokladu(const std::string& timestamp)
         sendAgain(document, false);
         handleEkasaResponse(document, Sending::Repeated);
     }
-    if (!isRegistered()) {
-        const FmException unsettled(errc::kChduHoldsErrorReceipt, "CHDU obsahuje chybový bloček"_cp1250);
-        throw withNote(unsettled, documentName(document) + ": " + rejection(document).what());
-    }
+    if (!isRegistered())
+        throw withNote(chduHoldsErrorReceipt(), documentName(document) + ": " + rejection(document).what());
+
+    recordIdentifier(document);
     if (writeCorrection(chdu(), timestamp, document.request->toString()) &&
         writeCorrection(chdu(), timestamp, document.response->toString()))
         chdu().cachedInfo().lastErrorReceipt.clear();
-    recordIdentifier(document);
 }
 
+/// Comes before the CHDU's record, after which nothing would bring the document up again. A failure is only a notice:
+/// a missing UID in the books must hold up neither the other offline documents nor the next sale.
 void NoltaModel::recordIdentifier(const be::Receipt& document)
 {
     if (!document.receiptData)
         return;
+    const std::string uid = document.ekasaResponse().idOrCode();
     try {
-        summaryService().updateReceiptUid(document.billNumber(), document.ekasaResponse().idOrCode());
+        summaryService().updateReceiptUid(document.billNumber(), uid);
     } catch (const std::exception& error) {
-        throw withNote(error, registrationNote(document));
+        const std::string notice =
+            documentName(document) + " je zaevidovaný, ale v databáze predaja chýba jeho UID "_cp1250 + uid;
+        logError(withNote(error, notice));
+        UiLocator::get()->asyncNotify(notice);
     }
 }
 

@@ -19,13 +19,11 @@ std::string shapedAnswer(const dal::JobSequence& command, std::string_view data)
     return (verdict(true) + uint16ToBytesBE(static_cast<std::uint16_t>(data.size()))).append(data);
 }
 
-std::string failureAnswer(const dal::JobSequence& command)
+std::string substituteAnswer(const dal::JobSequence& command)
 {
     if (command.replyLength() == dal::kStatusFrameSize)
         return dal::statusFrameFor(be::PrinterStatus::NotResponding);
-    if (command.hasEtxReply())
-        return {kEtx};
-    return shapedAnswer(command, "");
+    return command.hasEtxReply() ? std::string{kEtx} : "";
 }
 
 std::string verdict(bool accepted)

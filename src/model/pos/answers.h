@@ -13,8 +13,8 @@ namespace nolta::qm3100::bll {
 /// and the data, or a lone NAK when there are none or too many.
 std::string shapedAnswer(const dal::JobSequence& command, std::string_view data);
 
-/// What ends the wait of a POS whose command has failed; empty for a command that has no answer.
-std::string failureAnswer(const dal::JobSequence& command);
+/// The data that, once shaped, end the wait of a POS whose command has failed or has got no answer from the printer.
+std::string substituteAnswer(const dal::JobSequence& command);
 
 /// ACK or NAK.
 std::string verdict(bool accepted);

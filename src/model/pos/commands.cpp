@@ -44,16 +44,8 @@ Bound documentNamedIn(const be::Receipt& job)
 
 }  // namespace
 
-void NoltaModel::processCommandBill(Bill& bill)
-{
-    const be::Receipt& job = *bill.receipt;
-    const std::string answer = answerCommand(job);
-    bill.stands = true;
-    reply(bill, shapedAnswer(job.sequence, answer));
-    writeAnswerFile(job.sequence, answer);
-}
-
-std::string NoltaModel::answerCommand(const be::Receipt& job)
+/// Returns the data of the answer, if the command has one.
+std::string NoltaModel::processCommandBill(const be::Receipt& job)
 {
     if (job.sequence.code() == kEscPlus)
         return changeSetting(job);
@@ -65,8 +57,22 @@ std::string NoltaModel::answerCommand(const be::Receipt& job)
     return carryOutCommand(job);
 }
 
+/// Also for a command that has failed: the POS must neither wait for ever nor read the answer to an earlier one.
+void NoltaModel::deliverAnswer(Bill& bill)
+{
+    const dal::JobSequence& command = bill.receipt->sequence;
+    const std::string data = bill.answer.empty() ? substituteAnswer(command) : bill.answer;
+    bill.errors.attempt([&] { writeAnswerFile(command, data); });
+
+    const std::string shaped = shapedAnswer(command, data);
+    if (bill.origin == Bill::Origin::Listener && intake_.listener() && !shaped.empty())
+        intake_.listener()->reply(shaped);
+}
+
 std::string NoltaModel::forwardCommand(const be::Receipt& job)
 {
+    if (!asksForLastDocument(job.sequence))
+        px3100LastDocument_.reset();  // A closure, for one, may take its place.
     return printer().fiscal().printReceipt(job);
 }
 
@@ -160,7 +166,7 @@ std::string NoltaModel::handleJsonRequest(const be::Receipt& job)
 std::string NoltaModel::changeSetting(const be::Receipt& job)
 {
     if (contains(job.text, kEscPlusT1) || contains(job.text, kEscPlusT0)) {
-        printer();  // A notice that waits for the operator is no answer for a POS.
+        requirePrinter();  // A notice that waits for the operator is no answer for a POS.
         setTestMode(contains(job.text, kEscPlusT1));
     } else if (contains(job.text, kEscPlusd)) {
         const auto rates = vatRateArguments(job.text);

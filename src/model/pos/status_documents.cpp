@@ -84,8 +84,7 @@ public:
 
     bool bit(int number) const { return (bits_ >> number & 1) != 0; }
     bool isZero() const { return bits_ == 0; }
-    /// Four bits are the same in every status byte that a printer sends.
-    bool isValid() const { return (bits_ & 0x93) == 0x12; }
+    bool isValid() const { return isStatusByte(static_cast<char>(bits_)); }
 
 private:
     int bits_;
@@ -217,16 +216,16 @@ std::string buildDeviceReportJson(dal::ReportKind kind, const CHDU::Info& info, 
     const EKasa::OrganizationUnit& shop = identity.organizationUnit();
     std::string members = chduInfoMembers(info, {shop.cashRegisterCode(), certificateExpiry}, config);
     members += ',' + inOrder({
-        {"report", quote(dal::reportName(kind))},
-        {"dateTime", quote(currentDateTime())},
-        {"taxpayer", taxpayer(identity)},
-    });
+                         {"report", quote(dal::reportName(kind))},
+                         {"dateTime", quote(currentDateTime())},
+                         {"taxpayer", taxpayer(identity)},
+                     });
     if (kind == dal::ReportKind::Customer) {
         members += ',' + inOrder({
-            {"taxpayerAddress", address(identity.physicalAddress())},
-            {"shopName", quote(shop.organizationUnitName())},
-            {"shopAddress", address(shop.physicalAddress())},
-        });
+                             {"taxpayerAddress", address(identity.physicalAddress())},
+                             {"shopName", quote(shop.organizationUnitName())},
+                             {"shopAddress", address(shop.physicalAddress())},
+                         });
     }
     return '{' + members + '}';
 }

@@ -28,6 +28,12 @@ std::string buildChduInfoJson(const CHDU::Info& info, const StoredIdentity& iden
 std::string buildDeviceReportJson(dal::ReportKind kind, const CHDU::Info& info, const EKasa::Identity& identity,
                                   std::time_t certificateExpiry, const Configuration& config);
 
+/// Four bits are the same in every real-time status byte that a printer sends.
+constexpr bool isStatusByte(char byte)
+{
+    return (byte & 0x93) == 0x12;
+}
+
 /// The answer to ESC ! p, dated now. `statusText` is '0' for an idle printer, its five status bytes, and the memory
 /// figures "T:…;F:…;D:…;"; whatever it lacks counts as 0. `dayOpen` says that receipts await their closure.
 std::string buildRealTimeStatusJson(std::string_view statusText, bool dayOpen);

@@ -9,6 +9,7 @@
 #include "foundation/date_time.h"
 #include "model/nolta_model.h"
 #include "model/pos/requests.h"
+#include "model/pos/status_documents.h"
 #include "model/printer_use.h"
 #include "output/status_files.h"
 #include "platform/code_page.h"
@@ -31,12 +32,6 @@ constexpr std::string_view kNoStatus = "1\x1A\0\0\0\0T:0;F:0;D:0;"sv;
 unsigned messageIdOf(std::string_view name)
 {
     return 0xC000U | CHDU::crc16(name);
-}
-
-/// Four bits of a printer's status byte are fixed.
-bool isStatusByte(char byte)
-{
-    return (byte & 0x93) == 0x12;
 }
 
 std::int32_t packedIpcStatus(std::string status)
