@@ -15,6 +15,7 @@ constexpr short kInvalidData = -507;
 constexpr short kPrinterNotReady = -510;
 constexpr short kForbiddenSequence = -553;
 constexpr short kUnexpected = -999;
+constexpr short kMessageNotRegistered = -1004;
 constexpr short kStateUnreadable = -1006;
 constexpr short kNoPrinter = -1007;
 constexpr short kPrinterSilent = -1008;

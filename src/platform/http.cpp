@@ -97,6 +97,7 @@ private:
         curl_easy_setopt(handle_, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(handle_, CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
         curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request_.timeout.count()));
+        curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, static_cast<long>(request_.totalLimit.count()));
         curl_easy_setopt(handle_, CURLOPT_MAXCONNECTS, 1L);  // Only the latest can be checked before it is reused.
     }
 
@@ -209,6 +210,8 @@ HttpSession::~HttpSession() = default;
 
 HttpReply HttpSession::perform(HttpRequest request)
 {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + request.totalLimit;
     for (int redirects = 0; redirects <= kMaxRedirects; ++redirects) {
         Transfer transfer(connection_->usableHandle(), request);
         HttpReply reply = transfer.run();
@@ -221,6 +224,8 @@ HttpReply HttpSession::perform(HttpRequest request)
             return abandoned(HttpFailure::Tls, "Refused a redirect to the unencrypted address " + target);
 
         request.url = target;
+        if (request.totalLimit != 0ms)
+            request.totalLimit = std::max(1ms, duration_cast<milliseconds>(deadline - steady_clock::now()));
         if (reply.status == kHttpSeeOther && request.method == HttpMethod::Post)
             request.method = HttpMethod::Get;
     }

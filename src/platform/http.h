@@ -18,6 +18,8 @@ struct HttpRequest {
     std::string body{};
     /// Bounds the connection set-up and, rounded up to whole seconds, each silence after it; not the whole exchange.
     std::chrono::milliseconds timeout = std::chrono::seconds(2);
+    /// Bounds the whole exchange, redirects included; zero for no bound.
+    std::chrono::milliseconds totalLimit{};
     /// The authorities that may vouch for the server; empty for the system's. May be relative to the program's folder.
     std::string caFile{};
     /// Nothing older than TLS 1.2 is ever spoken; this rules out the newer versions too.

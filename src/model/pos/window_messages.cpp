@@ -22,7 +22,6 @@ using platform::kNoWindow;
 using platform::Message;
 using platform::WindowHandle;
 
-constexpr short kNotRegistered = -1004;
 constexpr std::size_t kStatusBytes = 5;
 
 /// Busy, offline, and no memory.
@@ -58,7 +57,8 @@ unsigned NoltaModel::registerWindowMessage(std::string_view name)
             channelName_ = name;
             windowMessageId_ = messageIdOf(name);
         } catch (const std::system_error& error) {
-            LogLocator::get()->log(kNotRegistered, "Nepodarilo sa zaregistrovať aplikáciu: "_cp1250 + error.what());
+            LogLocator::get()->log(errc::kMessageNotRegistered,
+                                   "Nepodarilo sa zaregistrovať aplikáciu: "_cp1250 + error.what());
         }
     });
     return windowMessageId_;

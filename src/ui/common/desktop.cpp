@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/process.h"
+#include "settings/configuration.h"
 
 namespace nolta::qm3100::ui {
 namespace {
@@ -33,8 +34,11 @@ bool isUrlAvailable(const std::string& url)
 {
     if (url.empty())
         return false;
-    const platform::HttpReply reply = platform::HttpSession().perform(
-        {.method = platform::HttpMethod::Head, .url = url, .timeout = kReachabilityLimit});
+    const platform::HttpReply reply = platform::HttpSession().perform({.method = platform::HttpMethod::Head,
+                                                                       .url = url,
+                                                                       .timeout = kReachabilityLimit,
+                                                                       .totalLimit = kReachabilityLimit,
+                                                                       .caFile = configurationLocator().caFile});
     return reply.failure == platform::HttpFailure::None && reply.contentLength.has_value();
 }
 

@@ -63,7 +63,8 @@ void Desktop::closeOpenBox()
         return;
     if (onBox)
         onBox(*box);
-    boxes_.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon()});
+    if (box->text().toStdString() != overlookedText)
+        boxes_.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon()});
     QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->buttons().first();
     if (box->buttons().size() > 1 && !answers_.empty()) {
         button = box->button(answers_.front());
@@ -124,7 +125,8 @@ void screenshot(QWidget& window, const std::string& name)
     const QString folder = qEnvironmentVariable("RK3100_SCREENSHOTS");
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (const auto type : {QEvent::ApplicationPaletteChange, QEvent::LayoutRequest})
+        QCoreApplication::sendPostedEvents(nullptr, type);
     window.grab().save(QDir(folder).filePath(QString::fromStdString(name + ".png")));
 }
 

@@ -43,6 +43,9 @@ public:
     /// Waits for a box, and returns the oldest that has not been taken.
     ShownBox nextBox();
 
+    /// Boxes with this text are closed like any other, but not remembered.
+    std::string overlookedText;
+
     /// Runs while a box is open, before it is closed.
     std::function<void(QMessageBox&)> onBox;
 

@@ -1,0 +1,49 @@
+#include "ui/main_window/outside_programs.h"
+
+#include "foundation/constants.h"
+#include "foundation/paths.h"
+#include "model/service_texts.h"
+#include "ui/common/desktop.h"
+#include "ui/common/message_box.h"
+#include "ui/common/text.h"
+
+namespace nolta::qm3100::ui {
+namespace {
+
+/// Without a browser the operator can at least read the address.
+void browse(const std::string& url)
+{
+    if (!openAddress(url))
+        showInformation(translated("noBrowser", "Otvorte v prehliadači adresu:") + '\n' + toUnicodeString(url));
+}
+
+}  // namespace
+
+void openMakerSite()
+{
+    browse("https://" + kMakerHost + "/");
+}
+
+void openReceiptVerification()
+{
+    browse("https://opd.financnasprava.sk/");
+}
+
+void offerServiceSupport()
+{
+    showBox({.text = toUnicodeString(bll::serviceText()), .icon = QMessageBox::Information, .title = "RK3100 Service"});
+    if (const std::string program = programFile("servisna_podpora.exe"); fileExists(program))
+        openPath(program);
+}
+
+void startExternalProgram(const std::string& path, const QString& caption)
+{
+    if (path.empty())
+        showMessage("There is no path defined for PROGRAM: " + caption);
+    else if (!fileExists(path))
+        showMessage("File: '" + toUnicodeString(path) + "' does not exist");
+    else
+        openPath(path);
+}
+
+}  // namespace nolta::qm3100::ui

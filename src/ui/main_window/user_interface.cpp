@@ -1,0 +1,98 @@
+#include <QLabel>
+#include <cstdlib>
+
+#include "model/error_policy.h"
+#include "model/errors.h"
+#include "model/nolta_model.h"
+#include "ui/common/message_box.h"
+#include "ui/common/text.h"
+#include "ui/main_window/forms.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/state_panel.h"
+
+namespace nolta::qm3100::ui {
+
+using bll::ErrorReaction;
+using platform::mainThread;
+
+void TformMain::asyncNotify(const std::string& text)
+{
+    mainThread().synchronize(
+        [&] { showNotice(translated("trayNotify", "RK3100 Notification"), toUnicodeString(text)); });
+}
+
+/// The status bar keeps it for a desktop that shows no balloons.
+void TformMain::showNotice(const QString& title, const QString& text)
+{
+    showBalloon(title, text);
+    statusNotice_->setText(text.simplified());
+}
+
+void TformMain::notify(const std::string& text)
+{
+    mainThread().synchronize([&] { showWarning(toUnicodeString(text)); });
+}
+
+bool TformMain::ask(const std::string& question)
+{
+    bool yes = false;
+    mainThread().synchronize([&] { yes = askYesNoCancel(toUnicodeString(question)); });
+    return yes;
+}
+
+void TformMain::error(const FmException& error)
+{
+    mainThread().synchronize([&] { showError(error); });
+}
+
+bool TformMain::start()
+{
+    mainThread().synchronize([this] {
+        enableForms(false);
+        statusNotice_->clear();
+        panelTop_->showProcessing(true);
+        setTrayImage(TrayImage::Processing);
+    });
+    return true;
+}
+
+void TformMain::end()
+{
+    mainThread().synchronize([this] {
+        if (trayImage_ != TrayImage::Attention)
+            setTrayImage(TrayImage::Ready);
+        enableForms(true);
+        panelTop_->showProcessing(false);
+        forms_->formLocation.enableSave();
+    });
+}
+
+void TformMain::showError(const FmException& error)
+{
+    setTrayImage(bll::needsAttention(error) ? TrayImage::Attention : TrayImage::Ready);
+    statusNotice_->clear();
+    const ErrorReaction reaction = bll::reactionTo(error);
+    if (reaction == ErrorReaction::OfferNewReading && model_)
+        return askInfoRepeat(error);
+
+    if (reaction != ErrorReaction::EndSilently)
+        showErrorBox(toUnicodeString(bll::operatorText(error)));
+    if (error.isFatal())
+        std::_Exit(EXIT_SUCCESS);  // `exit` would destroy static objects under the running threads.
+    if (model_)
+        model_->setListening(reaction == ErrorReaction::ShowAndGoOn);
+}
+
+/// A reading that fails again comes back here by way of `showError`.
+void TformMain::askInfoRepeat(const FmException& error)
+{
+    if (!askYesNoCancel(translated("infoRepeatQ", "Info read has failed,try again?")))
+        return model_->writeErrorFile(error);
+    bll::runReported([this] {
+        infoCallback(model_->getPrinterInfo(true, true));
+        model_->setListening(true);
+        setTrayImage(TrayImage::Ready);
+    });
+}
+
+}  // namespace nolta::qm3100::ui

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# usage: desktop_test.sh BUILD_FOLDER
+# Installs the program and works it as an operator would, on an X server with a window manager and a tray.
+# If RK3100_SCREENSHOTS names a folder, pictures of the screen are left there.
+set -euo pipefail
+
+build=$(realpath "$1")
+jobs=$(realpath "$(dirname "$0")/../../examples/jobs")
+work=$(mktemp -d)
+shop=$work/shop
+paper=$shop/sim/paper.txt
+export HOME=$work XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
+
+stop() {
+    local status=$?
+    [[ $status -eq 0 ]] || { picture failure; cat "$shop/errorLog.txt"; } || true
+    kill -KILL ${program:-} ${second:-} 2>/dev/null || true
+    kill $(jobs -p) 2>/dev/null || true
+    wait
+    rm -rf "$work"
+}
+trap stop EXIT
+
+await() {
+    local deadline=$((SECONDS + 90))
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || { echo "Gave up waiting for: $*" >&2; return 1; }
+        sleep 0.1
+    done
+}
+
+not() { ! "$@"; }
+check() { "$@" || { echo "Failed: $*" >&2; return 1; }; }
+picture() { [[ -z ${RK3100_SCREENSHOTS:-} ]] || { sleep 1; import -window root "$RK3100_SCREENSHOTS/desktop-$1.png"; }; }
+window() { xdotool search --onlyvisible --name "^$1\$"; }
+has_focus() { [[ $(xdotool getactivewindow getwindowname) == "$1" ]]; }
+hints_have() { xprop -id "$1" | grep -q "$2"; }
+tray_icon() { xwininfo -name panel -tree | awk '/"rk3100":/ { print $1; found = 1 } END { exit !found }'; }
+
+menu_is_open() {
+    for id in $(xdotool search --onlyvisible --class rk3100); do
+        hints_have "$id" _NET_WM_WINDOW_TYPE_POPUP_MENU && return
+    done
+    return 1
+}
+
+# Opens the tray icon's menu, once the program has settled enough to show it, and presses the keys there.
+from_tray_menu() {
+    await eval 'menu_is_open || { xdotool mousemove --window "$(tray_icon)" 10 10 click 3; sleep 0.5; menu_is_open; }'
+    xdotool key --delay 100 "$@"
+}
+
+answer_box() {
+    await has_focus RK3100
+    xdotool key "$1"
+    await not window RK3100
+}
+
+look_of_main_window() { import -window "$(window 'eKASA PX3100')" -crop 100%x40%+0+70 -format '%#' info:; }
+shows_other_than() { [[ $(look_of_main_window) != "$1" ]]; }
+is_ready() { tray_icon && not window 'eKASA PX3100'; }
+is_running() { kill -0 "$1"; }
+
+start_desktop() {
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    await test -s "$work/display"
+    export DISPLAY=:$(<"$work/display")
+    openbox >/dev/null 2>&1 &
+    await xdotool get_num_desktops
+    trayer --edge top --align left --widthtype pixel --width 120 --height 32 >/dev/null 2>&1 &
+    await window panel
+}
+
+# The folder is moved after the installation, since nothing in it may depend on where it stands.
+install_program() {
+    cmake --install "$build" --prefix "$work/installed" >/dev/null
+    check not compgen -G "$work/installed/rk3100-*"
+    mv "$work/installed" "$shop"
+    mkfifo "$work/control"
+    "$build/bin/rk3100-sim" "$shop" <>"$work/control" >"$work/simulator" &
+    await grep -qx ready "$work/simulator"
+    sed -i 's/^\[GENERAL\].*/&\nbillDelete=1\nwebInfoDate=99999/' "$shop/config.ini"
+    echo 'echo started >>starts.txt' >"$shop/startApp.bat"
+}
+
+start_program() {
+    "$shop/rk3100" &
+    program=$!
+    answer_box Return  # The notice that comes with a PX2100.
+    await is_ready
+}
+
+sell() {
+    cp "$jobs/receipt.txt" "$work/job"
+    mv "$work/job" "$shop/blocek.txt"
+    await not test -e "$shop/blocek.txt"
+}
+
+start_desktop
+install_program
+
+echo "It starts into the tray, and drops a job left from before"
+cp "$jobs/refund.txt" "$shop/blocek.txt"
+start_program
+check not test -e "$shop/blocek.txt"
+check test -s "$shop/sendEmail.bat" -a -s "$shop/CHDU3100_FW/CHDU3100_FWUPD.bat"
+
+echo "A second instance touches nothing, and brings the first one's window back"
+"$shop/rk3100" &
+second=$!
+await has_focus RK3100
+picture second-instance
+answer_box Return
+wait "$second"
+await has_focus 'eKASA PX3100'
+check test "$(<"$shop/starts.txt")" = started
+
+echo "It takes a job and shows its figures"
+before=$(look_of_main_window)
+sell
+check test "$(grep -c '^UID: ' "$paper")" = 1
+await shows_other_than "$before"
+picture figures
+
+echo "The window manager's close command only sends it to the tray"
+xdotool key alt+F4
+await is_ready
+
+echo "It makes a daily closure from the tray menu"
+from_tray_menu Up Up Up Up Up Up Right
+picture menu
+xdotool key Return
+await has_focus RK3100
+picture question
+answer_box alt+o
+await grep -q DENN "$paper"
+
+echo "It closes cleanly and saves its settings"
+from_tray_menu Up Up Return
+answer_box alt+o
+await not is_running "$program"
+wait "$program"
+check grep -q canCloseMessage "$shop/config.ini"
+check not test -s "$shop/errorLog.txt"
+
+echo 'The file "terminate" ends it at once, without a word and without saving'
+start_program
+echo '[UNSAVED]' >"$shop/config.ini"
+touch "$shop/terminate"
+await not is_running "$program"
+wait "$program"
+check test "$(<"$shop/config.ini")" = '[UNSAVED]'

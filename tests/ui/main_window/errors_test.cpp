@@ -1,0 +1,79 @@
+#include <gmock/gmock.h>
+
+#include "ui/main_window/program.h"
+
+namespace nolta::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr char kRepeatQuestion[] = "Údaje z tlačiarne sa nepodarilo prečítať. Skúsiť znova?";
+
+TEST(ErrorPolicy, TheCodeDecidesOnTheIconAndOnWhetherBillsAreTaken)
+{
+    const struct {
+        short code;
+        const char* state;
+        bool takesJobs;
+    } cases[] = {{-1008, Program::kAttention, false}, {-507, Program::kReady, true}, {-510, Program::kAttention, true}};
+
+    Program program;
+    program.start();
+    for (const auto& [code, state, takesJobs] : cases) {
+        SCOPED_TRACE(code);
+        program.window->start();
+        program.window->error(FmException(code, "text"));
+        program.window->end();
+        const ShownBox box = program.desktop.nextBox();
+        EXPECT_EQ(box.title + ": " + box.text, "RK3100 Error: text");
+        EXPECT_EQ(program.text("labelState"), state);
+        EXPECT_EQ(program.takesJobs(), takesJobs);
+    }
+    EXPECT_EQ(program.text("labelState"), Program::kReady) << "after a good bill";
+}
+
+TEST(ErrorPolicy, AFailedReadingIsOfferedAgainUntilItSucceedsOrTheOperatorDeclines)
+{
+    Program program({.printer = sim::PrinterFamily::Px3100});
+    program.start();
+    const FmException unreadable(-1006, "unreadable");
+
+    program.shop.printer().inject(
+        {.kind = sim::PrinterFault::Drop, .at = "ESC I", .times = sim::PrinterFault::kAlways});
+    program.desktop.answer({QMessageBox::Yes, QMessageBox::Cancel});
+    program.window->error(unreadable);
+    EXPECT_THAT(program.desktop.takeTexts(), ElementsAre(kRepeatQuestion, kRepeatQuestion));
+    EXPECT_THAT(program.sandbox.read("fmerr.bin"), HasSubstr("getPrinterInfo"));
+    EXPECT_EQ(program.text("labelState"), Program::kAttention);
+    EXPECT_FALSE(program.takesJobs());
+
+    program.shop.printer().clearFaults();
+    program.desktop.answer({QMessageBox::Yes});
+    program.window->error(unreadable);
+    EXPECT_EQ(program.text("labelState"), Program::kReady);
+    EXPECT_TRUE(program.takesJobs());
+}
+
+TEST(ErrorPolicy, AfterAStartWithoutThePrinterBillsWaitUntilTheOperatorConnectsIt)
+{
+    Program program;
+    program.shop.printer().switchOff();
+    program.start();
+    EXPECT_EQ(program.desktop.nextBox().icon, QMessageBox::Critical);
+    EXPECT_FALSE(program.takesJobs());
+    screenshot(*program.window, "main-attention");
+
+    program.shop.printer().switchOn();
+    program.choose("PripojenidUR21001");
+    EXPECT_EQ(program.text("statusNotice"), "Tlačiareň je pripojená");
+    EXPECT_EQ(program.text("labelState"), Program::kReady);
+    EXPECT_TRUE(program.takesJobs());
+
+    program.shop.printer().setCondition(sim::PrinterCondition::Busy);
+    program.choose("PripojenidUR21001");
+    EXPECT_EQ(program.desktop.nextBox().text, "Printer is busy");
+}
+
+}  // namespace
+}  // namespace nolta::test
