@@ -86,6 +86,7 @@ std::future<bool> DeviceReporter::post(SignedReport report, const Configuration&
 void DeviceReporter::work(const std::stop_token& stop)
 {
     while (auto delivery = awaitDelivery(stop))
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the loop has just checked it.
         delivery->taken.set_value(deliver(delivery->report, delivery->apiUrl, delivery->caFile));
 }
 
