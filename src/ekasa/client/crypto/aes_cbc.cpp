@@ -29,7 +29,7 @@ std::string transform(EVP_CIPHER_CTX* context, std::string_view input, Padding p
         throw OpenSSLException(fmt::format("EVP_{}Update failed", direction));
     if (EVP_CipherFinal_ex(context, bufferOf(output) + updated, &finished) != 1)
         throw OpenSSLException(fmt::format("EVP_{}Final_ex failed", direction));
-    output.resize(static_cast<std::size_t>(updated + finished));
+    output.resize(static_cast<std::size_t>(updated) + static_cast<std::size_t>(finished));
     return output;
 }
 

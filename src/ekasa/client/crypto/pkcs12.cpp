@@ -38,7 +38,7 @@ std::string passwordFor(PKCS12& store, std::string_view given)
 {
     if (opensWith(store, "") || opensWith(store, nullptr))
         return "";
-    const std::string password = cp1250ToUtf8(given.substr(0, given.find('\0')));
+    std::string password = cp1250ToUtf8(given.substr(0, given.find('\0')));
     if (password.empty())
         throw X509PasswordException("Zadajte heslo k EET certifikatu", true);
     if (!opensWith(store, password.c_str()))
