@@ -24,13 +24,23 @@ Counter::~Counter()
 
 void Counter::start(sim::PrinterFamily printer)
 {
-    shop.emplace(sandbox.folder(),
-                 sim::ShopOptions{.printer = printer, .settings = {{"GENERAL", {{"appDelay", "0"}}}}, .logged = false});
+    buildShop({.printer = printer});
+    startModel();
+}
+
+void Counter::buildShop(sim::ShopOptions options)
+{
+    options.logged = false;
+    options.settings["GENERAL"].insert({"appDelay", "0"});
+    shop.emplace(sandbox.folder(), options);
     shop->server().setClock([this] { return std::chrono::system_clock::to_time_t(clock.now()); });
-    if (printer == sim::PrinterFamily::Px3100)
+    if (options.printer == sim::PrinterFamily::Px3100)
         shop->px3100().setTime(clock.now());
     sandbox.reloadConfig();
+}
 
+void Counter::startModel()
+{
     qm3100::bll::startUp(model.emplace(callbacks));
     model->endStartUp(true);
     window->setModel(&*model);

@@ -26,6 +26,11 @@ protected:
 
     /// Starts the model and hands it to the form.
     void start(sim::PrinterFamily printer = sim::PrinterFamily::Px2100);
+
+    /// The two halves of `start`.
+    void buildShop(sim::ShopOptions options = {});
+    void startModel();
+
     void waitUntilIdle();
 
     /// Has a receipt for that price printed.
