@@ -15,6 +15,7 @@
 #include "simulators/printer/device_line.h"
 #include "simulators/shop/chdu_file.h"
 #include "simulators/shop/shop.h"
+#include "simulators/tls/openssl_support.h"
 
 namespace {
 
@@ -22,8 +23,10 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kUsage =
     R"(Usage: rk3100-sim DIR [--printer px2100|px3100] [--link tcp|serial] [--listener folder|tcp]
+                      [--password WORD]
 
 Starts a simulated printer and eKasa server, and makes DIR a program folder that uses them.
+With WORD, the user Admin can log in to the program's configuration window.
 Prints "ready", then serves until its input closes or it is terminated.
 
 In DIR/sim/ it keeps the paper (paper.txt, printer.bin), the requests that the server
@@ -36,8 +39,14 @@ Each of these lines on its input is answered with "ok":
   printer busy | printer out of paper | printer ready
 )";
 
-bool applyOption(sim::ShopOptions& options, const std::string& option)
+std::string passwordHash(std::string_view password)
 {
+    return sim::toBase64(sim::digestOf(sim::recode(password, "UTF-8", "CP1250"), EVP_sha256()));
+}
+
+bool applyOption(sim::ShopOptions& options, const std::string& name, const std::string& value)
+{
+    const std::string option = name + ' ' + value;
     const std::map<std::string, std::function<void()>> choices{
         {"--printer px2100", [&] { options.printer = sim::PrinterFamily::Px2100; }},
         {"--printer px3100", [&] { options.printer = sim::PrinterFamily::Px3100; }},
@@ -45,6 +54,7 @@ bool applyOption(sim::ShopOptions& options, const std::string& option)
         {"--link serial", [&] { options.link = sim::PrinterLink::Serial; }},
         {"--listener folder", [&] { options.listener = sim::JobListener::Folder; }},
         {"--listener tcp", [&] { options.listener = sim::JobListener::Tcp; }},
+        {"--password " + value, [&] { options.settings["USER0"]["pass"] = passwordHash(value); }},
     };
     if (!choices.contains(option))
         return false;
@@ -64,7 +74,7 @@ std::optional<Arguments> parseArguments(std::span<char*> words)
         const std::string word = words[i];
         if (!word.starts_with('-') && arguments.folder.empty())
             arguments.folder = word;
-        else if (++i == words.size() || !applyOption(arguments.options, word + ' ' + words[i]))
+        else if (++i == words.size() || !applyOption(arguments.options, word, words[i]))
             return std::nullopt;
     }
     return arguments.folder.empty() ? std::nullopt : std::optional(arguments);

@@ -3,7 +3,7 @@
 #include <QSpinBox>
 
 #include "foundation/ini_file.h"
-#include "platform/code_page.h"
+#include "foundation/text.h"
 #include "settings/stored_secret.h"
 #include "ui/config/widgets/controls.h"
 

@@ -63,7 +63,7 @@ TEST_P(ConfigLooks, EveryPageIsTranslatedAndFitsItsWindow)
     expectLegible("firmware");
 }
 
-INSTANTIATE_TEST_SUITE_P(, ConfigLooks, testing::Values("SK", "EN"), [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(, ConfigLooks, testing::Values("SK", "EN"), [](const auto& language) { return language.param; });
 
 }  // namespace
 }  // namespace nolta::test
