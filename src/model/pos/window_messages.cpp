@@ -53,6 +53,8 @@ unsigned NoltaModel::registerWindowMessage(std::string_view name)
         posWindow_ = kNoWindow;
         windowMessageId_ = 0;
         try {
+            if (name.empty())
+                throw std::system_error(std::make_error_code(std::errc::invalid_argument), "idMessage");
             channel_ = std::make_unique<platform::MessageChannel>(name, forward);
             channelName_ = name;
             windowMessageId_ = messageIdOf(name);

@@ -9,8 +9,10 @@ namespace {
 
 constexpr char kStyleSheet[] = R"(
 QFrame[section="true"] { background: palette(base); border: 1px solid @line; border-radius: 8px; }
-QLabel[hint="true"] { font-size: @smallpt; color: @quiet; }
+QLabel[hint="true"] { font-size: @smallpt; }
 #labelWrongPass { color: #d93a3a; font-weight: bold; }
+QHeaderView::section { background: palette(window); border: 0; border-bottom: 1px solid @line; padding: 5px 6px; }
+QTreeView::item { padding: 4px 2px; }
 
 #panelLeft { background: palette(base); border-right: 1px solid @line; min-width: 184px; }
 QPushButton[navigation="true"] {

@@ -35,7 +35,7 @@ Configuration PageContext::draft() const
 
 void PageContext::storeSettings()
 {
-    draft();
+    draft();  // Whatever can be refused is refused on the copy.
     storeInto(configurationLocator());
     binder_.markStored();
 }

@@ -176,9 +176,9 @@ TEST_F(ConfigFirmware, ALaunchThatFailsIsReportedAndTheTillGoesOn)
     EXPECT_THAT(pressAndRead("ButtonFlashFirmware"), ElementsAre(StartsWith(sandbox.path("bin/xterm: "))));
 
     fs::remove_all(sandbox.folder() / "CHDU3100_FW");
-    EXPECT_THAT(pressAndRead("ButtonFlashFirmware"),
-                ElementsAre("Cannot find directory",
-                            "Program CHDU3100_FWUPD.bat nie je nainštalovaný v adresari CHDU3100_FW"));
+    EXPECT_THAT(
+        pressAndRead("ButtonFlashFirmware"),
+        ElementsAre("Cannot find directory", "Program CHDU3100_FWUPD.bat nie je nainštalovaný v adresari CHDU3100_FW"));
     sell();
     EXPECT_THAT(takePaper(), HasSubstr("UID: "));
 }

@@ -17,9 +17,9 @@ protected:
     std::vector<std::string> usable() const
     {
         std::vector<std::string> names;
-        for (const char* name :
-             {"btnListener", "cardFiles", "btnConnection", "cardConnect", "btnEKasa", "cardId", "btnDphEmail",
-              "cardDphEmail", "btnPx2100", "cardPx2100", "gbEmail", "btnUser", "cardUsers", "btnExpert", "cardExpert"}) {
+        for (const char* name : {"btnListener", "cardFiles", "btnConnection", "cardConnect", "btnEKasa", "cardId",
+                                 "btnDphEmail", "cardDphEmail", "btnPx2100", "cardPx2100", "gbEmail", "btnUser",
+                                 "cardUsers", "btnExpert", "cardExpert"}) {
             if (isEnabled(name))
                 names.emplace_back(name);
         }
@@ -172,7 +172,8 @@ TEST_F(ConfigLogin, ANewPasswordGoesToTheUserForWhomItWasTyped)
 
     // printf kôň | iconv -t CP1250 | openssl dgst -sha256 -binary | base64
     EXPECT_EQ(changes(before, stored()),
-              (StoredSettings{{"USER1 pass", kPasswordHash}, {"USER2 pass", "PSceJ1PcubIRb1c9ti+p9tJi/+I+Shziyp3nXHGAqn8="}}));
+              (StoredSettings{{"USER1 pass", kPasswordHash},
+                              {"USER2 pass", "PSceJ1PcubIRb1c9ti+p9tJi/+I+Shziyp3nXHGAqn8="}}));
     EXPECT_EQ(text("editUserPass"), "");
     EXPECT_EQ(find<QComboBox>(form, "comboUserName").count(), 3);
 }

@@ -34,13 +34,20 @@ protected:
 TEST_P(ConfigLooks, EveryPageIsTranslatedAndFitsItsWindow)
 {
     const std::pair<const char*, const char*> views[] = {
-        {"btnListener", "btnFiles"},      {"btnListener", "btnTcpServer"},
-        {"btnConnection", "btnSerial"},   {"btnConnection", "btnMessage"},
-        {"btnConnection", "btnTcpIp"},    {"btnUser", ""},
-        {"btnExpert", ""},                {"btnConnection", "btnMoxa"},
-        {"btnEKasa", "btnEkasaUser"},     {"btnEKasa", "btnEkasaImport"},
-        {"btnDphEmail", ""},              {"btnPx2100", "btnDUr2100Settings"},
-        {"btnPx2100", "btnHeaderFooter"}, {"btnPx2100", "btnTenders"},
+        {"btnListener", "btnFiles"},
+        {"btnListener", "btnTcpServer"},
+        {"btnConnection", "btnSerial"},
+        {"btnConnection", "btnMessage"},
+        {"btnConnection", "btnTcpIp"},
+        {"btnUser", ""},
+        {"btnExpert", ""},
+        {"btnConnection", "btnMoxa"},
+        {"btnEKasa", "btnEkasaUser"},
+        {"btnEKasa", "btnEkasaImport"},
+        {"btnDphEmail", ""},
+        {"btnPx2100", "btnDUr2100Settings"},
+        {"btnPx2100", "btnHeaderFooter"},
+        {"btnPx2100", "btnTenders"},
     };
     install({.settings = {{"GENERAL", {{"lang", GetParam()}}},
                           {"LISTENER:TCP_PEERS", {{"Address0", "10.0.0.7"}, {"Address1", "::1"}, {"Allowed1", "0"}}}}});
@@ -63,7 +70,8 @@ TEST_P(ConfigLooks, EveryPageIsTranslatedAndFitsItsWindow)
     expectLegible("firmware");
 }
 
-INSTANTIATE_TEST_SUITE_P(, ConfigLooks, testing::Values("SK", "EN"), [](const auto& language) { return language.param; });
+INSTANTIATE_TEST_SUITE_P(, ConfigLooks, testing::Values("SK", "EN"),
+                         [](const auto& language) { return language.param; });
 
 }  // namespace
 }  // namespace nolta::test

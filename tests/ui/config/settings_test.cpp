@@ -1,5 +1,5 @@
-#include <QLineEdit>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include "foundation/ini_file.h"

@@ -94,7 +94,7 @@ void ConnectionPage::addSerialTimeouts(Section& section)
 
 void ConnectionPage::addMoxaCard(Card& card)
 {
-    Section& section = card.addSection(Card::Top, "sectionMoxa");
+    Section& section = card.addSection(Card::Left, "sectionMoxa");
     section.add("editMoxaIp", makeEdit("editMoxaIp"));
     section.add({"labelMoxaPort", "MOXA port"}, makeNumberEdit("editMoxaPort", 1));
     section.add({"labelMoxaIT", "IP timeout [mSec]"}, makeNumberEdit("editMoxaIT", 5000));
@@ -108,7 +108,7 @@ void ConnectionPage::addMoxaCard(Card& card)
 
 void ConnectionPage::addMessageCard(Card& card)
 {
-    Section& section = card.addSection(Card::Top, "sectionMessage");
+    Section& section = card.addSection(Card::Left, "sectionMessage");
     section.add("labelMsgId", editMsgId_);
     section.add("labelAppId", editAppId_);
     hideRow(section.add({"LabelEditEsci", "ID <ESC> i"}, makeEdit("editEsci")));

@@ -28,7 +28,7 @@ Section::Section(const char* name) : rows_(new QVBoxLayout(this))
     setObjectName(name);
     setProperty("section", true);
     rows_->setContentsMargins(14, 12, 14, 12);
-    rows_->setSpacing(8);
+    rows_->setSpacing(10);
     rows_->addWidget(asHeading(makeOptionalLabel(name), 1.05));
 }
 
@@ -68,7 +68,7 @@ void hideRow(QWidget* control)
     control->parentWidget()->hide();
 }
 
-Card::Card(const char* name) : columns_{new QVBoxLayout, new QVBoxLayout, new QVBoxLayout}
+Card::Card(const char* name) : columns_{new QVBoxLayout, new QVBoxLayout}
 {
     setObjectName(name);
     setFrameShape(QFrame::NoFrame);
@@ -76,16 +76,13 @@ Card::Card(const char* name) : columns_{new QVBoxLayout, new QVBoxLayout, new QV
     setWidgetResizable(true);
     setWidget(new QWidget);
 
-    auto* halves = new QHBoxLayout;
-    for (const Place place : {Left, Right}) {
-        columns_[place]->addStretch();
-        halves->addLayout(columns_[place], 1);
-    }
-    auto* sheet = new QVBoxLayout(widget());
+    auto* sheet = new QHBoxLayout(widget());
     sheet->setContentsMargins({});
     sheet->setSpacing(kGap);
-    sheet->addLayout(columns_[Top]);
-    sheet->addLayout(halves, 1);
+    for (QVBoxLayout* column : columns_) {
+        column->addStretch();
+        sheet->addLayout(column, 1);
+    }
 }
 
 }  // namespace nolta::qm3100::ui

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <array>
 
 #include "ui/config/widgets/controls.h"
 
@@ -48,23 +49,22 @@ void hideRow(QWidget* control);
 /// A sheet of sections in two columns, which scrolls when the screen is too small for it.
 class Card : public QScrollArea {
 public:
-    enum Place { Top, Left, Right };
+    enum Place { Left, Right };
 
     explicit Card(const char* name);
 
-    /// `Top` spans both columns.
     Section& addSection(Place place, const char* name) { return add(place, new Section(name)); }
 
     template <typename Widget>
     Widget& add(Place place, Widget* widget)
     {
         // Each column ends in the stretch that keeps its sections at the top.
-        columns_[place]->insertWidget(columns_[place]->count() - (place == Top ? 0 : 1), widget);
+        columns_[place]->insertWidget(columns_[place]->count() - 1, widget);
         return *widget;
     }
 
 private:
-    QVBoxLayout* columns_[3];
+    const std::array<QVBoxLayout*, 2> columns_;
 };
 
 }  // namespace nolta::qm3100::ui

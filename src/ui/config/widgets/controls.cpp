@@ -67,6 +67,7 @@ QLineEdit* makePasswordEdit(const char* name)
 QLineEdit* makeNumberEdit(const char* name, int emptyValue, int maxDigits)
 {
     QLineEdit* edit = makeEdit(name);
+    edit->setText(QString::number(emptyValue));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setFixedWidth(edit->fontMetrics().horizontalAdvance("0000000000"));
     restrictTyping(*edit, QString("[0-9]{0,%1}").arg(maxDigits));

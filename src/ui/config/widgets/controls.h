@@ -23,7 +23,7 @@ QPushButton* makeButton(const Caption& caption, Handler onClick);
 QLineEdit* makeEdit(const QString& name);
 QLineEdit* makePasswordEdit(const char* name);
 
-/// Takes digits only. When it is left empty it gets `emptyValue`.
+/// Takes digits only. It holds `emptyValue` at first, and again whenever it is left empty.
 QLineEdit* makeNumberEdit(const char* name, int emptyValue, int maxDigits = 10);
 
 /// Limits what can be typed. Unlike a maximum length, it never cuts a text that was loaded.
