@@ -96,7 +96,9 @@ std::unique_ptr<OpenSSL::Pkcs12> NoltaModel::loadCertificate()
 {
     const PrinterUse use(*this);
     const std::string& bytes = chduCertificateRecord();
-    return bytes.empty() ? nullptr : makeP12Identity(bytes, config_.eet.password);
+    if (bytes.empty())
+        return nullptr;
+    return makeP12Identity(bytes, config_.eet.password);
 }
 
 void NoltaModel::loadChduCertificate()

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <span>
 
 #include <fmt/core.h>
@@ -217,6 +218,20 @@ TEST(Receipts, ANonPayerWithAConnectionPerJobGetsItsCopyAfterTheReceipt)
                                         Not(HasSubstr("1.00 EUR")), Not(HasSubstr("23%")), HasSubstr("1 ks x 2.00")));
     EXPECT_EQ(till.sandbox.read("zurnal.txt"), sale("1.00") + sale("2.00"));
     EXPECT_THAT(till.sales("SELECT bva, tfa FROM Receipt"), ElementsAre("0.0|1.0", "0.0|2.0"));
+}
+
+TEST(Receipts, TheInfoFilesOfTheDocumentBeforeAreGoneWhileOneIsUnderWay)
+{
+    Till till({.settings = {{"GENERAL", {{"deleteInfo", "1"}, {"debug", "1"}}}}});
+    till.run(sale("1.00"));
+    std::atomic<bool> wereGone = false;
+    till.server().setObserver([&](const sim::EkasaRequest&) {
+        wereGone = !till.sandbox.exists("info.txt") && !till.sandbox.exists("info.json");
+    });
+    till.run(sale("2.00"));
+    EXPECT_TRUE(wereGone);
+    EXPECT_EQ(till.infoLines().at(3), "25031400002");
+    EXPECT_THAT(till.sandbox.read("debug.txt"), HasSubstr(sale("2.00")));
 }
 
 TEST(Receipts, FiveHundredItemsGoThroughInChunks)

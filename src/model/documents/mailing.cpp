@@ -36,7 +36,7 @@ std::string NoltaModel::writeReceiptPdf(const be::Receipt& receipt, std::string_
                                                    .okp = receipt.okp(),
                                                    .withQrCode = hasQrCode(receipt),
                                                    .lineWidth = config_.outWidth});
-    const std::string path = joinPath(dal::mailFolder(), receipt.billNumber() + ".pdf");
+    std::string path = joinPath(dal::mailFolder(), receipt.billNumber() + ".pdf");
     if (!ensureDirectory(dal::mailFolder()) || platform::replaceFile(path, pdf))
         throw dal::Streams::Error("Cannot write '" + path + "'");
     return path;

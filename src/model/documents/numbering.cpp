@@ -27,10 +27,11 @@ std::uint32_t nextReceiptNumber(const CHDU::Info& info, const std::tm& created)
     if (!info.isValid() || !isDigits(last) || last.size() < kFewestDigits)
         throw printerNotReady(be::PrinterStatus::InfoReadFailed);
 
-    const auto order = last.substr(0, kMonthDigits) <=> formatTime(created, "%y%m");
-    if (last.starts_with(kNoReceiptYet) || order < 0)
+    const std::string_view lastMonth = last.substr(0, kMonthDigits);
+    const std::string month = formatTime(created, "%y%m");
+    if (last.starts_with(kNoReceiptYet) || lastMonth < month)
         return 1;
-    if (order > 0)
+    if (lastMonth > month)
         throw wrongClock();
 
     const std::uint32_t lastNumber = stringToInt(last.substr(kDateDigits));
