@@ -63,7 +63,7 @@ void TformConfig::finishSave(SaveResult result)
         applyRights(*currentUser_);
 
     if (result == SaveResult::Written) {
-        const QString advice = model() ? "" : "\n" + translated("restartToApply", "Restart the program to apply it");
+        const QString advice = model() ? "" : "\n" + translated("closeToApply", "Close this window to apply it");
         showInformation(translated("configSaved", "Configuration saved") + advice);
     } else if (result == SaveResult::NotWritten) {
         showNotSaved();

@@ -8,7 +8,7 @@ namespace nolta::qm3100::ui {
 namespace {
 
 constexpr char kStyleSheet[] = R"(
-QFrame[section="true"] { background: palette(base); border: 1px solid @line; border-radius: 8px; }
+QFrame[section="true"] { background: @sheet; border: 1px solid @line; border-radius: 8px; }
 QLabel[hint="true"] { font-size: @smallpt; }
 #labelWrongPass { color: #d93a3a; font-weight: bold; }
 QHeaderView::section { background: palette(window); border: 0; border-bottom: 1px solid @line; padding: 5px 6px; }
@@ -36,6 +36,13 @@ QString translucent(QColor colour, int alpha)
 {
     colour.setAlpha(alpha);
     return colour.name(QColor::HexArgb);
+}
+
+/// A dark style draws no visible frame round a field, so there a section must not have the fields' colour.
+QColor sectionColour(const QPalette& palette)
+{
+    const QColor base = palette.color(QPalette::Base);
+    return base.lightnessF() < 0.5F ? palette.color(QPalette::Window).lighter(120) : base;
 }
 
 void collectControls(QLayout* layout, QWidgetList& controls);
@@ -66,6 +73,7 @@ QString configStyleSheet()
 {
     const QPalette palette = QApplication::palette();
     return QString(kStyleSheet)
+        .replace("@sheet", sectionColour(palette).name())
         .replace("@line", translucent(palette.color(QPalette::WindowText), 36))
         .replace("@tint", translucent(palette.color(QPalette::Highlight), 44))
         .replace("@quiet", palette.color(QPalette::PlaceholderText).name())

@@ -92,7 +92,7 @@ TEST_F(ConfigSaving, TheSettingThatKeepsTheModelFromStartingCanBeCorrected)
     goTo("btnConnection");
     EXPECT_THAT(pressAndRead("btnTestTcp"), ElementsAre("The print manager is not running"));
     set("editTcpServerPort", QString::number(shop->listenerPort()));
-    EXPECT_THAT(save(), ElementsAre("Configuration saved\nRestart the program to apply it"));
+    EXPECT_THAT(save(), ElementsAre("Configuration saved\nClose this window to apply it"));
 
     sandbox.reloadConfig();
     EXPECT_NO_THROW(startModel());
