@@ -56,9 +56,9 @@ void runUntilClosed(TformMain& formMain)
 {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         std::signal(signal, [](int) { stopRequested = true; });
-    platform::Timer signalWatch(200ms, [] {
+    platform::Timer signalWatch(200ms, [&formMain] {
         if (stopRequested.exchange(false))
-            Application::exit();
+            formMain.beginClosing();
     });
     signalWatch.start();
     formMain.show();

@@ -40,6 +40,9 @@ public:
     explicit TformMain(SingleInstance& instance);
     ~TformMain() override;
 
+    /// Ends the event loop, and keeps the commands that it leaves from starting anything new.
+    void beginClosing();
+
     /// Lets the work in progress finish and destroys the model. For after the event loop, when no command is left on
     /// the stack that could still use it.
     void releaseModel();
@@ -83,7 +86,6 @@ private:
     void FormHide();
     void offerWebInfo();
     void ActionCloseExecute();
-    void beginClosing();
 
     // user_interface.cpp
     void showNotice(const QString& title, const QString& text);
