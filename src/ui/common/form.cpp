@@ -35,6 +35,7 @@ Form::Form(const QString& name, const QString& caption)
 {
     setObjectName(name);
     setWindowTitle(caption);
+    setAttribute(Qt::WA_KeyboardFocusChange);  // Shows which button has the focus even before the first Tab.
 }
 
 void Form::showModal()
@@ -57,6 +58,9 @@ void Form::done(int result)
 
 void Form::showEvent(QShowEvent* event)
 {
+    // Otherwise one of them would be drawn as the button that Enter presses from anywhere.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
     if (!event->spontaneous())
         runGuarded([this] { FormShow(); });
     QDialog::showEvent(event);

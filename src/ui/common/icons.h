@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QStyle>
 
 namespace nolta::qm3100::ui {
 
@@ -12,5 +13,8 @@ QIcon programIcon();
 
 /// The pictures differ in their sign as well as in their colour.
 QIcon stateIcon(TrayImage image);
+
+/// The sign of a message box; null for any other kind of picture.
+QIcon messageIcon(QStyle::StandardPixmap kind);
 
 }  // namespace nolta::qm3100::ui

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QPalette>
+#include <QProxyStyle>
 #include <algorithm>
 
 #include "foundation/ini_file.h"
 #include "foundation/paths.h"
 #include "platform/files.h"
+#include "ui/common/icons.h"
 
 namespace nolta::qm3100::ui {
 namespace {
@@ -32,6 +34,24 @@ constexpr const Style& kOwnStyle = kStyles[0];
 constexpr const Style& kFallbackStyle = kStyles[1];
 
 std::string active;
+
+/// Fusion, with message boxes that match the program's own icons on every desktop.
+class BaseStyle final : public QProxyStyle {
+public:
+    BaseStyle() : QProxyStyle("Fusion") {}
+
+    QIcon standardIcon(StandardPixmap kind, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const QIcon icon = messageIcon(kind);
+        return icon.isNull() ? QProxyStyle::standardIcon(kind, option, widget) : icon;
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* result) const override
+    {
+        return hint == SH_DialogButtonBox_ButtonsHaveIcons ? 0 : QProxyStyle::styleHint(hint, option, widget, result);
+    }
+};
 
 QColor mix(const QColor& from, const QColor& to, float share)
 {
@@ -59,7 +79,7 @@ QPalette paletteOf(const Style& style)
 void use(const Style& style, const std::string& styleSheet = {})
 {
     qApp->setStyleSheet({});
-    QApplication::setStyle("Fusion");
+    QApplication::setStyle(new BaseStyle);
     QApplication::setPalette(paletteOf(style));
     qApp->setStyleSheet(QString::fromStdString(styleSheet));
     active = style.name;
