@@ -1,6 +1,5 @@
 #include "ui/config/page_context.h"
 
-#include <QPointer>
 #include <QPushButton>
 
 #include "foundation/paths.h"
@@ -57,8 +56,8 @@ bool PageContext::attempt(const platform::Task& task) const
 
 void PageContext::whenIdle(platform::Task task) const
 {
-    auto guarded = [this, window = QPointer(&window_), task = std::move(task)] {
-        if (window)
+    auto guarded = [this, lifetime = std::weak_ptr(lifetime_), task = std::move(task)] {
+        if (!lifetime.expired())
             attempt(task);
     };
     if (model)

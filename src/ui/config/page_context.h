@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/main_thread.h"
@@ -21,7 +22,7 @@ class ConfigPage;
 /// What the pages of the configuration window share: the settings on screen, the model, and the saving guard.
 class PageContext {
 public:
-    explicit PageContext(QWidget& window) : window_(window), binder_(window) {}
+    explicit PageContext(QWidget& window) : binder_(window) {}
 
     void addPage(ConfigPage& page) { pages_.push_back(&page); }
     const std::vector<ConfigPage*>& pages() const { return pages_; }
@@ -51,9 +52,9 @@ public:
 private:
     void storeInto(Configuration& config) const;
 
-    QWidget& window_;
     SettingsBinder binder_;
     std::vector<ConfigPage*> pages_;
+    std::shared_ptr<void> lifetime_ = std::make_shared<char>();  ///< Tells waiting tasks that the window still exists.
 };
 
 /// Tells the operator that "config.ini" could not be written.

@@ -158,7 +158,8 @@ void ConnectionPage::showConnectionState()
 
 void ConnectionPage::swConnectedClick()
 {
-    connectionType_ = swConnected_->isChecked() ? kTypeOfCard.at(currentCard()).value() : PrinterType::None;
+    if (const std::optional<PrinterType> type = kTypeOfCard.at(currentCard()))
+        connectionType_ = swConnected_->isChecked() ? *type : PrinterType::None;
 }
 
 void ConnectionPage::swRtsClick(const ToggleSwitch* clicked)
