@@ -7,18 +7,6 @@
 #include "ui/common/icons.h"
 
 namespace nolta::qm3100::ui {
-namespace {
-
-struct TaskEvent final : QEvent {
-    TaskEvent(std::chrono::milliseconds taskDelay, platform::Task postedTask)
-        : QEvent(QEvent::User), delay(taskDelay), task(std::move(postedTask))
-    {}
-
-    std::chrono::milliseconds delay;
-    platform::Task task;
-};
-
-}  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -30,18 +18,28 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
 void Application::postAfter(std::chrono::milliseconds delay, platform::Task task)
 {
-    postEvent(this, new TaskEvent(delay, std::move(task)));  // Qt owns a posted event.
+    const std::lock_guard lock(mutex_);
+    posted_.push_back({delay, std::move(task)});
+    postEvent(this, new QEvent(QEvent::User));  // Qt owns a posted event.
+}
+
+Application::Posted Application::takePosted()
+{
+    const std::lock_guard lock(mutex_);
+    Posted first = std::move(posted_.front());
+    posted_.pop_front();
+    return first;
 }
 
 void Application::customEvent(QEvent* event)
 {
-    auto* posted = dynamic_cast<TaskEvent*>(event);
-    if (!posted)
+    if (event->type() != QEvent::User)
         return;
-    if (posted->delay == std::chrono::milliseconds::zero())
-        runGuarded(posted->task);
+    auto [delay, task] = takePosted();
+    if (delay == std::chrono::milliseconds::zero())
+        runGuarded(task);
     else
-        QTimer::singleShot(posted->delay, Qt::PreciseTimer, this, guarded(std::move(posted->task)));
+        QTimer::singleShot(delay, Qt::PreciseTimer, this, guarded(std::move(task)));
 }
 
 }  // namespace nolta::qm3100::ui

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <deque>
+#include <mutex>
 
 #include "platform/main_thread.h"
 
@@ -15,6 +17,19 @@ public:
 
 protected:
     void customEvent(QEvent* event) override;
+
+private:
+    struct Posted {
+        std::chrono::milliseconds delay;
+        platform::Task task;
+    };
+
+    Posted takePosted();
+
+    // One event is posted for each entry. The tasks do not travel in the events, since ThreadSanitizer cannot see
+    // Qt's own locks and would take every hand-over for a race.
+    std::mutex mutex_;
+    std::deque<Posted> posted_;
 };
 
 }  // namespace nolta::qm3100::ui

@@ -9,6 +9,14 @@
 #include "support/source_tree.h"
 #include "ui/common/styles.h"
 
+#ifdef __SANITIZE_THREAD__
+/// Qt is not built with the sanitizer, which therefore sees no lock between its painting threads.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libQt6Core.so\ncalled_from_lib:libQt6Gui.so\nrace:QEvent::type\n";
+}
+#endif
+
 namespace nolta::test {
 namespace {
 
