@@ -1,6 +1,7 @@
 #include "foundation/errors.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/code_page.h"
 
@@ -11,6 +12,19 @@ constexpr short kDeviceErrors[] = {-1007, -1006, -1008, -1010, -1011, -1015, -10
 constexpr short kFatalErrors[] = {-1101, -1102, -1103};
 
 }  // namespace
+
+FmException FmException::withNote(const std::string& note) const
+{
+    const std::string line = note.empty() ? "" : "\r\n" + note;
+    FmException error(code_, what() + line);
+    error.notesSize_ = notesSize_ + std::strlen(line.c_str());
+    return error;
+}
+
+std::string FmException::notes() const
+{
+    return what() + std::strlen(what()) - notesSize_;
+}
 
 bool FmException::isDeviceError() const
 {
@@ -25,7 +39,7 @@ bool FmException::isFatal() const
 FmException toFmException(const std::exception& error)
 {
     const auto* coded = dynamic_cast<const FmException*>(&error);
-    return {coded ? coded->code() : errc::kUnexpected, error.what()};
+    return coded ? *coded : FmException(errc::kUnexpected, error.what());
 }
 
 XmlParserException::XmlParserException(const std::string& description)

@@ -39,6 +39,12 @@ class FmException : public std::runtime_error {
 public:
     FmException(short code, const std::string& message) : std::runtime_error(message), code_(code) {}
 
+    /// The same error, with one more line unless `note` is empty.
+    FmException withNote(const std::string& note) const;
+
+    /// The end of the text that `withNote` has added. It tells of this very case, so no translation replaces it.
+    std::string notes() const;
+
     short code() const { return code_; }
 
     /// A device or a connection has failed: no job is taken until the operator acts.
@@ -49,6 +55,7 @@ public:
 
 private:
     short code_;
+    std::size_t notesSize_ = 0;
 };
 
 /// What a task boundary reports for `error`: itself if it has a code, else its text under `errc::kUnexpected`.

@@ -96,9 +96,14 @@ std::unique_ptr<OpenSSL::Pkcs12> NoltaModel::loadCertificate()
 {
     const PrinterUse use(*this);
     const std::string& bytes = chduCertificateRecord();
-    if (bytes.empty())
-        return nullptr;
-    return makeP12Identity(bytes, config_.eet.password);
+    try {
+        if (bytes.empty())
+            return nullptr;
+        return makeP12Identity(bytes, config_.eet.password);
+    } catch (const OpenSSLException&) {
+        chduRecords_.certificate.clear();  // The next reading may be a better one.
+        throw;
+    }
 }
 
 void NoltaModel::loadChduCertificate()

@@ -21,7 +21,7 @@ bool needsAttention(const FmException& error)
 std::string operatorText(const FmException& error)
 {
     const std::string translated = error.isFatal() ? "" : Lang::errorText(error.code());
-    return translated.empty() ? error.what() : translated;
+    return translated.empty() ? error.what() : translated + error.notes();
 }
 
 }  // namespace nolta::qm3100::bll

@@ -20,7 +20,7 @@ ErrorReaction reactionTo(const FmException& error);
 /// Whether the operator should see to the printer.
 bool needsAttention(const FmException& error);
 
-/// The language's text for the code, or else the error's own.
+/// The language's text for the code with the error's notes, or else the error's own text.
 std::string operatorText(const FmException& error);
 
 }  // namespace nolta::qm3100::bll

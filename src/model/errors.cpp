@@ -15,7 +15,7 @@ void Errors::report(UserInterface& ui) const
 
 FmException withNote(const std::exception& error, const std::string& note)
 {
-    return {toFmException(error).code(), error.what() + (note.empty() ? "" : "\r\n" + note)};
+    return toFmException(error).withNote(note);
 }
 
 }  // namespace nolta::qm3100::bll

@@ -71,16 +71,21 @@ void NoltaModel::setLastDocumentFailed(short code)
     lastDocumentFailed_ = true;
 }
 
+/// No info files are better than those of the document before, which the POS would take for this one's.
 void NoltaModel::writeInfoFiles() const
 {
-    if (lastDocumentText_.empty() && lastDocument_.jsonText.empty())
-        return Streams::removeInfoFiles();  // Better none than those of the document before.
-    if (config_.getInfo)
-        Streams::writeStatusFile(Streams::kInfoFile, lastDocumentText_);
-    if (config_.getInfoJson) {
-        const std::string& printersOwn = lastDocument_.jsonText;
-        Streams::writeStatusFile(Streams::kInfoJsonFile,
-                                 printersOwn.empty() ? buildSummaryJson(lastDocument_) : printersOwn);
+    const std::string& printersJson = lastDocument_.jsonText;
+    if (lastDocumentText_.empty() && printersJson.empty())
+        return Streams::removeInfoFiles();
+    try {
+        if (config_.getInfo)
+            Streams::writeStatusFile(Streams::kInfoFile, lastDocumentText_);
+        if (config_.getInfoJson)
+            Streams::writeStatusFile(Streams::kInfoJsonFile,
+                                     printersJson.empty() ? buildSummaryJson(lastDocument_) : printersJson);
+    } catch (const Streams::Error&) {
+        Streams::removeInfoFiles();
+        throw;
     }
 }
 

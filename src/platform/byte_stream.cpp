@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/clock.h"
+
 namespace nolta::platform {
 
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using std::chrono::steady_clock;
 
 // A device that never stops talking must not hold its caller for ever.
 constexpr auto kLongestDiscard = 10s;
@@ -41,20 +43,20 @@ char ByteStream::readByte(std::chrono::milliseconds timeout)
 
 void ByteStream::discardInput(std::chrono::milliseconds quietTime)
 {
-    const auto deadline = Clock::now() + kLongestDiscard;
+    const auto deadline = steady_clock::now() + kLongestDiscard;
     while (waitForInput(1, quietTime)) {
         input_.clear();
-        if (Clock::now() >= deadline)
+        if (steady_clock::now() >= deadline)
             return;
     }
 }
 
 void ByteStream::gather(std::size_t count, std::chrono::milliseconds timeout)
 {
-    const auto deadline = Clock::now() + timeout;
+    const auto deadline = steady_clock::now() + timeout;
     while (input_.size() < count) {
-        const auto timeLeft = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        const std::string bytes = receive(std::max(timeLeft, 0ms));
+        const auto timeLeft = std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now());
+        const std::string bytes = receive(realTimeFor(std::max(timeLeft, 0ms)));
         if (bytes.empty())
             return;
         input_ += bytes;

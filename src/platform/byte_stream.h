@@ -13,7 +13,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// The receiving side of a serial port or a connection. Its time-outs run in real time, whatever clock is installed.
+/// The receiving side of a serial port or a connection. Its time-outs last as long as `realTimeFor` says.
 class ByteStream {
 public:
     ByteStream(const ByteStream&) = delete;

@@ -34,4 +34,10 @@ void sleepFor(std::chrono::milliseconds duration)
         std::this_thread::sleep_for(duration);
 }
 
+std::chrono::milliseconds realTimeFor(std::chrono::milliseconds timeout)
+{
+    Clock* clock = replacement;
+    return clock ? clock->realTimeFor(timeout) : timeout;
+}
+
 }  // namespace nolta::platform

@@ -23,7 +23,7 @@ Access accessFor(ClosureKind kind)
 }  // namespace
 
 SummaryService::SummaryService(std::string_view path, int width, std::vector<std::string> tenderLabels)
-    : database_(openReceiptDatabase(path)), width_(width), tenderLabels_(std::move(tenderLabels))
+    : path_(path), database_(openReceiptDatabase(path)), width_(width), tenderLabels_(std::move(tenderLabels))
 {}
 
 SummaryService::~SummaryService() = default;
@@ -90,6 +90,8 @@ std::string SummaryService::reportText() const
 
 SQLite3Database& SummaryService::database()
 {
+    if (!database_)  // The disk may have been full, or the file locked.
+        database_ = openReceiptDatabase(path_);
     if (!database_)
         throw SQLite3Error("The sales database is not open");
     return *database_;

@@ -23,7 +23,7 @@ public:
     static constexpr int kNoChduId = -1;
 
     /// Opens the file, creating or upgrading it. A file that cannot be opened is logged, and every operation then
-    /// raises. Reports are `width` characters wide, and `tenderLabels[i]` names the payment tag i + 1.
+    /// tries again, or raises. Reports are `width` characters wide, and `tenderLabels[i]` names the payment tag i + 1.
     SummaryService(std::string_view path, int width, std::vector<std::string> tenderLabels);
     ~SummaryService();
 
@@ -51,7 +51,8 @@ private:
     SQLite3Database& database();
 
     mutable std::mutex mutex_;
-    std::unique_ptr<SQLite3Database> database_;  ///< Null when the file could not be opened.
+    std::string path_;
+    std::unique_ptr<SQLite3Database> database_;  ///< Null while the file cannot be opened.
     int width_;
     std::vector<std::string> tenderLabels_;
     std::string report_;

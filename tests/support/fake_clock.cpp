@@ -43,6 +43,12 @@ std::chrono::milliseconds FakeClock::slept() const
     return slept_;
 }
 
+void FakeClock::setTimeoutRule(TimeoutRule rule)
+{
+    const std::lock_guard lock(mutex_);
+    timeoutRule_ = std::move(rule);
+}
+
 platform::TimePoint FakeClock::now()
 {
     const std::lock_guard lock(mutex_);
@@ -55,6 +61,14 @@ void FakeClock::sleepFor(std::chrono::milliseconds duration)
     const std::lock_guard lock(mutex_);
     now_ += duration;
     slept_ += duration;
+}
+
+std::chrono::milliseconds FakeClock::realTimeFor(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(mutex_);
+    const TimeoutRule rule = timeoutRule_;
+    lock.unlock();
+    return rule ? rule(timeout) : timeout;
 }
 
 }  // namespace nolta::test

@@ -71,6 +71,8 @@ void NoltaModel::refreshIdentity()
         resetChduIdentity();
     if (keyStore_ && client_->hasIdentity())
         return;
+    if (!client_->hasIdentity())
+        chduRecords_.identity.clear();  // What was read before may be what could not be understood.
     if (!chduIdentityRecord().empty())
         configureEkasaClient(true);
     if (!client_->hasIdentity())

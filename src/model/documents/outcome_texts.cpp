@@ -12,9 +12,13 @@ std::string knownState(const EKasa::RegistrationResult& result)
         return "evidencia v eKase prebehla (UID "_cp1250 + utf8ToCp1250(result.id()) + "). Neposielajte znova.";
     if (result.isRejection())
         return "eKasa evidenciu odmietla.";
-    if (result.wasNeverSent())
-        return "odoslanie do eKasy neprebehlo.";
-    return "nie je známe, či evidencia v eKase prebehla. Overte to pred ďalším odoslaním."_cp1250;
+    // Even a write that seems to have failed may have put an offline document into the CHDU, to be sent later.
+    const std::string isRegistered = "či evidencia v eKase prebehla"_cp1250;
+    const std::string isWaiting = "či nečaká v CHDU na odoslanie ako offline doklad"_cp1250;
+    const std::string doubt = result.isOnline()       ? isRegistered
+                              : result.wasNeverSent() ? isWaiting
+                                                      : isRegistered + " a " + isWaiting;
+    return "nie je známe, "_cp1250 + doubt + ". Overte to pred ďalším odoslaním."_cp1250;
 }
 
 }  // namespace

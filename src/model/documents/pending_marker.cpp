@@ -28,12 +28,13 @@ std::string fingerprint(const dal::FileBillLoader& file)
 }
 
 /// False when the interrupted job's file is still in the listener's way.
-bool putJobFileAside(const IniFile& marker)
+bool putJobFileAside(const IniFile& marker, const std::function<void()>& announceFailure)
 {
     const std::string path = getIniValue(marker.map, kSection, "file", "");
     dal::FileBillLoader file(path);
     if (!file.hasData() || fingerprint(file) != getIniValue(marker.map, kSection, "fingerprint", ""))
         return true;
+    announceFailure();
     file.setFailed(true);
     return file.finishBillFile(true);
 }
@@ -61,15 +62,16 @@ void setPendingMarker(const dal::IBillLoader& job, std::string_view documentNumb
 void clearPendingMarker()
 {
     if (const std::error_code reason = platform::removeFile(markerPath()))
-        LogLocator::get()->log(errc::kFileAccess, fmt::format("Cannot remove '{}': {}", markerPath(), reason.message()));
+        LogLocator::get()->log(errc::kFileAccess,
+                               fmt::format("Cannot remove '{}': {}", markerPath(), reason.message()));
 }
 
-void reportInterruptedDocument()
+void reportInterruptedDocument(const std::function<void()>& announceFailure)
 {
     if (!fileExists(markerPath()))
         return;
     const IniFile marker(markerPath());
-    const bool isPutAside = putJobFileAside(marker);
+    const bool isPutAside = putJobFileAside(marker, announceFailure);
     const std::string notice = interruptionNotice(getIniValue(marker.map, kSection, "number", ""));
     LogLocator::get()->log(errc::kUnexpected, notice);
     UiLocator::get()->notify(notice);

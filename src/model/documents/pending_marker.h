@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "intake/bill_loader.h"
@@ -15,6 +16,7 @@ void setPendingMarker(const dal::IBillLoader& job, std::string_view documentNumb
 void clearPendingMarker();
 
 /// For start-up: when a marker is found, its job file is put aside as a failed one and the operator is told.
-void reportInterruptedDocument();
+/// `announceFailure` is called while that file is still there: the POS looks for the result as soon as it is gone.
+void reportInterruptedDocument(const std::function<void()>& announceFailure);
 
 }  // namespace nolta::qm3100::bll

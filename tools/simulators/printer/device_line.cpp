@@ -41,6 +41,21 @@ void DeviceLine::resume()
     ::eventfd_read(interruption_.get(), &interruptions);
 }
 
+void DeviceLine::waitUntilQuiet()
+{
+    // The user may have been woken and not have run yet, so the descriptors themselves are asked.
+    std::unique_lock lock(mutex_);
+    awaitedChanged_.wait(lock,
+                         [this] { return !awaited_.empty() && ::poll(awaited_.data(), awaited_.size(), 0) == 0; });
+}
+
+void DeviceLine::setAwaited(std::vector<pollfd> awaited)
+{
+    const std::lock_guard lock(mutex_);
+    awaited_ = std::move(awaited);
+    awaitedChanged_.notify_all();
+}
+
 void DeviceLine::awaitHost()
 {
     input_.clear();
@@ -91,10 +106,13 @@ void DeviceLine::pause(std::chrono::milliseconds time)
 int DeviceLine::wait(int fd, short events, Timeout timeout, int rival)
 {
     std::array<pollfd, 3> watched{{{interruption_.get(), POLLIN, 0}, {fd, events, 0}, {rival, POLLIN, 0}}};
+    if (fd >= 0)
+        setAwaited({watched.begin(), watched.end()});
     while (::poll(watched.data(), watched.size(), timeout ? static_cast<int>(timeout->count()) : -1) < 0) {
         if (errno != EINTR)
             throw std::system_error(errno, std::generic_category(), "poll");
     }
+    setAwaited({});
     if (watched[0].revents != 0)
         throw SwitchedOff{};
     if (watched[1].revents == 0 && watched[2].revents != 0)

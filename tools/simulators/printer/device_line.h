@@ -1,12 +1,17 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+#include <poll.h>
 
 namespace sim {
 
@@ -26,7 +31,7 @@ private:
     int fd_ = -1;
 };
 
-/// The printer's end of its cable. Only `interrupt` may be called while another thread uses the line.
+/// The printer's end of its cable. Only `interrupt` and `waitUntilQuiet` are for other threads than its user.
 ///
 /// The device code is written as plain sequences of reads and writes; the three exceptions below leave them.
 class DeviceLine {
@@ -48,6 +53,9 @@ public:
     /// Makes every wait raise SwitchedOff, until `resume`.
     void interrupt();
     void resume();
+
+    /// Returns once the line's user is waiting for a host that has left it nothing to do.
+    void waitUntilQuiet();
 
     void awaitHost();
     void hangUp();
@@ -76,10 +84,15 @@ protected:
 
 private:
     void receiveMore(Timeout timeout);
+    void setAwaited(std::vector<pollfd> awaited);
 
     Descriptor interruption_;
     int host_ = -1;
     std::string input_;
+
+    std::mutex mutex_;
+    std::condition_variable awaitedChanged_;
+    std::vector<pollfd> awaited_;  ///< Empty while the line's user is at work, or in a pause of its own.
 };
 
 /// On a free port of 127.0.0.1. A new connection takes the place of an idle one.

@@ -41,6 +41,8 @@ void DeviceTurn::reach(PrinterFault::Moment moment)
 {
     if (fault(PrinterFault::Delay, moment))
         line_.pause(fault_->delay);
+    if (fault(PrinterFault::Late, moment))
+        line_.peek(1);
     if (fault(PrinterFault::Silence, moment))
         throw DeviceLine::Abandoned{};
     if (fault(PrinterFault::Drop, moment))

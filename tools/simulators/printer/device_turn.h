@@ -21,7 +21,7 @@ public:
     const PrinterFault* fault(PrinterFault::Kind kind) const;
     const PrinterFault* fault(PrinterFault::Kind kind, PrinterFault::Moment moment) const;
 
-    /// Lets a Delay, Silence or Drop strike that is set for this moment.
+    /// Lets a Delay, Late, Silence or Drop strike that is set for this moment.
     void reach(PrinterFault::Moment moment);
 
     /// A reply of a lock-step protocol: the host must have waited for it.

@@ -104,6 +104,13 @@ bool Printer::waitFor(std::string_view name, int number) const
     });
 }
 
+void Printer::waitUntilQuiet()
+{
+    const std::lock_guard lock(powerMutex_);
+    if (thread_.joinable())
+        line_->waitUntilQuiet();
+}
+
 int Printer::connections() const
 {
     const std::lock_guard lock(mutex_);

@@ -63,6 +63,9 @@ public:
     int count(std::string_view name = "") const;
     /// Waits until `number` such exchanges have ended. Needed only for requests that get no answer.
     [[nodiscard]] bool waitFor(std::string_view name, int number = 1) const;
+    /// Waits until the printer has dealt with all that it has received: nothing more will come from it unasked.
+    void waitUntilQuiet();
+
     int connections() const;
     /// Where the host broke the protocol. Meaningful as long as no fault was injected.
     std::vector<std::string> violations() const;

@@ -17,6 +17,7 @@ struct PrinterFault {
         Corrupt,     ///< A checksum does not match, in whichever direction the data go; else the reply is garbled.
         Split,       ///< Every reply arrives in three pieces, `delay` apart.
         Delay,       ///< The reply comes `delay` late.
+        Late,        ///< The reply comes only when the host has given up on it and sends something else.
         Truncate,    ///< Only the first half of the last reply arrives.
         Silence,     ///< No reply comes.
         Drop,        ///< The connection is closed, or the serial adapter is pulled and plugged in again.

@@ -1,0 +1,253 @@
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+#include <sqlite3.h>
+
+#include "promise/trial.h"
+#include "support/file_size_limit.h"
+
+namespace nolta::test {
+namespace {
+
+using namespace std::chrono_literals;
+using sim::EkasaFault;
+using sim::PrinterFamily;
+using sim::PrinterFault;
+using sim::PrinterLink;
+using testing::HasSubstr;
+
+/// A fault that passes is met by an operator who tries again, and one that lasts by an operator who gives up.
+enum class Span { Once, Lasting };
+
+/// The circumstances of the sale that meets the fault.
+struct Scene {
+    const char* name;
+    sim::ShopOptions shop{};
+    void (*prepare)(Trial&) = [](Trial&) {};
+    int itemCount = 1;
+};
+
+void PrintTo(const Scene& scene, std::ostream* out)
+{
+    *out << scene.name;
+}
+
+void cutServerOff(Trial& trial)
+{
+    trial.server().setFault(EkasaFault::unreachable());
+}
+
+void leaveOfflineDocument(Trial& trial)
+{
+    cutServerOff(trial);
+    trial.sell();
+    trial.server().setFault(EkasaFault::none());
+}
+
+void leaveRejectedDocument(Trial& trial)
+{
+    leaveOfflineDocument(trial);
+    trial.server().setFaultAt(2, EkasaFault::reject(-12));
+    trial.sell();
+}
+
+const Scene kReceipt{"Receipt"};
+const Scene kResending{"Resending", {}, leaveOfflineDocument};
+const Scene kCorrection{"Correction", {}, leaveRejectedDocument};
+
+const Scene kScenes[] = {
+    kReceipt,
+    kResending,
+    kCorrection,
+    {"Serial", {.link = PrinterLink::Serial}},
+    {"Offline", {}, cutServerOff},
+    {"KeyExchangeAndIdentity", {.settings = {{"PRINTER", {{"releaseSocket", "1"}}}}}, [](Trial& t) { t.restart(); }},
+    {.name = "SplitRecords", .itemCount = 110},
+    {"Px3100", {.printer = PrinterFamily::Px3100}},
+    {"Px3100Serial", {.printer = PrinterFamily::Px3100, .link = PrinterLink::Serial}},
+};
+
+struct Way {
+    std::string name;
+    PrinterFault fault;
+};
+
+std::vector<Way> waysOfThePrinter()
+{
+    constexpr int kPrinterPortFailed = 0x4550;  // Unlike the default status, not one that is repeated unasked.
+    std::vector<Way> ways = {
+        {"Split", {.kind = PrinterFault::Split, .delay = 1ms}},
+        {"Delay", {.kind = PrinterFault::Delay, .delay = 1ms}},
+        {"Truncate", {.kind = PrinterFault::Truncate}},
+        {"Replace", {.kind = PrinterFault::Replace, .reply = "\xFF noise \x03"}},
+        {"Busy", {.kind = PrinterFault::Busy}},
+        {"OutOfPaper", {.kind = PrinterFault::OutOfPaper}},
+    };
+    for (const auto moment : {PrinterFault::BeforeActing, PrinterFault::AfterActing}) {
+        const std::string when = moment == PrinterFault::BeforeActing ? " before acting" : " after acting";
+        ways.push_back({"Refuse" + when, {PrinterFault::Refuse, moment}});
+        ways.push_back(
+            {"Refuse firmly" + when, {.kind = PrinterFault::Refuse, .moment = moment, .status = kPrinterPortFailed}});
+        ways.push_back({"Corrupt" + when, {PrinterFault::Corrupt, moment}});
+        ways.push_back({"Late" + when, {PrinterFault::Late, moment}});
+        ways.push_back({"Silence" + when, {PrinterFault::Silence, moment}});
+        ways.push_back({"Drop" + when, {PrinterFault::Drop, moment}});
+    }
+    return ways;
+}
+
+/// Lets the fault strike the sale's first exchange, then the second and so on. Returns how many it has struck.
+int failEachExchange(const Scene& scene, PrinterFault fault, Span span)
+{
+    Trial trial(scene.shop);
+    trial.recover();
+    fault.times = span == Span::Once ? 1 : PrinterFault::kAlways;
+    for (;; ++fault.skip) {
+        scene.prepare(trial);
+        trial.printer().waitUntilQuiet();
+        const int struck = trial.printer().count() + fault.skip;
+        trial.printer().inject(fault);
+        trial.screen.yesAnswers = span == Span::Once ? 1 : 0;
+        trial.sell(scene.itemCount);
+
+        trial.printer().waitUntilQuiet();
+        const std::vector<std::string> exchanges = trial.printer().exchangeNames();
+        const bool hasStruck = struck < std::ssize(exchanges);
+        SCOPED_TRACE(fmt::format("at exchange {}, {}", fault.skip, hasStruck ? exchanges[struck] : "which never came"));
+        const Fate fate = trial.recover();
+        if (!hasStruck) {
+            EXPECT_EQ(fate, Fate::Stands);
+            return fault.skip;
+        }
+    }
+}
+
+class PrinterFaults : public testing::TestWithParam<std::tuple<Scene, Span>> {};
+
+TEST_P(PrinterFaults, KeepThePromise)
+{
+    const auto& [scene, span] = GetParam();
+    int cases = 0;
+    for (const Way& way : waysOfThePrinter()) {
+        SCOPED_TRACE(way.name);
+        cases += failEachExchange(scene, way.fault, span);
+    }
+    fmt::print("{} cases\n", cases);
+}
+
+std::string nameOf(const testing::TestParamInfo<std::tuple<Scene, Span>>& test)
+{
+    return fmt::format("{}{}", get<Scene>(test.param).name, get<Span>(test.param) == Span::Once ? "Once" : "Lasting");
+}
+
+INSTANTIATE_TEST_SUITE_P(, PrinterFaults,
+                         testing::Combine(testing::ValuesIn(kScenes), testing::Values(Span::Once, Span::Lasting)),
+                         nameOf);
+
+void setServerTimeout(Trial& trial, int milliseconds)
+{
+    trial.config().eet.setResponseTimeout(milliseconds);
+    trial.model().reloadConfiguration();
+    trial.model().setListening(true);
+}
+
+/// The `n`-th request from now is the first to meet the fault.
+void injectAt(sim::EkasaServer& server, int n, EkasaFault fault, Span span)
+{
+    if (span == Span::Once)
+        return server.setFaultAt(n, fault);
+    for (int earlier = 1; earlier < n; ++earlier)
+        server.setFaultAt(earlier, EkasaFault::none());
+    server.setFault(fault);
+}
+
+class ServerFaults : public PrinterFaults {};
+
+TEST_P(ServerFaults, KeepThePromise)
+{
+    const auto& [scene, span] = GetParam();
+    const EkasaFault faults[] = {
+        EkasaFault::unreachable(),  EkasaFault::stall(),        EkasaFault::dropAnswer(),   EkasaFault::garbage(),
+        EkasaFault::reject(-1),     EkasaFault::reject(-12),    EkasaFault::reject(-104),   EkasaFault::reject(-107),
+        EkasaFault::httpError(400), EkasaFault::httpError(499), EkasaFault::httpError(500), EkasaFault::httpError(503),
+    };
+    Trial trial(scene.shop);
+    scene.prepare(trial);
+    const std::size_t before = trial.server().requests().size();
+    trial.sell();
+    const auto requestCount = static_cast<int>(trial.server().requests().size() - before);
+    ASSERT_EQ(trial.recover(), Fate::Stands);
+
+    for (const EkasaFault fault : faults) {
+        for (int n = 1; n <= requestCount; ++n) {
+            SCOPED_TRACE(
+                fmt::format("kind {} with code {} at request {}", static_cast<int>(fault.kind), fault.code, n));
+            scene.prepare(trial);
+            const bool stalls = fault.kind == EkasaFault::Kind::Stall;
+            if (stalls)
+                setServerTimeout(trial, EetSettings::kShortestTimeout);
+            injectAt(trial.server(), n, fault, span);
+            trial.sell();
+            if (stalls)
+                setServerTimeout(trial, EetSettings::kLongestTimeout);
+            trial.recover();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ServerFaults,
+                         testing::Combine(testing::Values(kReceipt, kResending, kCorrection),
+                                          testing::Values(Span::Once, Span::Lasting)),
+                         nameOf);
+
+// The sizes let ever more be written: nothing, the marker, the status files, the eKasa messages, a part of the row.
+TEST(FullDisk, KeepsThePromise)
+{
+    for (const Scene& scene : {kReceipt, kResending, Scene{"Px3100", {.printer = PrinterFamily::Px3100}}}) {
+        Trial trial(scene.shop);
+        std::set<Fate> fates;
+        for (const rlim_t bytes : {0, 100, 200, 400, 2'000, 10'000, 40'000, 100'000, 1'000'000}) {
+            SCOPED_TRACE(fmt::format("{} with files of {} bytes", scene.name, bytes));
+            scene.prepare(trial);
+            std::optional<FileSizeLimit> limit;
+            trial.sell(1, [&] { limit.emplace(bytes); });
+            limit.reset();
+            fates.insert(trial.recover());
+        }
+        EXPECT_THAT(fates, testing::IsSupersetOf({Fate::Refused, Fate::Stands}));
+    }
+}
+
+TEST(FullDisk, ADatabaseThatCouldNotBeOpenedIsTriedAgainByTheNextSale)
+{
+    Trial trial;
+    std::optional<FileSizeLimit> limit;
+    const Sale unrecorded = trial.sell(1, [&] { limit.emplace(2'000); });
+    limit.reset();
+    const Sale next = trial.sell();
+    EXPECT_EQ(Audit(trial).judge(unrecorded), Fate::InDoubt);
+    EXPECT_EQ(Audit(trial).judge(next), Fate::Stands);
+}
+
+TEST(LockedDatabase, KeepsThePromise)
+{
+    Trial trial;
+    trial.sell();
+    sqlite3* handle = nullptr;
+    sqlite3_open(trial.sandbox.path("Sales/sales.db").c_str(), &handle);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> otherProgram(handle, sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const Sale sale = trial.sell();
+    otherProgram.reset();
+    EXPECT_FALSE(sale.failed);
+    EXPECT_THAT(sale.told, HasSubstr("Doklad 25031400002 platí, ale chýba v uzávierkach"));
+    EXPECT_EQ(trial.recover(), Fate::InDoubt);
+}
+
+}  // namespace
+}  // namespace nolta::test

@@ -1,0 +1,94 @@
+#include "promise/trial.h"
+
+#include <utility>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
+#include "foundation/text.h"
+
+namespace nolta::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+sim::ShopOptions forTrials(sim::ShopOptions options)
+{
+    options.settings["EET"].insert({"responseTimeout", "60000"});
+    options.settings["GENERAL"].insert({"deleteInfo", "0"});  // An earlier result is then there to be mistaken.
+    return options;
+}
+
+}  // namespace
+
+Trial::Trial(sim::ShopOptions options) : Till(forTrials(std::move(options)))
+{
+    // Once the printer is quiet, waiting longer for it would change nothing. So a silence costs next to no time, and
+    // a printer that is merely slow, on a loaded machine, is never given up on.
+    clock.setTimeoutRule([this](std::chrono::milliseconds timeout) {
+        printer().waitUntilQuiet();
+        return timeout / 2000;
+    });
+    start();
+}
+
+Trial::~Trial()
+{
+    host.reset();
+    clock.setTimeoutRule({});
+}
+
+Sale Trial::sell(int itemCount, const std::function<void()>& meanwhile)
+{
+    Sale sale(++serial_, itemCount);
+    const int billsEnded = screen.billsEnded;
+    const int yesAnswers = screen.yesAnswers;
+    sale.handOver(sandbox);
+    if (meanwhile)
+        meanwhile();
+    if (!model().isAccepting())
+        throw std::runtime_error("No job is taken. The operator saw: " + takeTold());
+    runUntil([&] { return screen.billsEnded > billsEnded; });
+    runUntilIdle();
+
+    EXPECT_FALSE(sandbox.exists("blocek.txt") || sandbox.exists("pending.ini"));
+    sale.readResult(sandbox);
+    sale.told = takeTold();
+    sale.repetitions = yesAnswers - std::max<int>(screen.yesAnswers.exchange(0), 0);
+    for (Sale& earlier : sales_)
+        earlier.told += sale.told;  // An offline document is sent, and may come to grief, after a later one.
+    return sales_.emplace_back(std::move(sale));
+}
+
+Fate Trial::recover()
+{
+    printer().waitUntilQuiet();
+    printer().clearFaults();
+    server().setFault(sim::EkasaFault::none());
+    host->connectPrinter();
+    EXPECT_EQ(takeTold(), "") << "on reconnecting";
+
+    const std::vector<Sale> tried = std::exchange(sales_, {});
+    const Sale next = sell();
+    sales_.clear();
+
+    const Audit audit(*this);
+    Fate fate = Fate::Stands;
+    for (const Sale& sale : tried)
+        fate = audit.judge(sale);
+    EXPECT_EQ(audit.judge(next), Fate::Stands) << "The next job: " << next.told;
+    audit.checkBooks();
+    return fate;
+}
+
+std::string Trial::takeTold()
+{
+    std::string told;
+    for (const Coded& error : screen.errors.take())
+        told += fmt::format("{} {}\n", error.code, error.text);
+    for (const std::string& notice : screen.notices.take())
+        told += notice + '\n';
+    return cp1250ToUtf8(told);
+}
+
+}  // namespace nolta::test
