@@ -102,13 +102,17 @@ std::optional<MainThread::Call> MainThread::takeCall()
 
 void MainThread::serveCalls()
 {
-    while (std::optional<Call> call = takeCall()) {
-        try {
-            (*call->task)();
-            call->ran.set_value(true);
-        } catch (...) {
-            call->ran.set_exception(std::current_exception());
-        }
+    while (std::optional<Call> call = takeCall())
+        call->run();
+}
+
+void MainThread::Call::run()
+{
+    try {
+        (*task)();
+        ran.set_value(true);
+    } catch (...) {
+        ran.set_exception(std::current_exception());
     }
 }
 

@@ -52,6 +52,8 @@ protected:
 
 private:
     struct Call {
+        void run();
+
         const Task* task;
         std::promise<bool> ran;
     };

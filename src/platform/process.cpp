@@ -7,6 +7,7 @@
 #include <mutex>
 #include <sstream>
 
+#include <fmt/core.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -44,13 +45,14 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
             entries.push_back(entry);
     }
     for (const auto& [name, value] : variables)
-        entries.push_back(name + '=' + value);
+        entries.push_back(fmt::format("{}={}", name, value));
     return entries;
 }
 
 std::vector<char*> nullTerminated(std::vector<std::string>& texts)
 {
     std::vector<char*> pointers;
+    pointers.reserve(texts.size() + 1);
     for (std::string& text : texts)
         pointers.push_back(text.data());
     pointers.push_back(nullptr);

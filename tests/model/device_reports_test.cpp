@@ -46,6 +46,7 @@ TEST_F(DeviceReports, EachDocumentIsFollowedByASignedStatus)
     EXPECT_THAT(till.run(sale()), IsEmpty());
     const nlohmann::json first = awaitReport("/rdm/v1/status");
     EXPECT_EQ(first.at("report"), "status");
+    EXPECT_EQ(first.at("serialNumber"), "0102030405060708090a0b0c0d0e0f10");
     EXPECT_EQ(first.at("cashCode"), "88820201234560001");
     EXPECT_EQ(first.at("taxpayer").at("name"), "Žltý kôň s.r.o.");
     EXPECT_EQ(first.at("taxpayer").at("dic"), "2020123456");

@@ -159,12 +159,13 @@ std::string graphicsMemory(std::string_view statusText)
     });
 }
 
-std::string chduInfoMembers(const CHDU::Info& info, const StoredIdentity& identity, const Configuration& config)
+std::string chduInfoMembers(const CHDU::Info& info, std::string_view serialText, const StoredIdentity& identity,
+                            const Configuration& config)
 {
     return inOrder({
         {"name", quote(kChduModelName)},
         {"printerReady", info.status == kIdle},
-        {"serialNumber", quote(CHDU::toGroupedHex(info.serialNumber))},
+        {"serialNumber", quote(serialText)},
         {"spaceTotal", info.capacity},
         {"spaceFree", info.freeCapacity},
         {"version", quote(info.chduVersion)},
@@ -207,14 +208,15 @@ std::string address(const EKasa::PhysicalAddress& place)
 
 std::string buildChduInfoJson(const CHDU::Info& info, const StoredIdentity& identity, const Configuration& config)
 {
-    return '{' + chduInfoMembers(info, identity, config) + '}';
+    return '{' + chduInfoMembers(info, CHDU::toGroupedHex(info.serialNumber), identity, config) + '}';
 }
 
 std::string buildDeviceReportJson(dal::ReportKind kind, const CHDU::Info& info, const EKasa::Identity& identity,
                                   std::time_t certificateExpiry, const Configuration& config)
 {
     const EKasa::OrganizationUnit& shop = identity.organizationUnit();
-    std::string members = chduInfoMembers(info, {shop.cashRegisterCode(), certificateExpiry}, config);
+    std::string members =
+        chduInfoMembers(info, CHDU::toHexText(info), {shop.cashRegisterCode(), certificateExpiry}, config);
     members += ',' + inOrder({
                          {"report", quote(dal::reportName(kind))},
                          {"dateTime", quote(currentDateTime())},
