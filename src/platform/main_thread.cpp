@@ -90,20 +90,14 @@ void MainThread::shutDown()
         call.ran.set_value(false);
 }
 
-std::optional<MainThread::Call> MainThread::takeCall()
-{
-    const std::lock_guard lock(mutex_);
-    if (calls_.empty())
-        return std::nullopt;
-    Call call = std::move(calls_.front());
-    calls_.pop_front();
-    return call;
-}
-
 void MainThread::serveCalls()
 {
-    while (std::optional<Call> call = takeCall())
-        call->run();
+    for (std::unique_lock lock(mutex_); !calls_.empty(); lock.lock()) {
+        Call call = std::move(calls_.front());
+        calls_.pop_front();
+        lock.unlock();  // The call may wait for another one.
+        call.run();
+    }
 }
 
 void MainThread::Call::run()

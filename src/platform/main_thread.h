@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 namespace nolta::platform {
@@ -58,7 +57,6 @@ private:
         std::promise<bool> ran;
     };
 
-    std::optional<Call> takeCall();
     void serveCalls();
 
     const std::thread::id id_ = std::this_thread::get_id();
