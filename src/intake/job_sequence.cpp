@@ -37,6 +37,11 @@ bool JobSequence::isNonReceipt() const
     return isCommand() || hasLetterOf(code_, kControlLetters) || hasLetterOf(code_, kTextDocumentLetters);
 }
 
+bool JobSequence::isNumberedDocument() const
+{
+    return matchesAny(*this, {kEscb, kEscB, kEscV, kEscv});
+}
+
 bool JobSequence::isReplyCommand() const
 {
     return matchesAny(*this, {kEscBang, kEscU, kEscQ, kEscq, kEscC, kEscPlus});

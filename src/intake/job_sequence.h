@@ -17,6 +17,8 @@ public:
     bool isCommand() const;
     /// A command, a control command or a text printout: anything that is not for the tax authority.
     bool isNonReceipt() const;
+    /// A receipt, an invoice payment, a deposit or a withdrawal: the documents that are given a number.
+    bool isNumberedDocument() const;
     /// The answer is framed or, with `isRawReplyCommand`, one byte.
     bool isReplyCommand() const;
     bool isRawReplyCommand() const;

@@ -79,9 +79,7 @@ void Receipt::setSendingCount(int count)
 std::size_t Receipt::afterKindRecord() const
 {
     const std::string& record = markedInvalid_ ? kEscN : sequence.code();
-    const bool isKindRecord =
-        markedInvalid_ || record == kEscb || record == kEscB || record == kEscV || record == kEscv;
-    const std::size_t at = isKindRecord ? text.find(record) : npos;
+    const std::size_t at = markedInvalid_ || sequence.isNumberedDocument() ? text.find(record) : npos;
     return at == npos ? npos : at + record.size();
 }
 

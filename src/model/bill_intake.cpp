@@ -28,9 +28,12 @@ BillIntake::Hold::~Hold()
 
 void BillIntake::open(const dal::BillCallbacks& callbacks)
 {
-    close();  // The old listener may hold the port.
     change([&] {
-        auto listener = dal::createBillListener(configurationLocator().listenerConfig(), callbacks);
+        Configuration& config = configurationLocator();
+        if (listener_ && listener_->shouldOutlast(config))
+            return;
+        listener_.reset();  // It may hold the port.
+        auto listener = dal::createBillListener(config.listenerConfig(), callbacks);
         if (listener)
             listener->start();  // Only the first start can fail, so let it fail here.
         listener_ = std::move(listener);

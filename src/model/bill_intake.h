@@ -28,7 +28,8 @@ public:
         BillIntake* intake_;
     };
 
-    /// Replaces the listener by the configured one, or by none. Raises -1240 when its port cannot be opened.
+    /// Replaces the listener by the configured one, or by none. A TCP listener whose settings are unchanged stays,
+    /// with its client and its waiting jobs. Raises -1240 when the port cannot be opened.
     void open(const dal::BillCallbacks& callbacks);
     void close();
 

@@ -4,8 +4,8 @@
 #include "foundation/lang.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
+#include "intake/listeners/bill_listener.h"
 #include "output/scripts.h"
-#include "platform/files.h"
 #include "platform/process.h"
 #include "settings/file_config_storage.h"
 #include "ui/common/application.h"
@@ -43,14 +43,6 @@ void runStartScript()
         platform::runScript({.program = script, .workingFolder = getExeDirectory()});
 }
 
-void removeStaleJob(const Configuration& config)
-{
-    if (!config.billDelete)
-        return;
-    if (const std::error_code failure = platform::removeFile(config.paths.inputPath))
-        LogLocator::get()->log(errc::kFileAccess, config.paths.inputPath + ": " + failure.message());
-}
-
 /// A logout or Ctrl-C closes the program as the operator would, so a bill in progress is finished.
 void runUntilClosed(TformMain& formMain)
 {
@@ -79,7 +71,7 @@ void run()
     dal::writeMissingScripts();
     runGuarded(runStartScript);
     const bool isConfigured = loadSettings();  // The script may have changed them.
-    removeStaleJob(config);
+    dal::removeStaleJob(config);
     if (!isConfigured)
         showInformation(translated("noConfigMsg", "Please configure application"));
 

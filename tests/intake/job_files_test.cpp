@@ -146,12 +146,9 @@ TEST_F(JobFiles, ListenerTakesPrefixedFilesByNameAndOffersADroppedOneAgain)
 
 TEST_F(JobFiles, StoppedListenerDeliversOnlyOnRequest)
 {
-    sandbox_.config().billDelete = true;
     sandbox_.config().deas = sandbox_.config().timerListener.deas = true;
-    sandbox_.write("blocek.txt", "stale");
     createListener();
     listener_->stop();
-    EXPECT_FALSE(sandbox_.exists("blocek.txt"));
 
     sandbox_.write("blocek.txt", kJob);
     runAWhile();
@@ -162,13 +159,14 @@ TEST_F(JobFiles, StoppedListenerDeliversOnlyOnRequest)
     EXPECT_EQ(nextBill()->data(), kJob);
 }
 
-TEST_F(JobFiles, NothingIsDeletedAsStaleWhileNoBillWaits)
+TEST_F(JobFiles, StaleJobIsRemovedOnlyWhenSoConfigured)
 {
-    sandbox_.config().billDelete = true;
-    sandbox_.config().timerListener.prefix = "job";
-    sandbox_.write("blocek.txt", "without the prefix");
-    createListener();
-    EXPECT_TRUE(sandbox_.exists("blocek.txt"));
+    sandbox_.write("blocek.txt", kJob);
+    for (const bool billDelete : {false, true}) {
+        sandbox_.config().billDelete = billDelete;
+        removeStaleJob(sandbox_.config());
+        EXPECT_EQ(sandbox_.exists("blocek.txt"), !billDelete);
+    }
 }
 
 TEST_F(JobFiles, TerminateFileEndsTheProgram)

@@ -179,6 +179,20 @@ TEST_F(TcpListener, DropsAnOversizedJobThroughItsEnd)
     EXPECT_EQ(log_.entries.all().size(), 1U);
 }
 
+TEST_F(TcpListener, OutlastsNewSettingsUnlessItsOwnHaveChanged)
+{
+    createListener();
+    const auto outlasts = [this](auto change) {
+        Configuration changed = sandbox_.config();
+        change(changed);
+        return listener_->shouldOutlast(changed);
+    };
+    EXPECT_TRUE(outlasts([](Configuration& c) { c.outWidth = 32; }));
+    EXPECT_FALSE(outlasts([](Configuration& c) { c.listenerType = ListenerType::Folder; }));
+    EXPECT_FALSE(outlasts([](Configuration& c) { c.tcpListener.port = 12001; }));
+    EXPECT_FALSE(outlasts([](Configuration& c) { c.tcpListener.addPeer("10.0.0.1", false); }));
+}
+
 TEST_F(TcpListener, ReportsATakenPort)
 {
     const platform::TcpServer other(0);

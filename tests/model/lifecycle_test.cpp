@@ -101,6 +101,39 @@ TEST(Reloading, ChangesWhatHasChangedAndKeepsTheConnectionOtherwise)
     till.model().setListening(true);
 }
 
+TEST(Reloading, AWaitingJobFileIsNotTakenForAStaleOne)
+{
+    Till till;
+    till.config().billDelete = true;
+    till.start();
+    till.model().setListening(false);
+    till.sandbox.write("blocek.txt", sale());
+
+    till.model().reloadConfiguration();
+    till.model().setListening(true);
+    till.runUntil([&] { return !till.sandbox.exists("blocek.txt"); });
+    EXPECT_THAT(till.journal(), ElementsAre("XO 1"));
+}
+
+TEST(Reloading, ATcpClientKeepsItsConnectionAndItsWaitingJob)
+{
+    Till till;
+    till.config().listenerType = ListenerType::Tcp;
+    till.config().tcpWelcomeMsg = true;
+    till.start();
+    till.model().setListening(false);
+    PosConnection pos = PosConnection::toPort(till.shop.listenerPort());
+    pos.send(sale() + "\033I\033e");
+    till.runUntil([&] { return pos.available() > 0; });
+    EXPECT_EQ(pos.take(), "RK3100 1");
+
+    till.model().reloadConfiguration();
+    till.model().setListening(true);
+    till.runUntil([&] { return pos.available() > 0; });
+    EXPECT_THAT(pos.take(), testing::StartsWith("1\r\n"));
+    EXPECT_THAT(till.journal(), ElementsAre("XO 1"));
+}
+
 TEST(Reloading, ATrialOfOtherSettingsLeavesThePrinterWorking)
 {
     Till till({.link = sim::PrinterLink::Serial});

@@ -10,6 +10,7 @@
 #include "foundation/lang.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "intake/listeners/bill_listener.h"
 #include "model/error_policy.h"
 #include "output/pdf/headless_graphics.h"
 #include "output/scripts.h"
@@ -85,5 +86,6 @@ int main()
     Lang::loadLanguage(configurationLocator().lang);
     if (!isConfigured)
         printLine(Lang::translate("noConfigMsg", "Please configure application"));
+    qm3100::dal::removeStaleJob(configurationLocator());
     return serve();
 }

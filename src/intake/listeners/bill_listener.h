@@ -8,6 +8,7 @@
 
 namespace nolta {
 class FmException;
+struct Configuration;
 struct ListenerConfig;
 }  // namespace nolta
 
@@ -36,9 +37,17 @@ public:
     /// once, so start it only when a bill will be taken.
     virtual void start() = 0;
     virtual void stop() = 0;
+
+    /// Whether to keep this listener once those settings apply. Only one that holds jobs and connections of its own,
+    /// which a new listener would not find, has reason to stay.
+    virtual bool shouldOutlast(const Configuration& /*settings*/) const { return false; }
 };
 
 /// The folder or the TCP listener, as the settings say; null without settings.
 std::unique_ptr<IBillListener> createBillListener(const ListenerConfig* config, BillCallbacks callbacks);
+
+/// With `billDelete` set, deletes the job file that an earlier run has left. Call it once, at the program's start:
+/// at any later time the file is a job that the POS is waiting for. A failure is logged.
+void removeStaleJob(const Configuration& config);
 
 }  // namespace nolta::qm3100::dal

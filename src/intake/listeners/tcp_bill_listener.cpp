@@ -1,6 +1,7 @@
 #include "intake/listeners/tcp_bill_listener.h"
 
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include <fmt/core.h>
@@ -10,6 +11,7 @@
 #include "foundation/log.h"
 #include "platform/code_page.h"
 #include "platform/main_thread.h"
+#include "settings/configuration.h"
 
 namespace nolta::qm3100::dal {
 namespace {
@@ -71,6 +73,15 @@ void TcpBillListener::start()
         thread_ = std::thread(&TcpBillListener::serve, this);
     }
     active_ = true;
+}
+
+bool TcpBillListener::shouldOutlast(const Configuration& settings) const
+{
+    const auto used = [](const TcpListenerConfig& tcp) {
+        return std::tie(tcp.port, tcp.disconnectTime, tcp.filtering, tcp.peers);
+    };
+    return settings.listenerType == ListenerType::Tcp && settings.tcpWelcomeMsg == welcome_ &&
+           used(settings.tcpListener) == used(config_);
 }
 
 std::uint16_t TcpBillListener::port() const

@@ -32,6 +32,8 @@ public:
     void reply(std::string_view text) override;
     void start() override;
     void stop() override { active_ = false; }
+    /// True while none of the settings that it uses has changed.
+    bool shouldOutlast(const Configuration& settings) const override;
 
     /// The port it listens on; 0 before the first start.
     std::uint16_t port() const;

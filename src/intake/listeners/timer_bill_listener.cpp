@@ -10,7 +10,6 @@
 #include "intake/file_bill_loader.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
-#include "settings/configuration.h"
 
 namespace nolta::qm3100::dal {
 
@@ -22,8 +21,6 @@ TimerBillListener::TimerBillListener(std::string inputPath, std::chrono::millise
       callbacks_(std::move(callbacks)),
       timer_(interval, [this] { onTimer(); })
 {
-    if (configurationLocator().billDelete && findBill())
-        std::ignore = platform::removeFile(inputPath_);
     timer_.start();
 }
 

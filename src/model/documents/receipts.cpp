@@ -3,7 +3,6 @@
 #include "ekasa/client/client.h"
 #include "ekasa/model/location.h"
 #include "ekasa/model/receipt_data.h"
-#include "foundation/escape_codes.h"
 #include "foundation/text.h"
 #include "model/documents/chdu_records.h"
 #include "model/documents/numbering.h"
@@ -17,13 +16,6 @@
 
 namespace nolta::qm3100::bll {
 namespace {
-
-/// Whether a printer gives the job a number of its own.
-bool isNumbered(const be::Receipt& document)
-{
-    const std::string& code = document.sequence.code();
-    return code == kEscb || code == kEscB || code == kEscV || code == kEscv;
-}
 
 /// Not by the UID, which an offline document gets later.
 bool isSameDocument(const be::FullInfo& one, const be::FullInfo& other)
@@ -122,14 +114,14 @@ void NoltaModel::processDocument3100(Bill& bill)
     if (info.record.errCode < 0)
         throw rejection(info.record.errCode, "Tlačiareň doklad odmietla."_cp1250);
     // A job that is lost on the line raises nothing, and the printer then tells of the document before it.
-    if (isNumbered(document) && isSameDocument(info.record, before)) {
+    if (document.sequence.isNumberedDocument() && isSameDocument(info.record, before)) {
         throw FmException(
             errc::kPrinterSilent,
             "Tlačiareň nepotvrdila prijatie dokladu. Posledný doklad v nej je "_cp1250 + before.billNumber);
     }
     bill.stands = true;
     setLastDocument(info);
-    if (config_.billPrinterCopy && isNumbered(document))
+    if (config_.billPrinterCopy && document.sequence.isNumberedDocument())
         checkPrintedCopy();
 }
 
