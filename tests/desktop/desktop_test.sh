@@ -34,12 +34,12 @@ check() { "$@" || { echo "Failed: $*" >&2; return 1; }; }
 picture() { [[ -z ${RK3100_SCREENSHOTS:-} ]] || { sleep 1; import -window root "$RK3100_SCREENSHOTS/desktop-$1.png"; }; }
 window() { xdotool search --onlyvisible --name "^$1\$"; }
 has_focus() { [[ $(xdotool getactivewindow getwindowname) == "$1" ]]; }
-hints_have() { xprop -id "$1" | grep -q "$2"; }
 tray_icon() { xwininfo -name panel -tree | awk '/"rk3100":/ { print $1; found = 1 } END { exit !found }'; }
 
+# The menu has no name. It is the one tall window that bypasses the window manager.
 menu_is_open() {
     for id in $(xdotool search --onlyvisible --class rk3100); do
-        hints_have "$id" _NET_WM_WINDOW_TYPE_POPUP_MENU && return
+        [[ $(xwininfo -id "$id") =~ Height:\ [0-9]{3}.*Redirect\ State:\ yes ]] && return
     done
     return 1
 }
