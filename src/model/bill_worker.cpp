@@ -141,7 +141,7 @@ void NoltaModel::concludeBill(Bill& bill)
     bill.errors.attempt([&] {
         finishJobFile(bill, config_);
         if (bill.isDocument())
-            clearPendingMarker();
+            clearPendingMarker(*bill.loader);
     });
 }
 

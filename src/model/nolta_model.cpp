@@ -39,11 +39,11 @@ NoltaModel::NoltaModel(ModelCallbacks callbacks)
     client_ = std::make_unique<EKasa::Client>();
     applyConfiguration();
     configureEkasaClient(false);
-    reportInterruptedDocument([this] {
+    platform::sleepFor(std::chrono::milliseconds(config_.appDelay));  // The job folder may not be there before.
+    reportInterruptedDocuments([this] {
         setLastDocumentFailed(errc::kUnexpected);
         Errors().attempt([this] { writeInfoFiles(); });  // Connecting the printer writes them again, and reports.
     });
-    platform::sleepFor(std::chrono::milliseconds(config_.appDelay));
     openListener();
     registerWindowMessage(config_.messages.idMessage);  // Last: from here on the main thread calls in.
 }

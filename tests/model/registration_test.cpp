@@ -210,6 +210,18 @@ TEST_F(Registration, ARefusedRecordIsRetriedOnlyWhenTheOperatorSaysSo)
     EXPECT_FALSE(model().isAccepting());
 }
 
+TEST_F(Registration, AJobFileThatCannotBePutAsideStaysMarkedWhileOtherDocumentsPass)
+{
+    sandbox.write("blocek.err/in the way", "");
+    server().setFaultAt(1, EkasaFault::garbage());
+    EXPECT_THAT(run(sale()), ElementsAre(-1018, -999));
+    EXPECT_THAT(lastError, HasSubstr("blocek.txt"));
+
+    ASSERT_TRUE(model().submitPrintJob(exampleJob("deposit.txt")));
+    runUntilIdle();
+    EXPECT_THAT(sandbox.read("pending.ini"), HasSubstr("blocek.txt"));
+}
+
 TEST_F(Registration, AJobThatWasUnderWayAtACrashIsNotTakenAgain)
 {
     // What a crash would leave at the moment when the server has the request.

@@ -137,10 +137,8 @@ NoltaModel::Resent NoltaModel::recordResending(const be::Receipt& document, cons
         chdu().writeXRAppended(identifier, messagesOf(document));
         return Resent::StillOffline;
     }
-    // The row comes first: once the CHDU has the record, nothing would bring the document up again.
-    Errors rowErrors;
     if (isRegistered)
-        rowErrors.attempt([&] { recordIdentifier(document); });
+        recordIdentifier(document);
     try {
         writeRecord(chdu(), document, isRegistered ? RecordKind::Resent : RecordKind::Rejected);
         if (!isRegistered) {
@@ -150,8 +148,6 @@ NoltaModel::Resent NoltaModel::recordResending(const be::Receipt& document, cons
     } catch (const std::exception& error) {
         throw withNote(error, registrationNote(document));
     }
-    if (!rowErrors.empty())
-        throw rowErrors.first();
     return Resent::Registered;
 }
 

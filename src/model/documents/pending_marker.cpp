@@ -14,11 +14,18 @@
 namespace nolta::qm3100::bll {
 namespace {
 
-constexpr char kSection[] = "DOCUMENT";
+constexpr char kSectionWithoutFile[] = "DOCUMENT";
 
 std::string markerPath()
 {
     return programFile("pending.ini");
+}
+
+/// Each job file has a section of its own, so that one which could not be removed stays marked while others pass.
+std::string sectionOf(const dal::IBillLoader& job)
+{
+    const auto* file = dynamic_cast<const dal::FileBillLoader*>(&job);
+    return file ? "FILE " + OpenSSL::sha256(file->path()) : kSectionWithoutFile;
 }
 
 /// The time tells this job from the next one of a customer who buys the same.
@@ -27,12 +34,33 @@ std::string fingerprint(const dal::FileBillLoader& file)
     return fmt::format("{} {} {}", file.stamp().size, file.stamp().modifiedNs, OpenSSL::sha256(file.data()));
 }
 
-/// False when the interrupted job's file is still in the listener's way.
-bool putJobFileAside(const IniFile& marker, const std::function<void()>& announceFailure)
+void save(const IniMap& marker)
 {
-    const std::string path = getIniValue(marker.map, kSection, "file", "");
-    dal::FileBillLoader file(path);
-    if (!file.hasData() || fingerprint(file) != getIniValue(marker.map, kSection, "fingerprint", ""))
+    const std::string path = markerPath();
+    if (const auto reason = marker.empty() ? platform::removeFile(path) : platform::replaceFile(path, iniText(marker)))
+        throw dal::Streams::Error(fmt::format("Cannot update '{}': {}", path, reason.message()));
+}
+
+void removeSection(const std::string& section)
+{
+    IniMap marker = IniFile(markerPath()).map;
+    try {
+        if (marker.erase(section) != 0)
+            save(marker);
+    } catch (const dal::Streams::Error& error) {
+        logError(error);  // What stays behind costs no more than a notice at the next start.
+    }
+}
+
+/// False when the interrupted job's file is still in the listener's way.
+bool failInterruptedJob(const IniMap& marker, const std::string& section, const std::function<void()>& announceFailure)
+{
+    if (section == kSectionWithoutFile) {
+        announceFailure();
+        return true;
+    }
+    dal::FileBillLoader file(getIniValue(marker, section, "file", ""));
+    if (!file.hasData() || fingerprint(file) != getIniValue(marker, section, "fingerprint", ""))
         return true;
     announceFailure();
     file.setFailed(true);
@@ -49,34 +77,32 @@ std::string interruptionNotice(const std::string& number)
 
 void setPendingMarker(const dal::IBillLoader& job, std::string_view documentNumber)
 {
-    IniMap marker;
-    setIniValue(marker, kSection, "number", std::string(documentNumber));
+    IniMap marker = IniFile(markerPath()).map;
+    const std::string section = sectionOf(job);
+    setIniValue(marker, section, "number", std::string(documentNumber));
     if (const auto* file = dynamic_cast<const dal::FileBillLoader*>(&job)) {
-        setIniValue(marker, kSection, "file", file->path());
-        setIniValue(marker, kSection, "fingerprint", fingerprint(*file));
+        setIniValue(marker, section, "file", file->path());
+        setIniValue(marker, section, "fingerprint", fingerprint(*file));
     }
-    if (const std::error_code reason = platform::replaceFile(markerPath(), iniText(marker)))
-        throw dal::Streams::Error(fmt::format("Cannot write '{}': {}", markerPath(), reason.message()));
+    save(marker);
 }
 
-void clearPendingMarker()
+void clearPendingMarker(const dal::IBillLoader& job)
 {
-    if (const std::error_code reason = platform::removeFile(markerPath()))
-        LogLocator::get()->log(errc::kFileAccess,
-                               fmt::format("Cannot remove '{}': {}", markerPath(), reason.message()));
+    removeSection(sectionOf(job));
 }
 
-void reportInterruptedDocument(const std::function<void()>& announceFailure)
+void reportInterruptedDocuments(const std::function<void()>& announceFailure)
 {
-    if (!fileExists(markerPath()))
-        return;
-    const IniFile marker(markerPath());
-    const bool isPutAside = putJobFileAside(marker, announceFailure);
-    const std::string notice = interruptionNotice(getIniValue(marker.map, kSection, "number", ""));
-    LogLocator::get()->log(errc::kUnexpected, notice);
-    UiLocator::get()->notify(notice);
-    if (isPutAside)
-        clearPendingMarker();
+    const IniMap marker = IniFile(markerPath()).map;
+    for (const auto& [section, values] : marker) {
+        const bool isOutOfTheWay = failInterruptedJob(marker, section, announceFailure);
+        const std::string notice = interruptionNotice(getIniValue(marker, section, "number", ""));
+        LogLocator::get()->log(errc::kUnexpected, notice);
+        UiLocator::get()->notify(notice);
+        if (isOutOfTheWay)
+            removeSection(section);
+    }
 }
 
 }  // namespace nolta::qm3100::bll

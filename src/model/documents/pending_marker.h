@@ -13,10 +13,11 @@ namespace nolta::qm3100::bll {
 /// On the disk when it returns; raises `Streams::Error` otherwise. `documentNumber` may be empty.
 void setPendingMarker(const dal::IBillLoader& job, std::string_view documentNumber);
 
-void clearPendingMarker();
+/// Leaves the marks of other job files, which could not be removed, as they are.
+void clearPendingMarker(const dal::IBillLoader& job);
 
 /// For start-up: when a marker is found, its job file is put aside as a failed one and the operator is told.
 /// `announceFailure` is called while that file is still there: the POS looks for the result as soon as it is gone.
-void reportInterruptedDocument(const std::function<void()>& announceFailure);
+void reportInterruptedDocuments(const std::function<void()>& announceFailure);
 
 }  // namespace nolta::qm3100::bll
