@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include <fmt/core.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -165,6 +166,11 @@ std::optional<std::string> findProgram(std::string_view name)
             return pathText(file);
     }
     return std::nullopt;
+}
+
+void releaseFreeMemory()
+{
+    ::malloc_trim(0);
 }
 
 }  // namespace nolta::platform

@@ -38,4 +38,7 @@ int runScript(Command script, std::optional<std::chrono::milliseconds> limit = s
 /// The path of the first executable file of that name in the folders of PATH.
 std::optional<std::string> findProgram(std::string_view name);
 
+/// Gives the memory that this process has freed back to the system.
+void releaseFreeMemory();
+
 }  // namespace nolta::platform

@@ -48,7 +48,7 @@ void runUntilClosed(TformMain& formMain)
 {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         std::signal(signal, [](int) { stopRequested = true; });
-    platform::Timer signalWatch(200ms, [&formMain] {
+    platform::Timer signalWatch(1s, [&formMain] {
         if (stopRequested.exchange(false))
             formMain.beginClosing();
     });

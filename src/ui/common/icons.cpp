@@ -38,7 +38,7 @@ void drawSign(QPainter& painter, const QColor& colour, Sign sign, double strokeW
 QIcon drawn(const QColor& colour, const auto& draw)
 {
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    for (const int size : {16, 22, 24, 32, 48, 64, 128}) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);

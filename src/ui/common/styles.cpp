@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QPalette>
 #include <QProxyStyle>
+#include <QStyle>
 #include <algorithm>
 
 #include "foundation/ini_file.h"
@@ -115,6 +116,12 @@ void applyStyle(const std::string& name)
         return useOwnStyle();
     const Style* style = std::ranges::find(kStyles, name, &Style::name);
     use(style != std::end(kStyles) ? *style : kFallbackStyle);
+}
+
+void releaseUnusedStyleRules()
+{
+    QApplication::style()->unpolish(qApp);
+    QApplication::style()->polish(qApp);
 }
 
 const std::string& activeStyle()

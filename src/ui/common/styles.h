@@ -11,6 +11,10 @@ std::vector<std::string> styleNames();
 /// Gives the windows that style, or "Ruby Graphite" when it is unknown or its file cannot be read.
 void applyStyle(const std::string& name);
 
+/// A style sheet keeps some kilobytes for each control, even in a window that is never opened. This frees them; they
+/// are worked out again when the control is first shown.
+void releaseUnusedStyleRules();
+
 /// The style in use.
 const std::string& activeStyle();
 

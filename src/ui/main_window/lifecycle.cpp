@@ -7,6 +7,7 @@
 #include "model/nolta_model.h"
 #include "model/start_up.h"
 #include "platform/calendar.h"
+#include "platform/process.h"
 #include "ui/common/message_box.h"
 #include "ui/common/text.h"
 #include "ui/main_window/forms.h"
@@ -80,6 +81,7 @@ void TformMain::onLoadDone()
         setTrayImage(TrayImage::Attention);
         return;
     }
+    platform::releaseFreeMemory();
     model_->endStartUp(trayImage_ != TrayImage::Attention);
     appEventsMinimize();
 }

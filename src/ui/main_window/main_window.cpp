@@ -10,6 +10,7 @@
 #include "foundation/constants.h"
 #include "model/nolta_model.h"
 #include "ui/common/handlers.h"
+#include "ui/common/styles.h"
 #include "ui/common/text.h"
 #include "ui/common/widgets.h"
 #include "ui/main_window/figures_panel.h"
@@ -54,6 +55,7 @@ TformMain::TformMain(SingleInstance& instance)
     connectCommands();
     translateCaptions();
     Lang::addObserver(languageObserver_);
+    releaseUnusedStyleRules();
     instance_.onRestore = [this] { trayIconDblClick(); };
 }
 

@@ -22,7 +22,7 @@ WelcomePanel::WelcomePanel(Handler linkClick)
     setObjectName("panelWelcome");
     labelLink_->setCursor(Qt::PointingHandCursor);
     auto* logo = new QLabel;
-    logo->setPixmap(programIcon().pixmap(96));
+    logo->setPixmap(programIcon().pixmap(64));
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(16);
