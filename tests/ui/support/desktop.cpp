@@ -10,10 +10,11 @@
 #include "ui/common/styles.h"
 
 #ifdef __SANITIZE_THREAD__
-/// Qt is not built with the sanitizer, which therefore sees no lock between its painting threads.
+/// Qt and GLib are not built with the sanitizer, which therefore sees no lock between the painting threads.
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "called_from_lib:libQt6Core.so\ncalled_from_lib:libQt6Gui.so\nrace:QEvent::type\n";
+    return "called_from_lib:libQt6Core.so\ncalled_from_lib:libQt6Gui.so\ncalled_from_lib:libglib-2.0.so\nrace:QEvent::"
+           "type\n";
 }
 #endif
 
