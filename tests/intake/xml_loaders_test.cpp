@@ -62,8 +62,10 @@ TEST(XmlLocationLoader, ReadsEachFormOfLocation)
     const auto& gps = dynamic_cast<const Gps&>(*half);
     EXPECT_EQ(std::tuple(gps.axisX(), gps.axisY(), gps.sendingCount()), std::tuple(17.5, -1.0, 1));
 
-    const auto text = XmlLocationLoader("<LocationData><Other>Trh</Other></LocationData>").location();
-    EXPECT_EQ(dynamic_cast<const Other&>(*text).text(), "Trh");
+    for (const std::string text : {"Trh", " "}) {
+        const auto other = XmlLocationLoader("<LocationData><Other>" + text + "</Other></LocationData>").location();
+        EXPECT_EQ(dynamic_cast<const Other&>(*other).text(), text);
+    }
 }
 
 TEST(XmlLoaders, RefuseWhatIsNoWholeRequest)

@@ -137,6 +137,7 @@ TEST(Receipts, AFaultyJobChangesNothingAndTheNextOneWorks)
         {receipt(item("Tovar", "1XYZ", "1.00"), "1.00"), -553},
         {receipt(item("Tovar", "1NNN", "1.00") + "\0331XYZ 1.00\r\n", "1.00"), -114},       // Only printing refuses it.
         {receipt(item("Tovar", "1NNN", "1.00"), "1.00", "\033F\033k 9.00\r\n\x03"), -553},  // A second total.
+        {"\033v\0331NNN \033k 1.00\r\n\033F\033k x1.00\r\n\x03\033e", -553},  // A garbled one, printed instead.
         {"no job at all", -1001},
     };
     for (const auto& [job, code] : cases) {

@@ -154,7 +154,8 @@ Fate Audit::judge(const Sale& sale) const
         return Fate::Refused;
     if (!sale.failed && !px3100_) {
         const bool isGivenUp = contains(sale.told, traces.number + " je poškodený a nedá sa odoslať");
-        EXPECT_TRUE((traces.uids.size() == 1 || isGivenUp) && traces.stored == 1 && traces.isStoredWhole) << "It is lost.";
+        EXPECT_TRUE((traces.uids.size() == 1 || isGivenUp) && traces.stored == 1 && traces.isStoredWhole)
+            << "It is lost.";
     }
     const bool isRecorded =
         traces.uids.size() == 1 && traces.rows == std::vector{traces.number + '|' + *traces.uids.begin()};

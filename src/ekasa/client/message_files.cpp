@@ -30,7 +30,8 @@ std::string ensureMonthFolder(const std::tm& date)
 /// The message may be a proxy's whole error page.
 std::string onOneLine(std::string message)
 {
-    std::ranges::replace_if(message, [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::ranges::replace_if(
+        message, [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return message;
 }
 

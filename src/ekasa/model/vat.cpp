@@ -37,10 +37,11 @@ bool isBeforeVatChangeOver()
 double vatFromGross(double gross, int ratePercent)
 {
     // In whole numbers, since a half cent has no exact binary form and would round either way by chance.
-    const long long cents = std::llround(roundToCents(std::abs(gross)) * 100);
-    const long long divisor = 100 + ratePercent;
-    const long long vatCents = (2 * cents * ratePercent + divisor) / (2 * divisor);
-    return static_cast<double>(gross < 0 ? -vatCents : vatCents) / 100;
+    // A double holds those of any real sale exactly, and does not overflow on an absurd one.
+    const double cents = std::round(roundToCents(std::abs(gross)) * 100);
+    const double divisor = 100.0 + ratePercent;
+    const double vatCents = std::floor((2 * cents * ratePercent + divisor) / (2 * divisor));
+    return (gross < 0 && vatCents > 0 ? -vatCents : vatCents) / 100;
 }
 
 std::string optionalAmountText(bool always, double amount)

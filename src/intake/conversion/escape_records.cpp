@@ -155,9 +155,9 @@ void JobConversion::appendTotalLine(std::string_view amount)
     else if (documentKind_ == DocumentKind::Deposit)
         text = withoutMinus(amount);
 
-    totals_.push_back(parseDouble(text));
+    totals_.emplace_back(stripTrailingNonDigits(trimWhitespace(text)));
     output_.append(codeUnlessVoid('B')).append(codeUnlessVoid('H'));
-    output_ += amountLine(settings_.sumText, stripTrailingNonDigits(trimWhitespace(text)), settings_.sumLineWidth);
+    output_ += amountLine(settings_.sumText, totals_.back(), settings_.sumLineWidth);
     output_ += codeUnlessVoid('N');
 }
 

@@ -76,7 +76,7 @@ private:
     std::vector<std::string> documentLines_;  ///< They go right under the header, wherever the job asks for them.
     std::vector<std::size_t> markPositions_;  ///< In `output_`; job text may look like a mark, but is never blanked.
     std::set<std::string> blankedMarks_;
-    std::vector<double> totals_;
+    std::vector<std::string> totals_;
 
     DocumentKind documentKind_ = DocumentKind::None;
     ParagonState paragonState_ = ParagonState::Unknown;

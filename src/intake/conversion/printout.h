@@ -25,8 +25,8 @@ struct Printout {
     /// The payments to record: those given, with the rounding tender's amount as it was printed.
     TenderAmounts tenderAmounts;
 
-    /// The amount of each total line in the text.
-    std::vector<double> totals;
+    /// The amount of each total line, as it stands in the text.
+    std::vector<std::string> totals;
 };
 
 }  // namespace nolta::qm3100::dal

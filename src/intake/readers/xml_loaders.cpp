@@ -14,7 +14,8 @@ namespace {
 
 pugi::xml_node parseAndFind(pugi::xml_document& document, std::string_view xml, const std::string& name)
 {
-    if (const pugi::xml_parse_result result = loadXml(document, xml); !result)
+    constexpr unsigned kKeepBlankTexts = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    if (const pugi::xml_parse_result result = loadXml(document, xml, kKeepBlankTexts); !result)
         throw XmlParserException(result.description());
     const pugi::xml_node element = findElement(name, document.document_element());
     if (!element)
@@ -113,8 +114,10 @@ std::unique_ptr<ReceiptData> XmlAttributesLoader::load()
 {
     auto data = std::make_unique<ReceiptData>();
     readAttributes(receiptData_, *data);
-    for (const pugi::xml_node item : findElement("Items", receiptData_).children())
-        data->addItem(readItem(item));
+    for (const pugi::xml_node item : findElement("Items", receiptData_).children()) {
+        if (item.type() == pugi::node_element)
+            data->addItem(readItem(item));
+    }
     data->setOkp(findElement("OKP", document_.document_element()).text().get());
     data->readSendingCount(sendingCount(document_));
     return data;

@@ -58,15 +58,16 @@ dal::Tenders tendersOf(const ReceiptData& data, int roundingTender)
 
 bool isRounded(const ReceiptData& data, Cents cash, const Configuration& config)
 {
-    const bool roundsItself = std::ranges::count(data.items(), EKasa::ItemType::Rounding, &EKasa::ReceiptItem::type) > 0;
+    const bool roundsItself =
+        std::ranges::count(data.items(), EKasa::ItemType::Rounding, &EKasa::ReceiptItem::type) > 0;
     return config.roundUse && platform::today() >= config.roundDate && (cash >= 0 || config.roundBoth) &&
            !movesCash(data) && !roundsItself;
 }
 
 void addRounding(ReceiptData& data, Cents rounding)
 {
-    const std::string item = fmt::format("^DZaokruhlenie^k^Q1^k\033{} {}\r\n", rounding > 0 ? "3NNC" : "6ANC",
-                                         centsText(rounding));
+    const std::string item =
+        fmt::format("^DZaokruhlenie^k^Q1^k\033{} {}\r\n", rounding > 0 ? "3NNC" : "6ANC", centsText(rounding));
     EKasa::addItemFromJobText(data, item);
     data.setAddedRounding(toEuros(rounding));
 }

@@ -113,7 +113,8 @@ bool storeInChdu(CHDU::IHandler& chdu, const be::Receipt& receipt, std::string_v
 bool writeCorrection(CHDU::IHandler& chdu, std::string_view identifier, std::string_view text)
 {
     const Bound key = Bound::fromTimestamp(identifier);
-    const auto record = CHDU::RequestBuilder(text).write().command("Xw").argument(key.number).date(key.calendar).build();
+    const auto record =
+        CHDU::RequestBuilder(text).write().command("Xw").argument(key.number).date(key.calendar).build();
     return tryToWrite(chdu, record, false);
 }
 

@@ -1,5 +1,6 @@
 #include "model/documents/preparation.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ekasa/model/receipt_data.h"
@@ -45,8 +46,12 @@ void stampReceipt(be::Receipt& receipt, std::uint32_t number, bool vatPayer, con
 void requirePrintable(const be::Receipt& receipt, const dal::Tenders& tenders, const dal::Px2100ReceiptParser& parser)
 {
     // The conversion also obeys a total record where the reader sees none, such as within an item.
-    const std::vector<double> totals = convertReceipt(receipt, tenders, parser).totals;
-    if (totals.size() > 1 || (totals.size() == 1 && !isZero(totals.front() - receipt.receiptData->amount(false))))
+    const std::vector<std::string> totals = convertReceipt(receipt, tenders, parser).totals;
+    const std::string registered = formatAmount(receipt.receiptData->amount(false));
+    const auto isRegistered = [&](const std::string& total) {
+        return (total == "-0.00" ? "0.00" : total) == registered;
+    };
+    if (totals.size() > 1 || !std::ranges::all_of(totals, isRegistered))
         refuseSequence();
 }
 

@@ -141,8 +141,8 @@ void NoltaModel::opravaDokladu(const std::string& timestamp)
     be::Receipt document = dal::extractReceipt(stored, documentNumberOf(timestamp));
     if (document.billNumber().empty()) {
         // Once it is settled, nothing brings the document up again.
-        const std::string notice = "Odmietnutý doklad "_cp1250 + documentNumberOf(timestamp) +
-                                   " je poškodený a nedá sa odoslať"_cp1250;
+        const std::string notice =
+            "Odmietnutý doklad "_cp1250 + documentNumberOf(timestamp) + " je poškodený a nedá sa odoslať"_cp1250;
         LogLocator::get()->log(errc::kXml, notice);
         UiLocator::get()->asyncNotify(notice);
         writeCorrection(chdu(), timestamp, kErrorNote);

@@ -25,6 +25,7 @@ TEST(VatFromGross, IsExactInCentsWithHalvesAwayFromZero)
         {0.145, 20, 0.03},  // 15 cents, on whichever side of the half cent the binary sum falls.
         {0.1 + 0.045, 20, 0.03},
         {10'000'000, 23, 1'869'918.70},
+        {0x1p60, 100, 0x1p59},  // Too many cents for 64 bits.
     };
     for (const auto& [gross, rate, vat] : cases)
         EXPECT_EQ(vatFromGross(gross, rate), vat) << gross << " at " << rate;
