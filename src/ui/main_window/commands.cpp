@@ -92,7 +92,7 @@ void TformMain::Konfiguracia1Click()
     forms_->formConfig.exec();
     instance_.claim(configurationLocator().messages.idApp);
     refreshConnectionLabels();
-    beginLoad();  // The operator may have mended what kept the model from starting.
+    beginLoad();  // The operator may have fixed what kept the model from starting.
 }
 
 void TformMain::Vklad1Click(CashOperation operation)

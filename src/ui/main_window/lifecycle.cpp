@@ -77,7 +77,7 @@ void TformMain::onLoadDone()
     refreshConnectionLabels();
     menu_->item("UkonciRK3100")->setEnabled(true);
     if (!model_) {
-        // The window stays: coming back would only repeat the failure, and the operator needs its menu to mend it.
+        // The window stays: coming back would only repeat the failure, and the operator needs its menu to fix it.
         setTrayImage(TrayImage::Attention);
         return;
     }

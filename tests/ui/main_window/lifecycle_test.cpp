@@ -100,9 +100,9 @@ TEST(MainWindow, WithoutAModelItStaysOnViewAndTriesAgainAfterTheConfiguration)
     EXPECT_FALSE(program.window->isMinimized());
     program.choose("Kopiaposledndoklad1");
 
-    const auto mend = [&] { program.sandbox.config().tcpListener.port = freePort; };
+    const auto fixPort = [&] { program.sandbox.config().tcpListener.port = freePort; };
     EXPECT_TRUE(whileShown(
-        Program::form("formConfig"), [&] { program.choose("Konfiguracia1"); }, mend));
+        Program::form("formConfig"), [&] { program.choose("Konfiguracia1"); }, fixPort));
     program.start();
     EXPECT_EQ(program.text("labelState"), Program::kReady);
     EXPECT_THAT(program.desktop.takeTexts(), IsEmpty());
