@@ -70,15 +70,14 @@ bool isDirectory(std::string_view path)
     return fs::is_directory(nativePath(path), ignored);
 }
 
-bool createDirectory(std::string_view path)
+bool createDirectory(std::string_view path, platform::Access access)
 {
-    std::error_code ignored;
-    return fs::create_directory(nativePath(path), ignored);
+    return platform::createFolder(path, access);
 }
 
-bool ensureDirectory(std::string_view path)
+bool ensureDirectory(std::string_view path, platform::Access access)
 {
-    return createDirectory(path) || isDirectory(path);
+    return createDirectory(path, access) || isDirectory(path);
 }
 
 void listDirectory(std::vector<std::string>& names, std::string_view folder, std::string_view suffix,

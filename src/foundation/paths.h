@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 // Paths are texts in code page 1250. The system joins them with '/' and also accepts '\'.
 
 namespace nolta {
@@ -31,10 +33,10 @@ bool fileExists(std::string_view path);
 bool isDirectory(std::string_view path);
 
 /// Creates one folder, never its parents.
-bool createDirectory(std::string_view path);
+bool createDirectory(std::string_view path, platform::Access access = platform::Access::Everyone);
 
-/// Whether the folder is there, or could be created.
-bool ensureDirectory(std::string_view path);
+/// Whether the folder is there, or could be created. One that is there keeps its permissions.
+bool ensureDirectory(std::string_view path, platform::Access access = platform::Access::Everyone);
 
 /// Fills `names` with the folder's entries that have that suffix and that prefix, sorted.
 void listDirectory(std::vector<std::string>& names, std::string_view folder, std::string_view suffix,

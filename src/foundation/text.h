@@ -21,6 +21,13 @@ constexpr bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+/// The bytes 0x00 to 0x1F, and DEL. Whatever drops one from a text drops them all, so that paper, books and eKasa
+/// hold the same text.
+constexpr bool isControlByte(char c)
+{
+    return static_cast<unsigned char>(c) < ' ' || c == '\x7F';
+}
+
 /// Not empty, and nothing but digits.
 bool isDigits(std::string_view text);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "foundation/errors.h"
 #include "intake/receipt.h"
 
 namespace nolta::qm3100::dal {
@@ -24,6 +25,9 @@ public:
     virtual const std::string& data() const = 0;
 
     bool hasData() const { return !data().empty(); }
+
+    /// A job that its listener could not take whole. It fails when it is read, and may have no data at all.
+    virtual bool isRefused() const { return false; }
 };
 
 /// A bill in memory.
@@ -38,6 +42,21 @@ public:
 
 protected:
     std::string data_;
+};
+
+/// A job that did not arrive whole, or could not be read. Reading it raises the reason, so that it is refused like any
+/// faulty job; its data is what did arrive of it.
+class RefusedBillLoader : public BufferBillLoader {
+public:
+    RefusedBillLoader(std::string data, FmException reason)
+        : BufferBillLoader(std::move(data)), reason_(std::move(reason))
+    {}
+
+    std::string text() const override { throw reason_; }
+    bool isRefused() const override { return true; }
+
+private:
+    FmException reason_;
 };
 
 }  // namespace nolta::qm3100::dal

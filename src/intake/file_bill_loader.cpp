@@ -10,6 +10,7 @@
 #include "foundation/log.h"
 #include "intake/deas/deas_reader.h"
 #include "platform/clock.h"
+#include "platform/code_page.h"
 #include "platform/files.h"
 #include "settings/configuration.h"
 
@@ -19,12 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 using platform::FileStamp;
 using platform::LockedFile;
+using platform::Refusal;
 
 constexpr std::uint64_t kMinBillSize = 2;
 constexpr std::chrono::milliseconds kRetryPause{50};
 constexpr int kMaxRetries = 100;
 
-/// Job files that were processed but could not be removed. Taking one again would register its sale twice.
+/// Job files or entries that are not to be taken or reported again.
 class StuckFiles {
 public:
     void add(const FileStamp& stamp)
@@ -44,10 +46,18 @@ private:
     std::set<FileStamp> stamps_;
 };
 
+/// Processed but not removed: taking one again would register its sale twice.
 StuckFiles& stuckFiles()
 {
     static StuckFiles files;
     return files;
+}
+
+/// Entries at a job's path that are no bill and stay where they are. Each is reported once.
+StuckFiles& refusedEntries()
+{
+    static StuckFiles entries;
+    return entries;
 }
 
 std::optional<FileStamp> stampOfBill(const LockedFile* file)
@@ -63,6 +73,27 @@ fs::path errorPath(const fs::path& job)
         fs::path(job).replace_extension(platform::nativePath(configurationLocator().paths.extension));
     const bool usable = configured.extension().native().size() > 1 && configured.extension() != job.extension();
     return usable ? configured : fs::path(job).replace_extension("err");
+}
+
+/// Puts what can never be a bill out of the listener's way, so that the jobs behind it can pass. Returns the reason
+/// the first time, for the job to fail in its turn.
+std::optional<FmException> refuseBillFile(const std::string& path, Refusal refusal)
+{
+    const fs::path job = platform::nativePath(path);
+    const std::optional<FileStamp> entry = platform::entryStamp(job);
+    if (!entry || refusedEntries().contains(*entry))
+        return std::nullopt;
+    refusedEntries().add(*entry);
+
+    std::error_code error;
+    const fs::path renamed = errorPath(job);
+    fs::rename(job, renamed, error);
+    const std::string what =
+        refusal == Refusal::NotRegular ? "Nie je to obyčajný súbor"_cp1250 : "Program ho nemá právo čítať"_cp1250;
+    const std::string fate = error ? "zostal na mieste ("_cp1250 + error.message() + ")"
+                                   : "je premenovaný na "_cp1250 + platform::pathText(renamed);
+    return FmException(errc::kUnexpected, "Úloha nebola spracovaná, jej súbor sa nedá prečítať: "_cp1250 + path)
+        .withNote(what + ", " + fate + ".");
 }
 
 }  // namespace
@@ -137,9 +168,13 @@ std::string DeasBillLoader::text() const
     return readDeasBill(data_);
 }
 
-bool isReadableBillFile(const std::string& path)
+bool checkBillFile(const std::string& path, std::optional<FmException>& refusal)
 {
-    return stampOfBill(LockedFile::open(platform::nativePath(path)).get()).has_value();
+    Refusal reason{};
+    const std::unique_ptr<LockedFile> file = LockedFile::open(platform::nativePath(path), reason);
+    if (reason != Refusal::None && !refusal)
+        refusal = refuseBillFile(path, reason);
+    return stampOfBill(file.get()).has_value();
 }
 
 }  // namespace nolta::qm3100::dal

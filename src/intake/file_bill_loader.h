@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "intake/bill_loader.h"
@@ -12,7 +13,7 @@ namespace nolta::qm3100::dal {
 class FileBillLoader : public BufferBillLoader {
 public:
     /// Reads the file after the configured `fileDelay`. A file that is missing, locked, shorter than two bytes or
-    /// still being written leaves the loader without data.
+    /// still being written, and anything but a regular file, a symbolic link included, leaves the loader without data.
     explicit FileBillLoader(std::string path);
 
     const std::string& path() const { return path_; }
@@ -53,7 +54,10 @@ public:
     std::string text() const override;
 };
 
-/// Whether a `FileBillLoader` would find a bill at the path right now.
-bool isReadableBillFile(const std::string& path);
+/// Whether a `FileBillLoader` would find a bill at the path right now. What lies there that can never be a bill (a
+/// symbolic link, folder or pipe, or a file that this user may not read) is given the error extension where the folder
+/// allows, and its reason is set in `refusal`, once, so that the job fails in its turn and the POS learns of it. An
+/// earlier refusal that is still in `refusal` is kept.
+bool checkBillFile(const std::string& path, std::optional<FmException>& refusal);
 
 }  // namespace nolta::qm3100::dal

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "foundation/errors.h"
+#include "foundation/text.h"
 #include "platform/code_page.h"
 
 // The rules of the job language that the registering and the printing of a document must agree on.
@@ -36,7 +37,7 @@ constexpr bool readNegativeFlag(std::string_view code)
 /// Control bytes and '#' are no part of a text argument.
 constexpr bool isDroppedFromText(char c)
 {
-    return static_cast<unsigned char>(c) < ' ' || c == '#';
+    return isControlByte(c) || c == '#';
 }
 
 /// Refuses a job that holds a sequence where none may be.

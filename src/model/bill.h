@@ -17,8 +17,12 @@ struct Bill {
     /// Why a bill that does not stand has failed.
     const FmException& failure() const { return errors.first(); }
 
-    /// A job too faulty to be read counts as a document: the POS may take it for one.
-    bool isDocument() const { return receipt ? receipt->kind() != be::JobKind::Command : loader->hasData(); }
+    /// A job too faulty to be read, or that could not be taken at all, counts as a document: the POS may take it for
+    /// one.
+    bool isDocument() const
+    {
+        return receipt ? receipt->kind() != be::JobKind::Command : loader->hasData() || loader->isRefused();
+    }
 
     std::unique_ptr<dal::IBillLoader> loader;
     Origin origin = Origin::Listener;

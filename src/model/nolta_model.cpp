@@ -40,7 +40,7 @@ NoltaModel::NoltaModel(ModelCallbacks callbacks)
     applyConfiguration();
     configureEkasaClient(false);
     platform::sleepFor(std::chrono::milliseconds(config_.appDelay));  // The job folder may not be there before.
-    reportInterruptedDocuments([this] {
+    putAsideInterruptedJobs([this] {
         setLastDocumentFailed(errc::kUnexpected);
         Errors().attempt([this] { writeInfoFiles(); });  // Connecting the printer writes them again, and reports.
     });

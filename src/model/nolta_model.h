@@ -54,6 +54,9 @@ struct PrinterInfo;
 
 namespace nolta::qm3100::bll {
 
+struct InterruptedDocument;
+struct IssuedDocument;
+
 /// What the model tells its host, beside what goes through `UserInterface`. Each may be empty.
 struct ModelCallbacks {
     /// The record of the last document has changed. Called on any thread.
@@ -125,6 +128,11 @@ public:
     /// The first connection, which also reads the last document of a printer that is ready.
     [[nodiscard]] be::PrinterStatus connectPrinter();
 
+    /// For start-up, once the printer has been connected or has failed to be: tells the operator what became of each
+    /// document that was under way when the program ended, and books a sale that stands in the CHDU but is missing
+    /// from the sales database. Raises nothing: documents/interrupted.cpp.
+    void reportInterruptedDocuments();
+
     /// Raises -510 unless the printer is ready afterwards.
     void reconnectPrinter();
     void disconnectPrinter();
@@ -132,6 +140,9 @@ public:
     /// A failure of the link is logged and gives `CommunicationError`. Raises -1235 when a link that is opened for
     /// each job cannot be opened.
     be::PrinterStatus checkPrinter();
+
+    /// The condition that the last look at the printer found, without asking it again; `NotConfigured` without one.
+    be::PrinterStatus printerStatus();
 
     /// How a printer with those settings, which may be null, would fare. The running one stays.
     be::PrinterStatus testPrinterConfig(const PrinterConfig* settings);
@@ -230,7 +241,11 @@ private:
     dal::Tenders prepareForRegistration(be::Receipt& receipt);
     void rememberDocument(const be::Receipt& document);
     void recordSale(const be::Receipt& receipt, const dal::TenderAmounts& payments);
-    void deliver(const be::Receipt& receipt, std::string_view printout);
+    void deliver(const be::Receipt& receipt, const dal::Printout& printout);
+
+    // documents/interrupted.cpp
+    std::string settleInterruptedDocument(const InterruptedDocument& document);
+    bool bookInterruptedSale(const std::string& job, IssuedDocument& issued);
 
     // documents/mailing.cpp
     bool emailReceiptPdf(const be::Receipt& receipt, std::string_view printout);

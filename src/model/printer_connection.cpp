@@ -144,6 +144,12 @@ PrinterStatus NoltaModel::checkPrinter()
     });
 }
 
+PrinterStatus NoltaModel::printerStatus()
+{
+    const std::lock_guard lock(deviceLock_);
+    return printer_ ? printer_->fiscalState() : PrinterStatus::NotConfigured;
+}
+
 PrinterStatus NoltaModel::testPrinterConfig(const PrinterConfig* settings)
 {
     if (!settings)

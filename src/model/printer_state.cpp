@@ -59,8 +59,7 @@ void NoltaModel::setLastDocument(const dal::PrinterInfo& info)
     lastDocumentFailed_ = false;
     lastDocument_ = info.record;
     lastDocument_.model = static_cast<int>(printerModel());
-    lastDocumentText_ = info.text;
-    std::erase(lastDocumentText_, kEtx);
+    lastDocumentText_ = info.text;  // A PX3100's ends in ETX, as the POS reads it from "info.txt".
 }
 
 void NoltaModel::setLastDocumentFailed(short code)

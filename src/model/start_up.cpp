@@ -44,11 +44,13 @@ void prepareEkasa(NoltaModel& model, const StartUpSteps& steps)
 
 void startUp(NoltaModel& model, const StartUpSteps& steps)
 {
-    runReported([&] {
-        const be::PrinterStatus status = model.connectPrinter();
-        runReported([&] { requireReady(status); });  // The CHDU of a printer without paper still answers.
-        prepareEkasa(model, steps);
-    });
+    be::PrinterStatus status{};
+    const bool isConnected = runReported([&] { status = model.connectPrinter(); });
+    model.reportInterruptedDocuments();  // Before offline documents are sent: a sale booked now may be one of them.
+    if (!isConnected)
+        return;
+    runReported([&] { requireReady(status); });  // The CHDU of a printer without paper still answers.
+    runReported([&] { prepareEkasa(model, steps); });
 }
 
 void ensurePrinterConnected(NoltaModel& model)

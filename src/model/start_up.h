@@ -13,7 +13,8 @@ struct StartUpSteps {
     std::function<void()> checkAuthData;
 };
 
-/// Connects the printer and, for the PX2100 family, looks at the certificate and sends what is still offline.
+/// Connects the printer, tells of the documents that were under way when the program ended and, for the PX2100
+/// family, looks at the certificate and sends what is still offline.
 /// Failures go to the user interface. The host then calls `NoltaModel::endStartUp`.
 void startUp(NoltaModel& model, const StartUpSteps& steps = {});
 

@@ -27,7 +27,7 @@ sts_file=mail/email.sts
 
 # Vysledok spracovania musi byt smerovany do stavoveho suboru.
 finish() {
-    mkdir -p mail
+    mkdir -p -m 700 mail
     printf '%s \r\n' "$1" >>"$sts_file"
     exit $(($1 & 255))
 }
@@ -180,10 +180,10 @@ bool writeFirmwareScript(std::string_view path)
 
 void writeMissingScripts()
 {
-    for (const std::string& folder : {mailFolder(), firmwareFolder()}) {
-        if (!ensureDirectory(folder))
-            logUnwritable(folder);
-    }
+    if (!ensureDirectory(mailFolder(), platform::Access::OwnerOnly))
+        logUnwritable(mailFolder());
+    if (!ensureDirectory(firmwareFolder()))
+        logUnwritable(firmwareFolder());
     if (!fileExists(emailScript()) && !writeEmailScript(emailScript()))
         logUnwritable(emailScript());
     if (!fileExists(firmwareScript()) && !writeFirmwareScript(firmwareScript()))

@@ -47,10 +47,15 @@ fs::path temporaryFor(const fs::path& target)
     return target.parent_path() / fmt::format(".{}.{}-{}.tmp", target.filename().native(), ::getpid(), ++counter);
 }
 
+mode_t fileMode(Access access)
+{
+    return access == Access::OwnerOnly ? 0600 : 0666;
+}
+
 std::error_code writeNewFile(const fs::path& path, const fs::path& model, std::string_view content, Access access,
                              Durability durability)
 {
-    const mode_t mode = access == Access::OwnerOnly ? 0600 : 0666;
+    const mode_t mode = fileMode(access);
     const Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!file)
         return lastError();
@@ -145,10 +150,22 @@ std::error_code replaceFile(std::string_view path, std::string_view content, Acc
     return error;
 }
 
-std::error_code appendToFile(std::string_view path, std::string_view content)
+std::error_code appendToFile(std::string_view path, std::string_view content, Access access)
 {
-    const Descriptor file(::open(nativePath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    const Descriptor file(
+        ::open(nativePath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, fileMode(access)));
     return file && file.writeAll(content) ? std::error_code() : lastError();
+}
+
+bool createFolder(std::string_view path, Access access)
+{
+    return ::mkdir(nativePath(path).c_str(), access == Access::OwnerOnly ? 0700 : 0777) == 0;
+}
+
+bool createEmptyFile(std::string_view path, Access access)
+{
+    const Descriptor file(::open(nativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, fileMode(access)));
+    return static_cast<bool>(file);
 }
 
 std::error_code removeFile(std::string_view path)

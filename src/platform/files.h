@@ -29,6 +29,7 @@ std::vector<std::string> folderEntries(std::string_view folder);
 /// The whole file, or nothing when it cannot be read.
 std::optional<std::string> readFile(std::string_view path);
 
+/// Whom a new file or folder lets in. `Everyone` leaves it to the process's file mode mask.
 enum class Access { Everyone, OwnerOnly };
 
 enum class Durability {
@@ -41,8 +42,16 @@ enum class Durability {
 [[nodiscard]] std::error_code replaceFile(std::string_view path, std::string_view content,
                                           Access access = Access::Everyone, Durability durability = Durability::Synced);
 
-/// Appends to a file, creating it if need be. Appends from several threads do not interleave.
-[[nodiscard]] std::error_code appendToFile(std::string_view path, std::string_view content);
+/// Appends to a file, creating it if need be; `access` is for a new one. Appends from several threads do not
+/// interleave.
+[[nodiscard]] std::error_code appendToFile(std::string_view path, std::string_view content,
+                                           Access access = Access::Everyone);
+
+/// Creates one folder, never its parents; false when it cannot, or is there already.
+[[nodiscard]] bool createFolder(std::string_view path, Access access = Access::Everyone);
+
+/// Creates an empty file that is not there yet; false when it cannot, or is there already.
+[[nodiscard]] bool createEmptyFile(std::string_view path, Access access = Access::Everyone);
 
 /// A file that is not there counts as removed.
 [[nodiscard]] std::error_code removeFile(std::string_view path);

@@ -10,13 +10,31 @@
 namespace nolta::platform {
 namespace {
 
-std::optional<FileStamp> stampOf(const struct stat& status)
+FileStamp entryStampOf(const struct stat& status)
 {
     constexpr std::int64_t kNsPerSecond = 1'000'000'000;
-    if (!S_ISREG(status.st_mode))
-        return std::nullopt;
     return FileStamp{status.st_dev, status.st_ino, static_cast<std::uint64_t>(status.st_size),
                      status.st_mtim.tv_sec * kNsPerSecond + status.st_mtim.tv_nsec};
+}
+
+std::optional<FileStamp> stampOf(const struct stat& status)
+{
+    return S_ISREG(status.st_mode) ? std::optional(entryStampOf(status)) : std::nullopt;
+}
+
+Refusal refusalOf(int error)
+{
+    switch (error) {
+    case ELOOP:   // The path names a symbolic link.
+    case ENXIO:   // A socket.
+    case ENODEV:  // A device without a driver.
+        return Refusal::NotRegular;
+    case EACCES:
+    case EPERM:
+        return Refusal::Denied;
+    default:
+        return Refusal::None;
+    }
 }
 
 }  // namespace
@@ -27,17 +45,35 @@ std::optional<FileStamp> fileStamp(const std::filesystem::path& path)
     return ::stat(path.c_str(), &status) == 0 ? stampOf(status) : std::nullopt;
 }
 
-std::unique_ptr<LockedFile> LockedFile::open(const std::filesystem::path& path)
+std::optional<FileStamp> entryStamp(const std::filesystem::path& path)
 {
-    // Without O_NONBLOCK a named pipe at the path would hold the caller up.
-    Descriptor descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? std::optional(entryStampOf(status)) : std::nullopt;
+}
+
+std::unique_ptr<LockedFile> LockedFile::open(const std::filesystem::path& path, Refusal& refusal)
+{
+    // A link would hand over whatever file it names to whoever may write in its folder. Without O_NONBLOCK a named
+    // pipe at the path would hold the caller up.
+    Descriptor descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
+    refusal = descriptor ? Refusal::None : refusalOf(errno);
     if (!descriptor)
         return nullptr;
-    // Some network file systems refuse locks altogether; their files must still be readable.
-    if (::flock(descriptor.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        return nullptr;
     auto file = std::make_unique<LockedFile>(std::move(descriptor));
-    return file->stamp() ? std::move(file) : nullptr;
+    if (!file->stamp()) {
+        refusal = Refusal::NotRegular;
+        return nullptr;
+    }
+    // Some network file systems refuse locks altogether; their files must still be readable.
+    if (::flock(file->descriptor_.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return nullptr;
+    return file;
+}
+
+std::unique_ptr<LockedFile> LockedFile::open(const std::filesystem::path& path)
+{
+    Refusal ignored{};
+    return open(path, ignored);
 }
 
 LockedFile::~LockedFile()

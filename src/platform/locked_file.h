@@ -26,11 +26,23 @@ struct FileStamp {
 /// The stamp of the regular file at the path; none when there is no such file.
 std::optional<FileStamp> fileStamp(const std::filesystem::path& path);
 
+/// The stamp of what the path itself names, a symbolic link or a folder as well as a file; none when there is nothing.
+std::optional<FileStamp> entryStamp(const std::filesystem::path& path);
+
+/// Why `LockedFile::open` gave no file.
+enum class Refusal {
+    None,        ///< Nothing is there, someone else holds the lock, or the system is short of something: try again.
+    NotRegular,  ///< A symbolic link, folder, pipe, socket or device, which is never read through.
+    Denied,      ///< The file's permissions keep this user out.
+};
+
 /// A regular file, open for reading under an exclusive lock until the object is destroyed. The lock is advisory: it
 /// keeps out whoever asks for it too, this process included, but a plain write, rename or deletion goes through.
 class LockedFile {
 public:
-    /// Null when the file is missing, unreadable or locked by someone else. Never waits.
+    /// Null when the file is missing, unreadable, not a regular file or locked by someone else. A symbolic link is
+    /// never followed, so the file is the one in the folder that names it. Never waits.
+    static std::unique_ptr<LockedFile> open(const std::filesystem::path& path, Refusal& refusal);
     static std::unique_ptr<LockedFile> open(const std::filesystem::path& path);
 
     explicit LockedFile(Descriptor descriptor) : descriptor_(std::move(descriptor)) {}

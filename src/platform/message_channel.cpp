@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -58,7 +59,19 @@ Descriptor connectTo(const fs::path& path)
     return socket;
 }
 
-/// Anyone may create a folder in /tmp, so one that is not the user's alone is refused.
+/// The user's runtime folder is theirs alone. /tmp serves only where there is none, and there anyone may take the name.
+fs::path channelFolder()
+{
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && fs::path(runtime).is_absolute())
+        return fs::path(runtime) / "rk3100";
+    const fs::path userRuntime = fmt::format("/run/user/{}", ::geteuid());
+    std::error_code ignored;
+    if (fs::is_directory(userRuntime, ignored))
+        return userRuntime / "rk3100";
+    return fmt::format("/tmp/rk3100-{}", ::geteuid());
+}
+
+/// Whoever may create the folder first could listen in, so one that is not the user's alone is refused.
 Descriptor lockPrivateFolder(const fs::path& path)
 {
     ::mkdir(path.c_str(), 0700);
@@ -188,7 +201,7 @@ fs::path MessageChannel::socketPath(std::string_view name)
         const bool isPlain = (c < 0x80 && std::isalnum(c)) || c == '-' || c == '_';
         safeName += isPlain ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
     }
-    return fmt::format("/tmp/rk3100-{}/{}.sock", ::geteuid(), safeName);
+    return channelFolder() / (safeName + ".sock");
 }
 
 bool sendMessage(std::string_view channelName, Message message)

@@ -33,7 +33,9 @@ public:
     /// Any thread may call it. It never waits, and a message to a peer that is gone or not reading is lost.
     void post(WindowHandle window, Message message);
 
-    /// "/tmp/rk3100-<user id>/<name>.sock", where a character other than a letter, digit, '-' or '_' is "%XX".
+    /// "<name>.sock", where a character other than a letter, digit, '-' or '_' is "%XX", in the folder "rk3100" of
+    /// the user's runtime folder: `XDG_RUNTIME_DIR`, else "/run/user/<user id>". Where neither is there, the folder
+    /// is "/tmp/rk3100-<user id>".
     static std::filesystem::path socketPath(std::string_view name);
 
 private:

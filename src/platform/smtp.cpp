@@ -4,8 +4,10 @@
 #include <memory>
 #include <string_view>
 
+#include <arpa/inet.h>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
+#include <strings.h>
 
 #include "platform/clock.h"
 #include "platform/curl_handle.h"
@@ -18,6 +20,25 @@ using CurlMime = std::unique_ptr<curl_mime, decltype(&curl_mime_free)>;
 
 constexpr std::string_view kLoginAccepted = "235";
 
+/// What no one on a network can listen in on. curl itself takes "localhost" to be 127.0.0.1 or ::1.
+bool isLoopback(const std::string& host)
+{
+    in_addr ipv4{};
+    in6_addr ipv6{};
+    const std::string bare = host.starts_with('[') && host.ends_with(']') ? host.substr(1, host.size() - 2) : host;
+    if (::inet_pton(AF_INET, bare.c_str(), &ipv4) == 1)
+        return ntohl(ipv4.s_addr) >> 24 == IN_LOOPBACKNET;
+    if (::inet_pton(AF_INET6, bare.c_str(), &ipv6) == 1)
+        return IN6_IS_ADDR_LOOPBACK(&ipv6);
+    return ::strcasecmp(host.c_str(), "localhost") == 0;
+}
+
+/// A password goes out only over TLS, whatever the settings say, unless the server is on this computer.
+bool needsTls(const SmtpServer& server)
+{
+    return server.startTls || (server.login && !isLoopback(server.host));
+}
+
 /// One connection, from the greeting to QUIT.
 class Dialogue {
 public:
@@ -26,7 +47,7 @@ public:
         const std::string url = fmt::format("smtp://{}:{}/{}", server.host, server.port, server.heloName);
         applyConnectionPolicy(handle(), server.caFile);
         set(CURLOPT_URL, url.c_str());
-        set(CURLOPT_USE_SSL, long{server.startTls ? CURLUSESSL_ALL : CURLUSESSL_NONE});
+        set(CURLOPT_USE_SSL, long{needsTls(server) ? CURLUSESSL_ALL : CURLUSESSL_NONE});
         set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(server.connectTimeout.count()));
         set(CURLOPT_TIMEOUT_MS, static_cast<long>((server.connectTimeout + kSmtpTransferTime).count()));
         set(CURLOPT_ERRORBUFFER, error_.data());
@@ -35,6 +56,7 @@ public:
         if (server.login) {
             set(CURLOPT_USERNAME, server.login->user.c_str());
             set(CURLOPT_PASSWORD, server.login->password.c_str());
+            withPassword_ = true;
         }
     }
     Dialogue(const Dialogue&) = delete;
@@ -46,7 +68,10 @@ public:
 
     void run()
     {
-        if (const CURLcode code = curl_easy_perform(handle()); code != CURLE_OK)
+        const CURLcode code = curl_easy_perform(handle());
+        if (code == CURLE_USE_SSL_FAILED && withPassword_)
+            throw SmtpError("The mail server offers no STARTTLS, and without TLS the password is not sent");
+        if (code != CURLE_OK)
             throw SmtpError(error_.front() != '\0' ? error_.data() : curl_easy_strerror(code));
     }
 
@@ -60,6 +85,7 @@ private:
 
     std::array<char, CURL_ERROR_SIZE> error_{};
     bool loggedIn_ = false;
+    bool withPassword_ = false;
     CurlHandle handle_ = makeCurlHandle();  // Last, because it still reports replies while it says goodbye.
 };
 

@@ -21,7 +21,8 @@ struct SmtpServer {
     std::string heloName{};
     /// Bounds connecting and logging in. What follows gets `kSmtpTransferTime` more.
     std::chrono::milliseconds connectTimeout{};
-    /// Insist on STARTTLS, and on a certificate that is valid for `host`.
+    /// Insist on STARTTLS, and on a certificate that is valid for `host`. A login insists on it anyway, unless `host`
+    /// is a loopback address or "localhost".
     bool startTls = false;
     /// The authorities that may vouch for the server; empty for the system's.
     std::string caFile{};

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "foundation/errors.h"
-#include "foundation/log.h"
 #include "foundation/paths.h"
+#include "platform/files.h"
 #include "settings/configuration.h"
 #include "storage/closure/computation.h"
 #include "storage/closure/report.h"
@@ -37,6 +37,22 @@ void SummaryService::storeReceipt(std::string_view chduId, bool vatPayer, const 
     transaction.commit();
 }
 
+bool SummaryService::storeMissingReceipt(std::string_view chduId, bool vatPayer, const SaleRecord& sale,
+                                         const TaxedRates& rates, std::string_view transactionId)
+{
+    const std::scoped_lock lock(mutex_);
+    TransactionScope transaction(database());
+    // An empty identifier is stored as NULL.
+    const bool isStored = database()
+                              .query("SELECT id FROM Receipt WHERE uniqueNumber = ? AND IFNULL(chduId, '') = ?",
+                                     sale.uniqueNumber, chduId)
+                              .hasRow();
+    if (!isStored)
+        insertSale(database(), sale, {chduId, vatPayer, rates, transactionId});
+    transaction.commit();
+    return !isStored;
+}
+
 void SummaryService::updateReceiptUid(std::string_view uniqueNumber, std::string_view uid)
 {
     const std::scoped_lock lock(mutex_);
@@ -67,18 +83,13 @@ int SummaryService::makeClosureReport(std::string_view chduId, ClosureKind kind,
     if (chduId.empty())
         return kNoChduId;
     const std::scoped_lock lock(mutex_);
-    report_.clear();
-    try {
-        const auto& configuration = configurationLocator();
-        TransactionScope transaction(database(), accessFor(kind));
-        auto text = formatClosureReport(computeClosure(database(), kind, interval, configuration.vatRates),
-                                        {width_, tenderLabels_, configuration.printZeroLines});
-        transaction.commit();  // Only now: a day must not be closed without its report.
-        report_ = std::move(text);
-    } catch (const std::exception& error) {
-        LogLocator::get()->log(errc::kSalesDatabase, error.what());
-        throw;
-    }
+    report_.clear();  // A failure leaves no report, and goes to the caller, who logs it once.
+    const auto& configuration = configurationLocator();
+    TransactionScope transaction(database(), accessFor(kind));
+    auto text = formatClosureReport(computeClosure(database(), kind, interval, configuration.vatRates),
+                                    {width_, tenderLabels_, configuration.printZeroLines});
+    transaction.commit();  // Only now: a day must not be closed without its report.
+    report_ = std::move(text);
     return static_cast<int>(report_.size());
 }
 
@@ -91,16 +102,14 @@ std::string SummaryService::reportText() const
 SQLite3Database& SummaryService::database()
 {
     if (!database_)  // The disk may have been full, or the file locked.
-        database_ = openReceiptDatabase(path_);
-    if (!database_)
-        throw SQLite3Error("The sales database is not open");
+        database_ = openReceiptDatabaseOrRaise(path_);
     return *database_;
 }
 
 std::unique_ptr<SummaryService> createSummaryService()
 {
     const std::string folder = programFile("Sales");
-    if (!ensureDirectory(folder))
+    if (!ensureDirectory(folder, platform::Access::OwnerOnly))
         throw FmException(errc::kSalesDatabase, "Cannot create the folder " + folder);
     const auto& configuration = configurationLocator();
     const auto& labels = configuration.tender;

@@ -16,20 +16,27 @@ class SQLite3Database;
 
 /// The one door to the sales database. Any thread may call it; it does one operation at a time.
 ///
-/// A database failure is raised as `SQLite3Error` (a std::runtime_error) and leaves the file as it was.
+/// A database failure is raised as `SQLite3Error` (a std::runtime_error) and leaves the file as it was; a file that
+/// still cannot be opened, as -1019.
 class SummaryService {
 public:
     /// What `makeClosureReport` returns when it is given no CHDU identifier.
     static constexpr int kNoChduId = -1;
 
     /// Opens the file, creating or upgrading it. A file that cannot be opened is logged, and every operation then
-    /// tries again, or raises. Reports are `width` characters wide, and `tenderLabels[i]` names the payment tag i + 1.
+    /// tries again, or raises -1019 without logging it. Reports are `width` characters wide, and `tenderLabels[i]`
+    /// names the payment tag i + 1.
     SummaryService(std::string_view path, int width, std::vector<std::string> tenderLabels);
     ~SummaryService();
 
     /// Stores a document with its payments and items. An empty `transactionId` is stored as the document's number.
     void storeReceipt(std::string_view chduId, bool vatPayer, const SaleRecord& sale, const TaxedRates& rates,
                       std::string_view transactionId);
+
+    /// The same, unless the database already holds the document with that number from that CHDU. Returns whether it
+    /// stored it.
+    bool storeMissingReceipt(std::string_view chduId, bool vatPayer, const SaleRecord& sale, const TaxedRates& rates,
+                             std::string_view transactionId);
 
     /// Gives a document that was stored offline its identifier. An unknown number changes nothing.
     void updateReceiptUid(std::string_view uniqueNumber, std::string_view uid);
@@ -41,7 +48,7 @@ public:
     ClosureFigures readSaleSummary(std::string_view chduId, ClosureKind kind, const be::Interval& interval = {});
 
     /// Makes the text of a closure, keeps it for `reportText` and returns its length, or `kNoChduId`.
-    /// A failure is logged and raised; the kept text is then empty, and no document has been closed.
+    /// A failure is raised, for the caller to log; the kept text is then empty, and no document has been closed.
     int makeClosureReport(std::string_view chduId, ClosureKind kind, const be::Interval& interval = {});
 
     /// The last report: code page 1250, lines ended by CR LF.

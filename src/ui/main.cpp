@@ -1,5 +1,6 @@
 #include <atomic>
 #include <csignal>
+#include <functional>
 
 #include "foundation/lang.h"
 #include "foundation/log.h"
@@ -23,6 +24,43 @@ using namespace std::chrono_literals;
 
 std::atomic<bool> stopRequested = false;
 
+/// A logout, `kill` or Ctrl-C asks the program to end. Catching them also overrides a disposition to ignore them that
+/// the program may have inherited.
+void catchStopRequests()
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, [](int) { stopRequested = true; });
+}
+
+/// While it lives, the event loop runs `stop` for each request to end the program.
+class StopWatch {
+public:
+    explicit StopWatch(std::function<void()> stop)
+        : timer_(1s, [stop = std::move(stop)] {
+              if (stopRequested.exchange(false))
+                  stop();
+          })
+    {
+        timer_.start();
+    }
+
+private:
+    platform::Timer timer_;
+};
+
+/// Shows a box before the main window exists. Returns false when a request to end the program has closed it: there is
+/// nothing to finish yet, so the program ends at once.
+bool showBeforeWindow(const std::function<void()>& box)
+{
+    bool stopped = false;
+    const StopWatch watch([&stopped] {
+        stopped = true;
+        Application::exit();  // Also ends the box's own event loop, and any that would follow.
+    });
+    box();
+    return !stopped;
+}
+
 /// Returns whether there was a "config.ini" to read.
 bool loadSettings()
 {
@@ -33,8 +71,8 @@ bool loadSettings()
 
 void handOverToRunningInstance(const std::string& title)
 {
-    showWarning("Aplikácia je už spustená\r\nPrepínam na spustenú aplikáciu.");
-    SingleInstance::askToRestore(title);
+    if (showBeforeWindow([] { showWarning("Aplikácia je už spustená\r\nPrepínam na spustenú aplikáciu."); }))
+        SingleInstance::askToRestore(title);
 }
 
 void runStartScript()
@@ -43,22 +81,17 @@ void runStartScript()
         platform::runScript({.program = script, .workingFolder = getExeDirectory()});
 }
 
-/// A logout or Ctrl-C closes the program as the operator would, so a bill in progress is finished.
+/// A request to end closes the program as the operator would, so a bill in progress is finished.
 void runUntilClosed(TformMain& formMain)
 {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        std::signal(signal, [](int) { stopRequested = true; });
-    platform::Timer signalWatch(1s, [&formMain] {
-        if (stopRequested.exchange(false))
-            formMain.beginClosing();
-    });
-    signalWatch.start();
+    const StopWatch watch([&formMain] { formMain.beginClosing(); });
     formMain.show();
     Application::exec();
 }
 
 void run()
 {
+    catchStopRequests();
     const Configuration& config = configurationLocator();
     applyStyle(storedStyle());
     loadSettings();
@@ -72,8 +105,11 @@ void run()
     runGuarded(runStartScript);
     const bool isConfigured = loadSettings();  // The script may have changed them.
     dal::removeStaleJob(config);
-    if (!isConfigured)
-        showInformation(translated("noConfigMsg", "Please configure application"));
+    if (!isConfigured &&
+        !showBeforeWindow([] { showInformation(translated("noConfigMsg", "Please configure application")); }))
+        return;
+    if (stopRequested)
+        return;  // The request came while the start script ran, and nothing has started yet.
 
     TformMain formMain(instance);
     runUntilClosed(formMain);

@@ -56,6 +56,18 @@ answer_box() {
     await not window RK3100
 }
 
+# The window's frame lies wholly on the screen, and clear of the tray panel in its top left corner.
+on_screen() {
+    local id x y width height left right top bottom
+    id=$(window "$1") || return
+    read -r x y width height < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+    read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | tr -d , | awk 'NF == 6 { print $3, $4, $5, $6 }')
+    [[ -n $bottom ]] || return
+    ((x - left >= 0 && y - top >= 0 && x + width + right <= 1280 && y + height + bottom <= 800)) || return
+    ((x - left >= 120 || y - top >= 32))
+}
+
 look_of_main_window() { import -window "$(window 'eKASA PX3100')" -crop 100%x40%+0+70 -format '%#' info:; }
 shows_other_than() { [[ $(look_of_main_window) != "$1" ]]; }
 is_ready() { tray_icon && not window 'eKASA PX3100'; }
@@ -115,6 +127,14 @@ wait "$second"
 await has_focus 'eKASA PX3100'
 check test "$(<"$shop/starts.txt")" = started
 
+echo "A second instance ends when asked to while its notice waits, also one started to ignore that"
+(trap '' TERM && exec "$shop/rk3100") &
+second=$!
+await has_focus RK3100
+kill -TERM "$second"
+await not is_running "$second"
+wait "$second"
+
 echo "It takes a job and shows its figures"
 before=$(look_of_main_window)
 sell
@@ -126,11 +146,23 @@ echo "The window manager's close command only sends it to the tray"
 xdotool key alt+F4
 await is_ready
 
+echo "After the main window was shown and sent back, a form opens wholly on the screen"
+xdotool mousemove --window "$(tray_icon)" 10 10 click 1
+await window 'eKASA PX3100'
+xdotool key alt+F4
+await is_ready
+from_tray_menu Up Up Up Up Up Right Down Return
+await on_screen 'Hotovostné operácie'
+picture withdrawal
+xdotool key Escape
+await not window 'Hotovostné operácie'
+
 echo "It makes a daily closure from the tray menu"
 from_tray_menu Up Up Up Up Up Up Right
 picture menu
 xdotool key Return
 await has_focus RK3100
+await on_screen RK3100
 picture question
 answer_box alt+o
 await grep -q DENN "$paper"

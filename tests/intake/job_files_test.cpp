@@ -2,13 +2,19 @@
 #include <fstream>
 #include <functional>
 
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
 #include "intake/file_bill_loader.h"
 #include "intake/listener_fixture.h"
 #include "platform/code_page.h"
 #include "support/fake_clock.h"
+#include "support/ordinary_user.h"
 
 namespace nolta::qm3100::dal {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kJob = "\033d\033e";
 
@@ -44,6 +50,26 @@ protected:
         const auto bill = nextBill();
         EXPECT_TRUE(dynamic_cast<FileBillLoader&>(*bill).finishBillFile(true));
         return bill->text();
+    }
+
+    /// A job that could not be taken reaches the model all the same, to fail there, and carries no byte of the file.
+    void expectRefusedBill(const std::string& name)
+    {
+        const auto bill = nextBill();
+        ASSERT_TRUE(bill->isRefused()) << name;
+        EXPECT_FALSE(bill->hasData());
+        try {
+            std::ignore = bill->text();
+            ADD_FAILURE() << name << " can be read";
+        } catch (const FmException& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(name));
+        }
+    }
+
+    void takePrefixedJobsFrom(const std::string& folder) const
+    {
+        sandbox_.config().paths.inputPath = sandbox_.path(folder + "/job*.txt");
+        sandbox_.config().timerListener.prefix = "job";
     }
 
     BusyPosClock clock_;
@@ -111,10 +137,12 @@ TEST_F(JobFiles, FileThatCannotBeClearedAwayIsNotTakenAgain)
     loader.setFailed(true);
     EXPECT_FALSE(loader.finishBillFile(true));
     EXPECT_EQ(log_.entries.all().size(), 1U);
-    EXPECT_FALSE(isReadableBillFile(loader.path()));
+    std::optional<FmException> refusal;
+    EXPECT_FALSE(checkBillFile(loader.path(), refusal));
 
     writeInPlace("\033x next\033e", std::ios::trunc);
-    EXPECT_TRUE(isReadableBillFile(loader.path()));
+    EXPECT_TRUE(checkBillFile(loader.path(), refusal));
+    EXPECT_FALSE(refusal);
 }
 
 TEST_F(JobFiles, ListenerWaitsForASlowWriterAndDeliversOnce)
@@ -142,6 +170,75 @@ TEST_F(JobFiles, ListenerTakesPrefixedFilesByNameAndOffersADroppedOneAgain)
         EXPECT_EQ(processNextBill(), name);
     runAWhile();
     EXPECT_TRUE(bills_.empty());
+}
+
+TEST_F(JobFiles, ListenerReadsNothingButTheRegularFilesOfItsFolder)
+{
+    takePrefixedJobsFrom("in");
+    const std::string secret = "\033d[USERS] the hash\033e";
+    sandbox_.write("config.ini", secret);
+    sandbox_.write("elsewhere/job.txt", kJob);
+    sandbox_.write("in/job5.txt", "job5.txt");
+    const fs::path in = sandbox_.folder() / "in";
+    fs::create_symlink("../config.ini", in / "job1.txt");
+    fs::create_symlink(sandbox_.folder() / "elsewhere/job.txt", in / "job2.txt");
+    ASSERT_EQ(::mkfifo((in / "job3.txt").c_str(), 0600), 0);
+    fs::create_directory(in / "job4.txt");
+    EXPECT_FALSE(FileBillLoader(sandbox_.path("in/job1.txt")).hasData());
+
+    createListener();
+    for (const std::string name : {"job1", "job2", "job3", "job4"})
+        expectRefusedBill(name + ".txt");
+    EXPECT_EQ(processNextBill(), "job5.txt");
+    runAWhile();
+    EXPECT_TRUE(bills_.empty());
+    for (const std::string name : {"job1", "job2", "job3", "job4"}) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(in / (name + ".txt")))) << name;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(in / (name + ".err")))) << name;
+    }
+    EXPECT_EQ(fs::read_symlink(in / "job1.err"), "../config.ini");
+    EXPECT_EQ(sandbox_.read("config.ini"), secret);
+}
+
+TEST_F(JobFiles, UnreadableJobIsReportedOnceAndPutAside)
+{
+    sandbox_.write("blocek.txt", kJob);
+    fs::permissions(sandbox_.folder() / "blocek.txt", fs::perms::none);
+    fs::permissions(sandbox_.folder(), fs::perms::all);
+    const test::OrdinaryFileUser user;
+    createListener();
+    expectRefusedBill("blocek.txt");
+    runAWhile();
+    EXPECT_TRUE(bills_.empty());
+    EXPECT_FALSE(sandbox_.exists("blocek.txt"));
+    EXPECT_TRUE(sandbox_.exists("blocek.err"));
+
+    sandbox_.write("blocek.txt", "\033x\033e");
+    EXPECT_EQ(processNextBill(), "\033x\033e");
+}
+
+TEST_F(JobFiles, UnreadableJobThatCannotBeRenamedIsReportedOnceAndPassedBy)
+{
+    takePrefixedJobsFrom("in");
+    sandbox_.write("in/job1.txt", kJob);
+    sandbox_.write("in/job2.txt", "job2.txt");
+    const fs::path in = sandbox_.folder() / "in";
+    fs::permissions(in / "job1.txt", fs::perms::none);
+    fs::permissions(in,
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(sandbox_.folder(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    {
+        const test::OrdinaryFileUser user;
+        createListener();
+        expectRefusedBill("job1.txt");
+        const auto held = nextBill();  // Its lock keeps it from being offered again.
+        EXPECT_EQ(held->text(), "job2.txt");
+        runAWhile();
+        EXPECT_TRUE(bills_.empty());
+        listener_.reset();
+    }
+    fs::permissions(in, fs::perms::owner_all);
+    EXPECT_TRUE(sandbox_.exists("in/job1.txt"));
 }
 
 TEST_F(JobFiles, StoppedListenerDeliversOnlyOnRequest)

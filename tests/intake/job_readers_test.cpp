@@ -47,7 +47,9 @@ TEST_F(JobReaders, NumberEndsAtItsFirstForeignByteAndEatsIt)
 
 TEST_F(JobReaders, TextLosesControlBytesAndStopsBeforeItsTerminator)
 {
-    const std::string text = job("Čaj\t #1^k next^k");
+    const std::string text =
+        job("Čaj\t #\x7F"
+            "1^k next^k");
     JobStream stream(text);
     EXPECT_EQ(readJobText(stream), "Čaj 1");
     EXPECT_EQ(stream.rest(), "^k next^k");

@@ -72,6 +72,22 @@ protected:
         return text;
     }
 
+    /// What reading the next bill raises, and what had arrived of it.
+    std::pair<test::Coded, std::string> refuseNextBill()
+    {
+        const auto bill = nextBill();
+        listener_->start();
+        return {test::failureOf([&] { bill->text(); }), bill->data()};
+    }
+
+    /// Returns once the listener has been through a whole round since the call: it turns a newcomer away in the round
+    /// in which it comes, and takes one newcomer a round.
+    void awaitRound(std::uint16_t port) const
+    {
+        for (int newcomer = 0; newcomer < 2; ++newcomer)
+            EXPECT_EQ(Pos(port).receive(), "RK3100 -1");
+    }
+
     test::FakeClock clock_;
 };
 
@@ -81,10 +97,37 @@ TEST(JobFramer, FindsTheSameJobsWhereverTheStreamIsSplit)
     const std::string stream = jobs[0] + jobs[1] + "\033b";
     for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
         JobFramer framer;
-        std::vector<std::string> found = framer.feed(stream.substr(0, cut)).jobs;
-        std::ranges::move(framer.feed(stream.substr(cut)).jobs, std::back_inserter(found));
+        std::vector<std::string> found;
+        for (const std::string_view part : {stream.substr(0, cut), stream.substr(cut)}) {
+            for (JobFramer::Job& job : framer.feed(part))
+                found.push_back(std::move(job.bytes));
+        }
         EXPECT_EQ(found, jobs) << cut;
-        EXPECT_EQ(framer.pendingSize(), 2U);
+        EXPECT_EQ(framer.pending(), JobFramer::Pending::Job);
+        EXPECT_EQ(framer.restart(), "\033b");
+    }
+}
+
+TEST(JobFramer, GivesAnOversizedJobAtOnceAndDropsItsRestThroughItsEnd)
+{
+    using enum JobFramer::Pending;
+    const std::string oversized(JobFramer::kMaxJobSize + 1, 'x');
+    const std::string head(JobFramer::kOversizedJobHead, 'x');
+    const std::tuple<std::string, std::vector<std::string>, JobFramer::Pending> cases[] = {
+        {"\r\n", {}, Nothing},
+        {"\033", {}, Nothing},
+        {"\r\n\033b", {}, Job},
+        {oversized, {"oversized " + head}, Remainder},
+        {oversized + "\033F\033e\033e", {"oversized " + head}, Remainder},
+        {oversized + "tail\033e\033d\033e\r\n", {"oversized " + head, "\033d\033e"}, Nothing},
+    };
+    for (const auto& [stream, jobs, pending] : cases) {
+        JobFramer framer;
+        std::vector<std::string> found;
+        for (const JobFramer::Job& job : framer.feed(stream))
+            found.push_back((job.oversized ? "oversized " : "") + job.bytes);
+        EXPECT_EQ(found, jobs) << stream.substr(0, 20);
+        EXPECT_EQ(framer.pending(), pending) << stream.substr(0, 20);
     }
 }
 
@@ -119,11 +162,12 @@ TEST_F(TcpListener, WholeJobsSurviveTheirSendersHangingUp)
     listener_->start();
     EXPECT_EQ(processNextBill(), "\033b1\033e");
     EXPECT_EQ(processNextBill(), "\033b2\033e");
+    EXPECT_EQ(refuseNextBill(), std::pair(test::Coded{-999, "Connection closed before the end of the job."},
+                                          std::string("\033bcut short")));
     EXPECT_EQ(nextBill()->text(), "\033i\033e");
     listener_->reply("QM310010");
     listener_->start();
     EXPECT_EQ(asking.receive(), "RK3100 1QM310010");
-    EXPECT_EQ(log_.entries.all().size(), 1U);
 }
 
 TEST_F(TcpListener, ServesOneClientAtATime)
@@ -154,29 +198,53 @@ TEST_F(TcpListener, RefusesPeersByTheirPlainAddress)
     }
 }
 
-TEST_F(TcpListener, DropsAJobThatStallsAndDisconnectsAnIdleClient)
+TEST_F(TcpListener, RefusesAJobThatStallsAndDisconnectsAnIdleClient)
 {
-    const Pos pos(start());
+    const test::Coded timedOut{-1240, "TCP-IP LISTENER: Read timed out."};
+    const std::uint16_t port = start();
+    const Pos pos(port);
     ASSERT_TRUE(pos.isWelcomed());
-    pos.send("\033bstalled");
-    runUntil([this] {
-        clock_.advance(100ms);
-        return !log_.entries.all().empty();
-    });
-    EXPECT_EQ(log_.entries.take().front(), (test::Coded{-1240, "TCP-IP LISTENER: Read timed out."}));
+    for (const std::string stalled : {"\033bstalled", "\033b\033Fnever closed\033e"}) {
+        pos.send(stalled);
+        runUntil([this] {
+            clock_.advance(100ms);
+            return !bills_.empty();
+        });
+        EXPECT_EQ(refuseNextBill(), std::pair(timedOut, stalled));
+    }
 
-    pos.send("\033d\033e");
+    pos.send("\033d\033e\r\n");
     EXPECT_EQ(processNextBill(), "\033d\033e");
+    clock_.advance(1s);
+    awaitRound(port);
+    EXPECT_TRUE(bills_.empty());  // What is no job yet is no job that stalled.
     clock_.advance(7001s);
     EXPECT_EQ(pos.receive(), "Client odpojeny z dovodu neaktivity");
 }
 
-TEST_F(TcpListener, DropsAnOversizedJobThroughItsEnd)
+TEST_F(TcpListener, RefusesAnOversizedJobAndTakesTheNextAfterItsEndOrAPause)
 {
-    const Pos pos(start());
+    const test::Coded oversized{-1240, "TCP-IP LISTENER: Job larger than 16 MiB dropped."};
+    const std::string head(JobFramer::kOversizedJobHead, 'x');
+    const std::uint16_t port = start();
+    const Pos pos(port);
+    ASSERT_TRUE(pos.isWelcomed());
     pos.send(std::string(JobFramer::kMaxJobSize + 1, 'x') + "\033btail\033e\033d\033e");
-    EXPECT_EQ(nextBill()->text(), "\033d\033e");
-    EXPECT_EQ(log_.entries.all().size(), 1U);
+    EXPECT_EQ(refuseNextBill(), std::pair(oversized, head));
+    EXPECT_EQ(processNextBill(), "\033d\033e");
+
+    // Neither an end that never comes nor a stopped listener keeps the rest of the job from ending at a pause.
+    for (const std::string& opening : {std::string(), std::string("\033F")}) {
+        pos.send(opening + std::string(JobFramer::kMaxJobSize + 1 - opening.size(), 'x'));
+        const auto dropped = nextBill();  // Once the last byte has come.
+        clock_.advance(1s);
+        awaitRound(port);
+        pos.send("\033d\033e");
+        EXPECT_EQ(test::failureOf([&] { dropped->text(); }), oversized);
+        EXPECT_EQ(dropped->data(), (opening + head).substr(0, head.size()));
+        listener_->start();
+        EXPECT_EQ(processNextBill(), "\033d\033e");
+    }
 }
 
 TEST_F(TcpListener, OutlastsNewSettingsUnlessItsOwnHaveChanged)

@@ -85,6 +85,34 @@ TEST_P(BothFamilies, AfterAFailedDocumentThePosNeverHearsOfTheOneBefore)
     EXPECT_THAT(ask("\033!I\033e"), HasSubstr(R"("errCode":-510)"));
 }
 
+TEST_P(BothFamilies, AJobThatDoesNotArriveWholeFailsInItsTurn)
+{
+    const std::string large = receipt(std::string(17 << 20, ' '), "12.30");
+    const std::string unclosed = receipt(item("Dáždnik", "1NNN", "12.30"), "12.30", "\033Fno end");
+    const auto failsAfterASale = [&](std::string_view job) {
+        ASSERT_THAT(run(sale()), IsEmpty());
+        log.entries.take();
+        send(job);
+        runUntil([&] {
+            clock.advance(std::chrono::milliseconds(100));  // For a job that stalls.
+            return !log.entries.all().empty();
+        });
+        runUntilIdle();
+        EXPECT_THAT(takeErrors(), ElementsAre(-1240));
+        EXPECT_THAT(ask("\033I\033e"), StartsWith("-1240\r\nNONE\r\n"));
+        EXPECT_EQ(infoLines().at(0), "-1240");
+    };
+    failsAfterASale(large);
+    failsAfterASale(unclosed);
+    failsAfterASale(large.substr(0, large.size() - 2) + sale());  // The sale ends the large job.
+
+    ASSERT_THAT(run(sale()), IsEmpty());
+    EXPECT_THAT(ask("\033I\033e"), StartsWith("1\r\n"));
+    if (GetParam() != PrinterFamily::Px3100) {
+        EXPECT_THAT(journal(), ElementsAre("XO 1", "XO 2", "XO 3", "XO 4"));
+    }
+}
+
 TEST_P(BothFamilies, AQueryThatFailsEndsTheWaitAndLeavesNoEarlierAnswer)
 {
     ask("\033\x11\033e");
@@ -137,6 +165,39 @@ TEST_F(Commands, ADailyClosureClosesTheDayOnlyWhenItCanBePrinted)
     EXPECT_EQ(infoLines().at(0), "1");  // A failed command is no failed document.
 }
 
+TEST_F(Commands, AFailedClosureOrSummaryIsLoggedOnceAsUnexpected)
+{
+    run(sale());
+    sales("ALTER TABLE Tender RENAME TO Payment");
+    const char* const commands[] = {
+        "\033d\033e",
+        "\033x\033e",
+        "\033m\033e",
+        "\033XD20250314\r20250314\r\033e",
+        "\033XS25031400001\r25031400001\r\033e",
+        "\033!R\033e",
+        "\033!r25031400001\r\033e",
+    };
+    for (const char* command : commands) {
+        log.entries.take();
+        run(command);
+        EXPECT_THAT(log.entries.take(), ElementsAre(testing::FieldsAre(errc::kUnexpected, HasSubstr("Tender"))))
+            << command;
+    }
+    EXPECT_THAT(sales("SELECT summaryId FROM Receipt"), ElementsAre("0"));
+}
+
+TEST_F(Commands, AClosureWithoutItsDatabaseIsLoggedOnceAsSuch)
+{
+    sandbox.write("Sales/sales.db/in the way", "");
+    run("\033d\033e");
+    log.entries.take();  // The first use opens the database, which logs what it finds.
+    for (const char* command : {"\033d\033e", "\033x\033e", "\033!R\033e"}) {
+        run(command);
+        EXPECT_THAT(log.entries.take(), ElementsAre(testing::FieldsAre(errc::kSalesDatabase, testing::_))) << command;
+    }
+}
+
 TEST_F(Commands, PrintoutsGoThroughTheChduAsPayloads)
 {
     EXPECT_EQ(printedBy("\033nŽltý ~41\r\n\033e"_cp1250), "Žltý A\n");
@@ -178,7 +239,7 @@ TEST_F(Px3100, GetsJobsUnreadAndItsRecordGoesIntoTheInfoFiles)
     EXPECT_THAT(run(receipt(item("Tovar", "1NNN", "12.47"), "12.47", "\033I")), IsEmpty());
     EXPECT_THAT(shop.px3100().jobs(), testing::Contains(receipt(item("Tovar", "1NNN", "12.47"), "12.47")));
     const sim::Px3100Document document = shop.px3100().documents().at(0);
-    EXPECT_EQ(sandbox.read("info.txt") + kEtx, document.infoLines());
+    EXPECT_EQ(sandbox.read("info.txt"), document.infoLines());
     EXPECT_EQ(sandbox.read("info.json"), document.json());
     EXPECT_THAT(server().requests(), IsEmpty());
 
@@ -187,6 +248,16 @@ TEST_F(Px3100, GetsJobsUnreadAndItsRecordGoesIntoTheInfoFiles)
     config().getInfo = false;
     EXPECT_THAT(run("\033bno total\033e"), ElementsAre(-550));
     EXPECT_TRUE(sandbox.exists("blocek.err"));
+}
+
+TEST_F(Px3100, GetsADocumentWholeWithThePrinterCommandsInFrontOfIt)
+{
+    const std::string job = "\033@\033a0\r\n" + sale();
+    EXPECT_THAT(run(job), IsEmpty()) << lastError;
+    EXPECT_THAT(shop.px3100().jobs(), testing::Contains(job));
+    ASSERT_EQ(shop.px3100().documents().size(), 1u);
+    EXPECT_EQ(shop.px3100().documents()[0].total, 1230);
+    EXPECT_EQ(infoLines().at(3), "25031400001");
 }
 
 TEST_F(Px3100, AJobLostOnTheLineIsNotMistakenForTheOneBefore)

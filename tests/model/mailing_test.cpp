@@ -1,4 +1,7 @@
+#include <filesystem>
+
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "model/till.h"
 #include "output/pdf/headless_graphics.h"
@@ -90,6 +93,41 @@ TEST_P(MailingRoute, WhatCannotBeMailedIsPrinted)
 
     mailServer.stop();
     expectPrintedInstead(saleFor("jan@posta.example"), "25031400004 was not e-mailed");
+}
+
+/// New files are as open as the process's mask lets them, so the test sets a usual one before anything is written.
+struct UsualFileMask {
+    UsualFileMask() : before(::umask(022)) {}
+    ~UsualFileMask() { ::umask(before); }
+    mode_t before;
+};
+
+struct PrivateData : UsualFileMask, Mailing {};
+
+TEST_F(PrivateData, WhatNamesACustomerIsTheTillUsersAlone)
+{
+    namespace fs = std::filesystem;
+    till.config().debug = true;
+    till.config().email.externClient = true;
+    EXPECT_THAT(till.run(saleFor("jan@posta.example")), IsEmpty());
+    ASSERT_THAT(mailServer.mails(), SizeIs(1));
+
+    const auto permissions = [&](const fs::path& name) {
+        return fs::symlink_status(till.sandbox.folder() / name).permissions();
+    };
+    for (const char* name : {"Sales/sales.db", "Sales/sales.db-wal", "XML", "mail/25031400001.pdf"})
+        EXPECT_TRUE(till.sandbox.exists(name)) << name;
+    for (const char* folder : {"Sales", "XML", "mail"}) {
+        EXPECT_EQ(permissions(folder), fs::perms::owner_all) << folder;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(till.sandbox.folder() / folder)) {
+            if (entry.path().filename() != "email.sts") {
+                EXPECT_EQ(permissions(entry), entry.is_directory() ? fs::perms::owner_all : fs::perms(0600)) << entry;
+            }
+        }
+    }
+    // What the POS, the service or the mail script reads keeps the usual permissions.
+    for (const char* shared : {"info.txt", "debug.txt", "mail/email.sts"})
+        EXPECT_EQ(permissions(shared), fs::perms(0644)) << shared;
 }
 
 TEST_F(Mailing, AnOfflineReceiptIsPrintedAndNeverMailed)

@@ -1,4 +1,8 @@
+#include <cstdlib>
+#include <filesystem>
 #include <future>
+#include <optional>
+#include <string>
 
 #include <gmock/gmock.h>
 
@@ -8,7 +12,9 @@ namespace nolta::test {
 namespace {
 
 using platform::Message;
+using testing::Contains;
 using testing::ElementsAre;
+using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
@@ -94,6 +100,56 @@ TEST_F(Messages, TheOperatorsJobRunsWithoutAnAnswerToThePos)
     EXPECT_EQ(exchange(other, 7, 1), (Message{7, 0}));
     other.send(8, 0);
     EXPECT_EQ(awaitMessage(window), (Message{8, 0}));
+}
+
+/// Gives the process's environment a variable of the test's own while it lives.
+class Variable {
+public:
+    Variable(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* before = std::getenv(name))
+            before_ = before;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~Variable() { before_ ? ::setenv(name_, before_->c_str(), 1) : ::unsetenv(name_); }
+    Variable(const Variable&) = delete;
+    Variable& operator=(const Variable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> before_;
+};
+
+class MessagesOfAUserSession : public testing::Test {
+protected:
+    MessagesOfAUserSession()
+    {
+        std::filesystem::create_directory(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    }
+
+    Till till{{.settings = {{"MESSAGES", {{"use", "1"}}}}}};
+    const std::filesystem::path runtime = till.sandbox.folder() / "run";
+    const Variable variable{"XDG_RUNTIME_DIR", runtime};
+};
+
+TEST_F(MessagesOfAUserSession, TheChannelIsInTheUsersRuntimeFolder)
+{
+    namespace fs = std::filesystem;
+    till.start();
+    EXPECT_TRUE(fs::is_socket(runtime / "rk3100" / (till.shop.messageName() + ".sock")));
+    PosConnection window = PosConnection::toChannel(till.shop.messageName());
+    window.send(0, 1);
+    EXPECT_EQ(till.awaitMessage(window), (Message{0, 0}));
+}
+
+TEST_F(MessagesOfAUserSession, AChannelFolderThatOthersMayWriteIsRefused)
+{
+    std::filesystem::create_directory(runtime / "rk3100");
+    std::filesystem::permissions(runtime / "rk3100", std::filesystem::perms::all);
+    till.start();
+    EXPECT_EQ(till.model().messageId(), 0U);
+    EXPECT_THAT(till.log.entries.all(), Contains(Field(&Coded::code, -1004)));
 }
 
 TEST_F(Messages, TheChannelIsPrivateAndHasOneOwner)

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <filesystem>
 #include <span>
 
 #include <fmt/core.h>
@@ -16,6 +17,7 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
+using testing::StartsWith;
 
 class EveryLink : public testing::TestWithParam<std::pair<sim::PrinterLink, sim::JobListener>> {};
 
@@ -59,6 +61,25 @@ TEST_P(EveryLink, AReceiptAgreesOnPaperAtTheServerInTheChduAndInTheBooks)
 INSTANTIATE_TEST_SUITE_P(Receipts, EveryLink,
                          testing::Values(std::pair(sim::PrinterLink::Tcp, sim::JobListener::Folder),
                                          std::pair(sim::PrinterLink::Serial, sim::JobListener::Tcp)));
+
+TEST(Receipts, PrinterCommandsBeforeTheKindRecordComeAheadOfThePrintersSetUp)
+{
+    Till till;
+    till.start();
+    till.takePaper();
+    ASSERT_THAT(till.run("\033@" + sale()), IsEmpty()) << till.lastError;
+    const std::string setUp = "\r\x1Bt\x12\r";  // The configured "init" sequence, after a CR.
+    EXPECT_THAT(till.printer().paper().bytes(),
+                AllOf(StartsWith("\x1B@" + setUp + "Potraviny"), Not(HasSubstr("---\x1B@")), Not(HasSubstr("\x1B@-"))));
+    EXPECT_THAT(till.takePaper(), HasSubstr("Čas:09:26\n------------------------ 25031400001 ---\n\nDáždnik"));
+
+    till.model().setTestMode(true);
+    ASSERT_THAT(till.run("\033@" + sale()), IsEmpty()) << till.lastError;
+    EXPECT_THAT(till.printer().paper().bytes(), StartsWith("\x1B@" + setUp + "Potraviny"));
+    EXPECT_THAT(till.takePaper(), HasSubstr("Čas:09:26\n------------------------ 25031400002 ---\n"
+                                            "      N E P L A T N Ý   D O K L A D\n\nDáždnik"));
+    EXPECT_EQ(till.server().registeredCount(), 2u);
+}
 
 TEST(Receipts, CashIsRoundedToFiveCents)
 {
@@ -151,6 +172,30 @@ TEST(Receipts, AFaultyJobChangesNothingAndTheNextOneWorks)
     EXPECT_THAT(till.run(sale()), IsEmpty());
     EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2"));
     EXPECT_EQ(till.server().requests().size(), 2u);
+    EXPECT_EQ(till.infoLines().at(0), "1");
+}
+
+TEST(Receipts, AJobFileThatCannotBeTakenFailsInItsTurnAndHidesNoEarlierSuccess)
+{
+    Till till;
+    till.run(sale());
+    till.sandbox.write("elsewhere/sale.txt", sale("1.00"));
+    std::filesystem::create_symlink(till.sandbox.folder() / "elsewhere/sale.txt", till.sandbox.folder() / "blocek.txt");
+    const int before = till.screen.billsEnded;
+    till.runUntil([&] { return till.screen.billsEnded > before; });
+    till.runUntilIdle();
+
+    EXPECT_THAT(till.takeErrors(), ElementsAre(-999));
+    EXPECT_THAT(till.lastError, HasSubstr("blocek.txt"));
+    EXPECT_EQ(till.infoLines().at(0), "-999");
+    EXPECT_EQ(till.infoLines().at(1), "NONE");
+    EXPECT_TRUE(std::filesystem::is_symlink(till.sandbox.folder() / "blocek.err"));
+    EXPECT_THAT(till.sandbox.read("fmerr.bin"), Not(HasSubstr("1.00")));  // Nothing is read through the link.
+    EXPECT_THAT(till.log.entries.all(),
+                testing::Contains(testing::Field(&Coded::text, HasSubstr("blocek.txt"))).Times(1));
+
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2"));
     EXPECT_EQ(till.infoLines().at(0), "1");
 }
 

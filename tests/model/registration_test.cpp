@@ -1,5 +1,6 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "foundation/text.h"
 #include "model/till.h"
@@ -69,14 +70,15 @@ TEST_F(Registration, TenAreSentAfterABillAndTheRestAtTheNextStart)
 TEST_F(Registration, OnlyTheServersOwnCodeRejectsAnOfflineDocument)
 {
     sellOffline(2);
-    for (const EkasaFault fault : {EkasaFault::httpError(503), EkasaFault::garbage(), EkasaFault::dropAnswer()}) {
+    for (const EkasaFault fault :
+         {EkasaFault::httpError(503), EkasaFault::garbage(), EkasaFault::dropAnswer(), EkasaFault::staleAnswer()}) {
         server().setFaultAt(1, fault);
         model().sendOfflineBatch(0);
         EXPECT_EQ(chdu().offlineDocuments().size(), 2u);
     }
     model().sendOfflineBatch(0);
-    EXPECT_THAT(sendings(), ElementsAre("1/2", "1/3", "1/4", "1/5", "2/2"));
-    EXPECT_THAT(journal(), ElementsAre("XN 1", "XN 2", "XR 1", "XR 1", "XR 1", "XW 1", "XW 2"));
+    EXPECT_THAT(sendings(), ElementsAre("1/2", "1/3", "1/4", "1/5", "1/6", "2/2"));
+    EXPECT_THAT(journal(), ElementsAre("XN 1", "XN 2", "XR 1", "XR 1", "XR 1", "XR 1", "XW 1", "XW 2"));
     EXPECT_EQ(server().registeredCount(), 2u);
 }
 
@@ -191,6 +193,30 @@ TEST_F(Registration, AnAnswerThatCannotBeReadNamesTheDocumentInDoubt)
     EXPECT_THAT(lastError, HasSubstr("Doklad 25031400001: nie je známe"));
 }
 
+TEST_F(Registration, AControlByteInATextIsDroppedFromPaperBooksAndEKasaAlike)
+{
+    for (const char control : {'\x01', '\x1F', '\x7F'}) {
+        const std::string name = fmt::format("Tovar{}-{}", control, static_cast<int>(control));
+        EXPECT_THAT(run(receipt(item(name, "1NNN", "1.00"), "1.00")), IsEmpty());
+        const std::string kept = fmt::format("Tovar-{}", static_cast<int>(control));
+        EXPECT_EQ(server().requests().back().items.at(0).at("Name"), kept);
+        EXPECT_THAT(takePaper(), HasSubstr("\n" + kept + " \n"));
+        EXPECT_EQ(sales("SELECT name FROM Item ORDER BY id DESC LIMIT 1"), std::vector{kept});
+    }
+}
+
+TEST_F(Registration, AnAnswerToAnotherRequestLeavesTheDocumentInDoubt)
+{
+    EXPECT_THAT(run(sale()), IsEmpty());
+    takePaper();
+    server().setFaultAt(1, EkasaFault::staleAnswer());
+    EXPECT_THAT(run(sale()), ElementsAre(-1018));
+    EXPECT_THAT(lastError, HasSubstr("Doklad 25031400002: nie je známe"));
+    EXPECT_EQ(trim(takePaper()), "");
+    EXPECT_THAT(journal(), ElementsAre("XO 1", "XE 0"));
+    EXPECT_THAT(sales("SELECT uid FROM Receipt"), ElementsAre(server().requests().at(0).id));
+}
+
 TEST_F(Registration, ARefusedRecordIsRetriedOnlyWhenTheOperatorSaysSo)
 {
     start();
@@ -225,13 +251,18 @@ TEST_F(Registration, AJobFileThatCannotBePutAsideStaysMarkedWhileOtherDocumentsP
 TEST_F(Registration, AJobThatWasUnderWayAtACrashIsNotTakenAgain)
 {
     // What a crash would leave at the moment when the server has the request.
+    const mode_t mask = ::umask(022);
     std::string marker;
     server().setObserver([&](const sim::EkasaRequest&) {
         marker = sandbox.read("pending.ini");
+        EXPECT_THAT(marker, HasSubstr("job="));  // It keeps the job, which may name the customer.
+        EXPECT_EQ(std::filesystem::status(sandbox.folder() / "pending.ini").permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         std::filesystem::create_hard_link(sandbox.folder() / "blocek.txt", sandbox.folder() / "kept");
     });
     run(sale());
     server().setObserver({});
+    ::umask(mask);
     sandbox.write("pending.ini", marker);
     std::filesystem::rename(sandbox.folder() / "kept", sandbox.folder() / "blocek.txt");
 

@@ -1,6 +1,8 @@
 #include "model/till.h"
 
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <system_error>
 
@@ -37,6 +39,16 @@ sim::ShopOptions forTests(sim::ShopOptions options)
     return options;
 }
 
+/// Where a POS looks for the channel: in the user's runtime folder, or in /tmp where there is none.
+std::string channelFolder()
+{
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
+        return std::string(runtime) + "/rk3100";
+    const std::string userRuntime = fmt::format("/run/user/{}", ::geteuid());
+    return std::filesystem::is_directory(userRuntime) ? userRuntime + "/rk3100"
+                                                      : fmt::format("/tmp/rk3100-{}", ::geteuid());
+}
+
 }  // namespace
 
 PosConnection PosConnection::toPort(std::uint16_t port)
@@ -47,7 +59,7 @@ PosConnection PosConnection::toPort(std::uint16_t port)
 PosConnection PosConnection::toChannel(const std::string& name)
 {
     sockaddr_un address{AF_UNIX};
-    fmt::format_to(address.sun_path, "/tmp/rk3100-{}/{}.sock", ::geteuid(), name);
+    fmt::format_to(address.sun_path, "{}/{}.sock", channelFolder(), name);
     return PosConnection(connectTo(AF_UNIX, address));
 }
 
@@ -112,13 +124,10 @@ std::vector<short> Till::run(std::string_view job)
 {
     start();
     const int before = screen.billsEnded;
-    if (config().listenerType == ListenerType::Folder) {
+    if (config().listenerType == ListenerType::Folder)
         sandbox.write("blocek.txt", job);
-    } else {
-        if (!pos_)
-            pos_.emplace(PosConnection::toPort(shop.listenerPort()));
-        pos_->send(job);
-    }
+    else
+        send(job);
     runUntil([&] { return screen.billsEnded > before; });
     runUntilIdle();
     return takeErrors();
@@ -128,6 +137,14 @@ std::string Till::ask(std::string_view command)
 {
     run(command);
     return pos_->take();
+}
+
+void Till::send(std::string_view bytes)
+{
+    start();
+    if (!pos_)
+        pos_.emplace(PosConnection::toPort(shop.listenerPort()));
+    pos_->send(bytes);
 }
 
 platform::Message Till::awaitMessage(PosConnection& window)

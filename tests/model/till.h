@@ -57,6 +57,9 @@ public:
     /// The same through the TCP listener. Returns the answer.
     std::string ask(std::string_view command);
 
+    /// Sends the bytes to the TCP listener, and does not wait.
+    void send(std::string_view bytes);
+
     /// The next message on a connection to the channel.
     platform::Message awaitMessage(PosConnection& window);
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "output/scripts.h"
+#include "platform/local_address.h"
 #include "support/mail_settings.h"
 #include "support/recorders.h"
 #include "support/sandbox.h"
@@ -114,6 +115,37 @@ TEST_F(Email, NeedsNeitherTlsNorALoginWhenBothAreOff)
     EXPECT_TRUE(IndyEmail(settings).verifyLogin());
     EXPECT_TRUE(send());
     EXPECT_THAT(relay.mails(), SizeIs(1));
+}
+
+TEST_F(Email, APasswordGoesToAServerElsewhereOnlyOverTls)
+{
+    const std::string address = platform::localAddress();
+    if (address == "127.0.0.1")
+        GTEST_SKIP() << "This computer has no address in a network.";
+    MailServer stripped(MailServer::Access::LoginWithoutTls, address);
+    settings.host = address;
+    settings.port = stripped.port();
+    settings.SSL = false;
+    EXPECT_FALSE(send());
+    EXPECT_FALSE(IndyEmail(settings).verifyLogin());
+
+    EXPECT_EQ(stripped.logins(), 0);
+    EXPECT_THAT(stripped.mails(), IsEmpty());
+    const auto withoutTls = testing::Field(&test::Coded::text, HasSubstr("offers no STARTTLS"));
+    EXPECT_THAT(log.entries.all(), testing::ElementsAre(withoutTls, withoutTls));
+}
+
+TEST_F(Email, APasswordMayGoToAServerOnThisComputerWithoutTls)
+{
+    settings.SSL = false;
+    for (const std::string host : {"127.0.0.1", "localhost"}) {
+        MailServer local(MailServer::Access::LoginWithoutTls);
+        settings.host = host;
+        settings.port = local.port();
+        EXPECT_TRUE(send()) << host;
+        EXPECT_EQ(local.logins(), 1) << host;
+        EXPECT_THAT(local.mails(), SizeIs(1)) << host;
+    }
 }
 
 TEST_F(Email, VerifiesTheLogin)

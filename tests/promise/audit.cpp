@@ -29,12 +29,6 @@ int occurrences(std::string_view text, std::string_view part)
     return count;
 }
 
-std::string documentNumber(const sim::EkasaRequest& request)
-{
-    const std::string date = replaceAll(request.data.at("CreateDate").substr(2, 8), "-", "");
-    return fmt::format("{}{:0>5}", date, request.data.at("ReceiptNumber"));
-}
-
 std::string documentNumber(const sim::ChduRecord& record)
 {
     return fmt::format("{}{:05}", record.stamp.substr(2, 6), record.number);
@@ -46,6 +40,12 @@ bool showsSuccess(const Sale& sale)
 }
 
 }  // namespace
+
+std::string documentNumber(const sim::EkasaRequest& request)
+{
+    const std::string date = replaceAll(request.data.at("CreateDate").substr(2, 8), "-", "");
+    return fmt::format("{}{:0>5}", date, request.data.at("ReceiptNumber"));
+}
 
 Sale::Sale(int serial, int itemCount) : name(fmt::format("Tovar-{:05}", serial))
 {
@@ -182,6 +182,22 @@ void Audit::checkBooks() const
     if (!px3100_) {
         EXPECT_THAT(till_.chdu().offlineDocuments(), IsEmpty());
         EXPECT_THAT(till_.sales("PRAGMA integrity_check"), ElementsAre("ok"));
+    }
+}
+
+void Audit::checkClosures() const
+{
+    std::map<std::string, std::string> registered;
+    for (const sim::EkasaRequest& request : requests_) {
+        if (!request.isLocation && !request.id.empty())
+            registered[documentNumber(request)] =
+                fmt::format("{}|{}|{}", documentNumber(request), request.id, request.okp);
+    }
+    for (const sim::ChduRecord& record : receipts_) {
+        const std::string number = documentNumber(record);
+        EXPECT_THAT(till_.sales("SELECT uniqueNumber, uid, okp FROM Receipt WHERE uniqueNumber = '" + number + "'"),
+                    ElementsAre(registered[number]))
+            << "The closures miss a document, or count it twice.";
     }
 }
 

@@ -33,6 +33,9 @@ struct Sale {
 
 enum class Fate { Stands, Refused, InDoubt };
 
+/// The number of the receipt that a request registers: YYMMDDNNNNN.
+std::string documentNumber(const sim::EkasaRequest& request);
+
 void PrintTo(Fate fate, std::ostream* out);
 
 /// The records of the server, the printer and the sales database, at a time when all offline documents have been sent.
@@ -46,6 +49,10 @@ public:
     /// Fails the test when the receipts' numbers have a gap or a repetition, a document still waits to be sent, or the
     /// database is damaged.
     void checkBooks() const;
+
+    /// Fails the test unless each receipt in the CHDU has one sales row, under its number and with the UID and the OKP
+    /// that the server registered.
+    void checkClosures() const;
 
 private:
     struct Traces;

@@ -174,6 +174,7 @@ TEST_P(ServerFaults, KeepThePromise)
         EkasaFault::unreachable(),  EkasaFault::stall(),        EkasaFault::dropAnswer(),   EkasaFault::garbage(),
         EkasaFault::reject(-1),     EkasaFault::reject(-12),    EkasaFault::reject(-104),   EkasaFault::reject(-107),
         EkasaFault::httpError(400), EkasaFault::httpError(499), EkasaFault::httpError(500), EkasaFault::httpError(503),
+        EkasaFault::staleAnswer(),
     };
     Trial trial(scene.shop);
     scene.prepare(trial);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -19,6 +20,8 @@ namespace {
 using namespace std::chrono_literals;
 using std::chrono::microseconds;
 using std::chrono::steady_clock;
+using testing::HasSubstr;
+using testing::Not;
 
 /// Changes no rate, but has "config.ini" saved.
 const std::string kSavingJob = "\033+d23\r19\r0\r5\r20\r10\r0\r\033e";
@@ -186,12 +189,101 @@ TEST_P(Killing, KeepsThePromise)
         ++fates[audit.judge(sale)];
     EXPECT_EQ(audit.judge(sales_.back()), Fate::Stands);
     audit.checkBooks();
+    if (GetParam() == sim::PrinterFamily::Px2100)  // A PX3100 keeps the books itself.
+        audit.checkClosures();
     fmt::print("{}: {} kills, {} sales: {} stand, {} refused, {} in doubt\n", nameOf(GetParam()), rounds, sales_.size(),
                fates[Fate::Stands], fates[Fate::Refused], fates[Fate::InDoubt]);
 }
 
 INSTANTIATE_TEST_SUITE_P(, Killing, testing::Values(sim::PrinterFamily::Px2100, sim::PrinterFamily::Px3100),
                          [](const auto& test) { return nameOf(test.param); });
+
+/// A moment at which a sale stands in the CHDU: the printer has taken a request, and keeps silent until the kill.
+struct Moment {
+    const char* name;
+    bool isOffline;
+    sim::PrinterFault silence;
+    const char* record;  ///< The CHDU's record that the request makes.
+    const char* told;    ///< What the operator is told at the next start, after the UID if there is one.
+};
+
+void PrintTo(const Moment& moment, std::ostream* out)
+{
+    *out << moment.name;
+}
+
+class KillingAtAMoment : public testing::TestWithParam<Moment>, protected Till {
+protected:
+    KillingAtAMoment() : Till({.settings = {{"EET", {{"responseTimeout", "60000"}}}}})
+    {
+        server().setClock([] { return std::time(nullptr); });
+        std::filesystem::copy(builtFile("rk3100-console"), sandbox.folder());
+    }
+
+    /// What the operator was told in that run, in UTF-8.
+    std::string startAgain()
+    {
+        const std::size_t start = sandbox.read(ConsoleProcess::kOutputFile).size();
+        ConsoleProcess console(sandbox);
+        waitUntil([&] { return console.isReady(); });
+        return sandbox.read(ConsoleProcess::kOutputFile).substr(start);
+    }
+
+    bool holds(std::string_view command, std::string_view name)
+    {
+        return std::ranges::any_of(chdu().records(command),
+                                   [&](const auto& record) { return contains(record.data, name); });
+    }
+};
+
+TEST_P(KillingAtAMoment, LeavesASaleThatStandsToBeBookedOnceAtTheNextStart)
+{
+    const Moment& moment = GetParam();
+    Sale sale(1);
+    {
+        ConsoleProcess console(sandbox);
+        waitUntil([&] { return console.isReady(); });
+        server().setFault(moment.isOffline ? sim::EkasaFault::unreachable() : sim::EkasaFault::none());
+        printer().inject(moment.silence);
+        sale.handOver(sandbox);
+        waitUntil([&] { return holds(moment.record, sale.name); });
+    }
+    server().setFault(sim::EkasaFault::none());
+    sale.told = startAgain();
+    sale.readResult(sandbox);
+    EXPECT_THAT(startAgain(), Not(HasSubstr("Program sa skončil")));  // Nor is it booked again.
+
+    const Audit audit(*this);
+    EXPECT_EQ(audit.judge(sale), Fate::InDoubt);  // The POS was told that it failed.
+    audit.checkBooks();
+    audit.checkClosures();
+    const std::vector<sim::EkasaRequest> registered = server().requests();
+    ASSERT_THAT(registered, testing::SizeIs(1));
+    const std::string uid = moment.isOffline ? "" : " (UID " + registered[0].id + ")";
+    EXPECT_THAT(sale.told, HasSubstr("Program sa skončil počas spracovania dokladu " + documentNumber(registered[0])));
+    EXPECT_THAT(sale.told, HasSubstr("Doklad platí" + uid + moment.told + " Neposielajte znova."));
+}
+
+const Moment kMoments[] = {
+    {"Registered",
+     false,
+     {.moment = sim::PrinterFault::AfterActing, .at = "W XO"},
+     "XO",
+     " a bol doplnený do uzávierok. Nebol vytlačený, vytlačte jeho kópiu."},
+    {"Offline",
+     true,
+     {.moment = sim::PrinterFault::AfterActing, .at = "W XN"},
+     "XN",
+     " ako offline doklad a bol doplnený do uzávierok. Nebol vytlačený, vytlačte jeho kópiu."},
+    {"Printed",
+     false,
+     {.moment = sim::PrinterFault::AfterActing, .at = "W BT", .skip = 1},
+     "BT",
+     " a v uzávierkach je. Bol vytlačený."},
+};
+
+INSTANTIATE_TEST_SUITE_P(, KillingAtAMoment, testing::ValuesIn(kMoments),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace nolta::test

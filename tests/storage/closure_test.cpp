@@ -7,8 +7,8 @@ namespace {
 using be::Interval;
 using testing::DoubleNear;
 using testing::ElementsAre;
-using testing::FieldsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::Key;
 using testing::Pair;
 
@@ -135,14 +135,14 @@ TEST_F(Closure, OnlyADailyOneWithDocumentsClosesAndTakesANumber)
     EXPECT_EQ(rows({"summaryId", "COUNT(*)"}, "Receipt GROUP BY summaryId"), "1,7; 2,1");
 }
 
-TEST_F(Closure, AFailureIsLoggedAndRaisedAndClosesNothing)
+TEST_F(Closure, AFailureIsRaisedUnloggedAndClosesNothing)
 {
     store(receipt("25030500001"));
     report(ClosureKind::Intermediate);
     exec("CREATE TRIGGER Fault BEFORE UPDATE ON Receipt BEGIN SELECT RAISE(FAIL, 'disk'); END");
 
     EXPECT_THROW(report(ClosureKind::Daily), SQLite3Error);
-    EXPECT_THAT(log_.entries.all(), ElementsAre(FieldsAre(-1019, "disk")));
+    EXPECT_THAT(log_.entries.all(), IsEmpty()) << "Whoever asked for the closure logs it";
     EXPECT_EQ(service().reportText(), "");
     EXPECT_EQ(rows({"id"}, "DailySummary"), "");
     EXPECT_TRUE(service().countUnclosedReceipts());

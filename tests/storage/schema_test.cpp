@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <fmt/format.h>
 
 #include "storage/sales_fixture.h"
@@ -162,11 +164,26 @@ TEST_F(Schema, AFileThatCannotBeOpenedIsLoggedAndFailsEveryOperation)
     reopen();
     EXPECT_THAT(log_.entries.all(), ElementsAre(FieldsAre(-1019, StartsWith("Database can't be initialized"))));
 
-    EXPECT_THROW(store(receipt("25030500001")), SQLite3Error);
-    EXPECT_THROW(service().updateReceiptUid("25030500001", "O-1"), SQLite3Error);
-    EXPECT_THROW(service().countUnclosedReceipts(), SQLite3Error);
-    EXPECT_THROW(service().readSaleSummary(kChdu, ClosureKind::Monthly), SQLite3Error);
-    EXPECT_THROW(service().makeClosureReport(kChdu, ClosureKind::Daily), SQLite3Error);
+    log_.entries.take();
+
+    // Each operation opens it again, and leaves it to its caller to log the failure once.
+    const std::function<void()> operations[] = {
+        [&] { store(receipt("25030500001")); },
+        [&] { service().updateReceiptUid("25030500001", "O-1"); },
+        [&] { service().countUnclosedReceipts(); },
+        [&] { service().readSaleSummary(kChdu, ClosureKind::Monthly); },
+        [&] { service().makeClosureReport(kChdu, ClosureKind::Daily); },
+    };
+    for (const auto& operation : operations) {
+        try {
+            operation();
+            ADD_FAILURE() << "An operation passed";
+        } catch (const FmException& error) {
+            EXPECT_EQ(error.code(), -1019);
+            EXPECT_THAT(error.what(), StartsWith("Database can't be initialized"));
+        }
+    }
+    EXPECT_THAT(log_.entries.all(), IsEmpty());
 }
 
 TEST_F(Schema, TheProgramsDatabaseLivesInItsSalesFolder)

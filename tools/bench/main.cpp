@@ -17,6 +17,14 @@ using namespace nolta::bench;
 
 constexpr int kSoakReceipts = 10'000;
 
+constexpr std::string_view kUsage = R"(Usage: rk3100-bench [--soak]
+
+Prints, for each of four pairs of runs, its name, the ratio and the two medians.
+With --soak it sells 10,000 receipts instead, and prints what they have added to the
+resident memory, the file descriptors and the threads.
+It works in the folder bench/ of the build tree.
+)";
+
 /// In the build tree and not among the temporary files, where a sync may never reach a disk.
 const fs::path kFolder = RK3100_BENCH_FOLDER;
 
@@ -64,8 +72,10 @@ try {
         reportRatios();
     } else if (argc == 2 && std::string_view(argv[1]) == "--soak") {
         reportSoak();
+    } else if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        fmt::print("{}", kUsage);
     } else {
-        fmt::print(stderr, "Usage: rk3100-bench [--soak]\n");
+        fmt::print(stderr, "{}", kUsage);
         return 2;
     }
     return 0;

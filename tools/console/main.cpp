@@ -22,6 +22,13 @@ namespace {
 using namespace nolta;
 using namespace std::chrono_literals;
 
+constexpr std::string_view kUsage = R"(Usage: rk3100-console
+
+The print manager without windows. Copy it into a program folder, beside its config.ini,
+and start it there. It prints what the windows would show and answers every question with No.
+It ends on SIGTERM or SIGINT, or when a file named "terminate" appears in its folder.
+)";
+
 std::atomic<bool> stopRequested = false;
 
 void printLine(std::string_view text)
@@ -75,8 +82,15 @@ int serve()
 
 }  // namespace
 
-int main()
+int main(int argc, char* argv[])
 {
+    // It takes no argument, so any would be a mistake that must not start a till.
+    if (argc > 1) {
+        const std::string_view argument = argv[1];
+        const bool asksForHelp = argc == 2 && (argument == "--help" || argument == "-h");
+        fmt::print(asksForHelp ? stdout : stderr, "{}", kUsage);
+        return asksForHelp ? 0 : 2;
+    }
     for (const int signal : {SIGTERM, SIGINT})
         std::signal(signal, [](int) { stopRequested = true; });
 

@@ -65,6 +65,7 @@ bool applyOption(sim::ShopOptions& options, const std::string& name, const std::
 struct Arguments {
     fs::path folder;
     sim::ShopOptions options;
+    bool help = false;
 };
 
 std::optional<Arguments> parseArguments(std::span<char*> words)
@@ -72,6 +73,8 @@ std::optional<Arguments> parseArguments(std::span<char*> words)
     Arguments arguments;
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string word = words[i];
+        if (word == "--help" || word == "-h")
+            return Arguments{.help = true};
         if (!word.starts_with('-') && arguments.folder.empty())
             arguments.folder = word;
         else if (++i == words.size() || !applyOption(arguments.options, word, words[i]))
@@ -154,6 +157,10 @@ int main(int argc, char* argv[])
     if (!arguments) {
         std::cerr << kUsage;
         return 2;
+    }
+    if (arguments->help) {
+        std::cout << kUsage;
+        return 0;
     }
     try {
         serve(*arguments);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "ekasa/client/message_files.h"
 #include "ekasa/client/request_header.h"
 #include "ekasa/client/request_signer.h"
@@ -12,6 +14,7 @@
 #include "ekasa/model/timestamp.h"
 #include "foundation/constants.h"
 #include "foundation/errors.h"
+#include "foundation/log.h"
 
 namespace nolta::EKasa {
 namespace {
@@ -42,6 +45,22 @@ std::string answerText(const HttpResult& result)
 {
     const bool fromServer = result.statusCode == HttpResult::kAnswered || result.statusCode == kHttpBadRequest;
     return fromServer ? result.text : soapFaultText(result.statusCode, result.text);
+}
+
+/// A proxy, a cache or a server fault may hand back the answer to another request. Such an answer says nothing of
+/// this one, which may or may not be registered, just as after an answer that cannot be read. A fault names no request.
+void requireAnswerTo(const Envelope& request, const Envelope& response, const std::string& text)
+{
+    const auto* answer = dynamic_cast<const XmlResponse*>(&response.body());
+    if (!answer || answer->fault || !answer->header)
+        return;
+    const std::string_view asked = request.body().header.attribute("Uuid").value();
+    const std::string_view answered = answer->header.attribute("RequestUuid").value();
+    if (answered == asked)
+        return;
+    LogLocator::get()->log(errc::kUnknownResponse,
+                           fmt::format("The answer is to request '{}', not to request '{}'", answered, asked));
+    throw UnknownResponseException(text);
 }
 
 }  // namespace
@@ -93,6 +112,7 @@ std::unique_ptr<Envelope> Client::send(const Envelope& request, std::string_view
     auto response = Envelope::create(request.kind());
     if (!response->loadResponse(answerText(result)))
         throw UnknownResponseException(result.text);
+    requireAnswerTo(request, *response, result.text);
     response->setResponseDate(http_.responseDate());
     if (result.neverSent)
         response->markNeverSent();

@@ -15,9 +15,10 @@
 namespace nolta::EKasa {
 namespace {
 
+/// The requests name the customers, so no other user may look in.
 std::string ensureFolder(std::string path)
 {
-    if (!ensureDirectory(path))
+    if (!ensureDirectory(path, platform::Access::OwnerOnly))
         throw XmlStorageException(path);
     return path;
 }
@@ -73,13 +74,14 @@ void MessageFiles::logResult(const RegistrationResult& result) const
     const std::string line = fmt::format("{};{};{};{};\r\n", requestName_, result.isOnline() ? "ERROR" : "OFFLINE",
                                          result.code(), onOneLine(utf8ToCp1250(result.message())));
     const bool registered = result.code() == RegistrationResult::kRegistered;
-    std::ignore = platform::appendToFile(joinPath(folder_, "xmlLog.txt"), registered ? "" : line);
+    std::ignore =
+        platform::appendToFile(joinPath(folder_, "xmlLog.txt"), registered ? "" : line, platform::Access::OwnerOnly);
 }
 
 void MessageFiles::save(std::string_view name, const Envelope& message) const
 {
     // The CHDU holds the copy that counts, so no receipt waits for the disk here.
-    std::ignore = platform::replaceFile(joinPath(folder_, name), message.toString(), platform::Access::Everyone,
+    std::ignore = platform::replaceFile(joinPath(folder_, name), message.toString(), platform::Access::OwnerOnly,
                                         platform::Durability::Buffered);
 }
 

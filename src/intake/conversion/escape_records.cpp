@@ -64,8 +64,10 @@ void JobConversion::readEscapeRecord(char letter)
 
 void JobConversion::setDocumentKind(DocumentKind kind)
 {
-    if (documentKind_ == DocumentKind::None)
-        documentKind_ = kind;
+    if (documentKind_ != DocumentKind::None)
+        return;
+    documentKind_ = kind;
+    documentStart_ = output_.size();
 }
 
 std::string JobConversion::cashTitle() const

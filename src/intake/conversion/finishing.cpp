@@ -41,7 +41,7 @@ std::string withVoidNotices(std::string_view text)
     int lines = 0;
     int column = 0;
     for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= ' ')
+        if (!isControlByte(c))
             ++column;
         if (c == '\n' || column > kVoidLineWidth) {
             column = 0;

@@ -36,11 +36,16 @@ Printout JobConversion::run(std::string_view ekasaText)
         readCharacter(job_.next());
     blankMarks();
 
+    // Commands such as a printer reset must not land inside the document line, where they would undo its set-up.
+    std::string leadingCommands = output_.substr(0, documentStart_);
+    output_.erase(0, documentStart_);
+
     const auto finish = documentKind_ == DocumentKind::Void ? finishVoidDocument : finishDocument;
     return {
         .text = isEkasaBlock(ekasaText) ? finish(documentText(), ekasaText, settings_.footer) : documentText(),
         .tenderAmounts = tenders_.tenderAmounts,
         .totals = totals_,
+        .leadingCommands = std::move(leadingCommands),
     };
 }
 

@@ -73,6 +73,7 @@ private:
     Turnover turnover_;
 
     std::string output_;
+    std::size_t documentStart_ = 0;  ///< In `output_`: what the job holds before its kind record goes on its own.
     std::vector<std::string> documentLines_;  ///< They go right under the header, wherever the job asks for them.
     std::vector<std::size_t> markPositions_;  ///< In `output_`; job text may look like a mark, but is never blanked.
     std::set<std::string> blankedMarks_;

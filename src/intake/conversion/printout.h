@@ -27,6 +27,10 @@ struct Printout {
 
     /// The amount of each total line, as it stands in the text.
     std::vector<std::string> totals;
+
+    /// What the job holds before its document-kind record, such as a printer reset. It goes to the printer ahead of
+    /// everything else, the printer's own set-up included, and takes no place in `text`.
+    std::string leadingCommands;
 };
 
 }  // namespace nolta::qm3100::dal

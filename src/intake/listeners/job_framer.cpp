@@ -6,20 +6,37 @@
 
 namespace nolta::qm3100::dal {
 
-JobFramer::Result JobFramer::feed(std::string_view bytes)
+std::vector<JobFramer::Job> JobFramer::feed(std::string_view bytes)
 {
-    Result result;
+    std::vector<Job> jobs;
     for (const char byte : bytes) {
         if (++size_ <= kMaxJobSize) {
             job_ += byte;
-        } else if (!job_.empty()) {
+            hasEsc_ = hasEsc_ || byte == kEsc;
+        } else if (!std::exchange(dropping_, true)) {
+            jobs.push_back({.bytes = job_.substr(0, kOversizedJobHead), .oversized = true});
             std::string().swap(job_);
-            result.overflowed = true;
         }
-        if (endsJob(byte) && std::exchange(size_, 0) <= kMaxJobSize)
-            result.jobs.push_back(std::exchange(job_, {}));
+        if (endsJob(byte)) {
+            const bool dropped = dropping_;
+            std::string job = restart();
+            if (!dropped)
+                jobs.push_back({.bytes = std::move(job)});
+        }
     }
-    return result;
+    return jobs;
+}
+
+JobFramer::Pending JobFramer::pending() const
+{
+    if (dropping_)
+        return Pending::Remainder;
+    return hasEsc_ && size_ > 1 ? Pending::Job : Pending::Nothing;
+}
+
+std::string JobFramer::restart()
+{
+    return std::exchange(*this, {}).job_;
 }
 
 bool JobFramer::endsJob(char byte)

@@ -11,17 +11,30 @@ namespace nolta::qm3100::dal {
 class JobFramer {
 public:
     static constexpr std::size_t kMaxJobSize = 16 * 1024 * 1024;
+    /// What is kept of a job that outgrows the limit: enough to tell which job it was.
+    static constexpr std::size_t kOversizedJobHead = 4 * 1024;
 
-    struct Result {
-        std::vector<std::string> jobs;
-        /// A job has just outgrown the limit. It is dropped through its end, so that its tail never passes for a job.
-        bool overflowed = false;
+    struct Job {
+        std::string bytes;
+        /// The job has outgrown the limit, and `bytes` is its beginning. It is given at once, and the rest of it is
+        /// dropped through its end, so that its tail never passes for a job.
+        bool oversized = false;
     };
 
-    Result feed(std::string_view bytes);
+    /// What the bytes since the last job's end amount to.
+    enum class Pending {
+        Nothing,    ///< No job has begun: a lone byte is none yet, and the reader skips what comes before an ESC.
+        Job,        ///< A job has begun and not ended.
+        Remainder,  ///< The rest of an oversized job, which has been given already.
+    };
 
-    /// How many bytes of an unfinished job have come.
-    std::size_t pendingSize() const { return size_; }
+    /// The jobs that end or outgrow the limit within these bytes, in their order.
+    std::vector<Job> feed(std::string_view bytes);
+
+    Pending pending() const;
+
+    /// Starts afresh, as after a job's end. Returns what had come of the job that had begun.
+    std::string restart();
 
 private:
     enum class State { Text, AfterEsc, RawBlock };
@@ -31,6 +44,8 @@ private:
     State state_ = State::Text;
     std::string job_;
     std::size_t size_ = 0;
+    bool hasEsc_ = false;
+    bool dropping_ = false;
 };
 
 }  // namespace nolta::qm3100::dal

@@ -53,6 +53,8 @@ TcpBillListener::~TcpBillListener()
 
 std::unique_ptr<IBillLoader> TcpBillListener::nextLoader()
 {
+    if (jobRefusal_)
+        return std::make_unique<RefusedBillLoader>(jobBuffer_, *jobRefusal_);
     return std::make_unique<BufferBillLoader>(jobBuffer_);
 }
 
@@ -155,14 +157,15 @@ void TcpBillListener::readJobs()
         if (bytes.empty())
             break;
         lastActivity_ = gapStart_ = platform::now();
-        JobFramer::Result framed = framer_.feed(bytes);
-        if (framed.overflowed)
-            LogLocator::get()->log(kListenerError, kErrorPrefix + "Job larger than 16 MiB dropped.");
-        for (std::string& job : framed.jobs)
-            jobs_.push_back({client_, std::move(job)});
+        for (JobFramer::Job& job : framer_.feed(bytes)) {
+            if (job.oversized)
+                refuseJob(std::move(job.bytes), kListenerError, kErrorPrefix + "Job larger than 16 MiB dropped.");
+            else
+                jobs_.push_back({client_, std::move(job.bytes)});
+        }
     }
     if (client_ && client_->hasEnded()) {
-        dropUnfinishedJob(errc::kUnexpected, "Connection closed before the end of the job.");
+        endUnfinishedJob(errc::kUnexpected, "Connection closed before the end of the job.");
         client_.reset();
     }
 }
@@ -178,21 +181,32 @@ bool TcpBillListener::hasRoomForJobs() const
 void TcpBillListener::watchClient()
 {
     const auto now = platform::now();
-    // A job's pauses count only once it is the job's turn, and a single stray byte is not yet a job.
-    if (!active_ || !jobs_.empty() || framer_.pendingSize() <= 1)
+    // A job's pauses count only once it is the job's turn. The rest of a dropped job ends at its first pause, whatever
+    // waits, so that the job after it is not lost with it.
+    const JobFramer::Pending pending = framer_.pending();
+    if (pending == JobFramer::Pending::Nothing || (pending == JobFramer::Pending::Job && (!active_ || !jobs_.empty())))
         gapStart_ = now;
     if (now - gapStart_ > kMaxGapInJob)
-        dropUnfinishedJob(kListenerError, kErrorPrefix + "Read timed out.");
+        endUnfinishedJob(kListenerError, kErrorPrefix + "Read timed out.");
 
     const std::chrono::seconds limit(config_.disconnectTime);
     if (client_ && limit > 0s && now - lastActivity_ > limit)
         closeClient(*client_, kListenerIdleDisconnect);
 }
 
-void TcpBillListener::dropUnfinishedJob(short code, const std::string& reason)
+void TcpBillListener::endUnfinishedJob(short code, const std::string& reason)
 {
-    if (std::exchange(framer_, {}).pendingSize() > 1)
-        LogLocator::get()->log(code, reason);
+    const bool hasBegun = framer_.pending() == JobFramer::Pending::Job;
+    std::string bytes = framer_.restart();
+    if (hasBegun)
+        refuseJob(std::move(bytes), code, reason);
+}
+
+/// The model refuses it in its turn, which also tells the POS, through its record of the last document, that this job
+/// has failed.
+void TcpBillListener::refuseJob(std::string bytes, short code, const std::string& reason)
+{
+    jobs_.push_back({client_, std::move(bytes), FmException(code, reason)});
 }
 
 void TcpBillListener::deliverJob()
@@ -208,6 +222,7 @@ void TcpBillListener::deliverJob()
 
     active_ = false;
     jobBuffer_ = std::move(job.bytes);
+    jobRefusal_ = std::move(job.refusal);
     {
         const std::lock_guard lock(mutex_);
         replyTo_ = std::move(job.sender);

@@ -6,9 +6,11 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "foundation/errors.h"
 #include "intake/listeners/bill_listener.h"
 #include "intake/listeners/job_framer.h"
 #include "platform/clock.h"
@@ -20,7 +22,9 @@ namespace nolta::qm3100::dal {
 /// Takes jobs over TCP, from one client at a time.
 ///
 /// A thread of its own collects whole jobs, also while the listener is stopped, and delivers one at each start. A job
-/// that has arrived whole is therefore delivered, in its turn, even when its sender has hung up since.
+/// that has arrived whole is therefore delivered, in its turn, even when its sender has hung up since. One that has
+/// not, because it stalled, outgrew the limit or lost its connection, is delivered in its turn too, as a job that
+/// raises the reason when it is read: its sender must not take the outcome of the document before it for its own.
 class TcpBillListener : public IBillListener {
 public:
     /// With `welcome` a client is told whether it is served.
@@ -44,6 +48,7 @@ private:
     struct Job {
         Peer sender;
         std::string bytes;
+        std::optional<FmException> refusal;  ///< Why it cannot be taken.
     };
 
     void openServer();
@@ -54,7 +59,8 @@ private:
     void readJobs();
     bool hasRoomForJobs() const;
     void watchClient();
-    void dropUnfinishedJob(short code, const std::string& reason);
+    void endUnfinishedJob(short code, const std::string& reason);
+    void refuseJob(std::string bytes, short code, const std::string& reason);
     void deliverJob();
     void releaseAnsweredPeer();
 
@@ -73,6 +79,7 @@ private:
     JobFramer framer_;
     std::deque<Job> jobs_;
     std::string jobBuffer_;
+    std::optional<FmException> jobRefusal_;
     platform::TimePoint lastActivity_;
     platform::TimePoint gapStart_;
 

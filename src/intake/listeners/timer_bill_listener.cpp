@@ -26,8 +26,13 @@ TimerBillListener::TimerBillListener(std::string inputPath, std::chrono::millise
 
 std::unique_ptr<IBillLoader> TimerBillListener::nextLoader()
 {
-    // The path stays in the queue: it drops out by itself once its file is locked or gone.
-    const std::string& path = dropUnreadable() ? pendingFiles_.front() : inputPath_;
+    // A queued path stays in the queue: it drops out by itself once its file is locked or gone.
+    if (prefix_.empty())
+        std::ignore = checkBillFile(inputPath_, refusal_);
+    const bool isQueued = !prefix_.empty() && dropUnreadable();
+    if (refusal_)
+        return std::make_unique<RefusedBillLoader>(std::string(), *std::exchange(refusal_, std::nullopt));
+    const std::string& path = isQueued ? pendingFiles_.front() : inputPath_;
     if (deas_)
         return std::make_unique<DeasBillLoader>(path);
     return std::make_unique<FileBillLoader>(path);
@@ -37,7 +42,7 @@ void TimerBillListener::onTimer()
 {
     if (callbacks_.onBill && findBill()) {
         // A file that the POS is still writing has no data yet, and waits for the next tick.
-        if (std::unique_ptr<IBillLoader> loader = nextLoader(); loader->hasData())
+        if (std::unique_ptr<IBillLoader> loader = nextLoader(); loader->hasData() || loader->isRefused())
             callbacks_.onBill(std::move(loader));
     }
     checkTerminateFile();
@@ -46,7 +51,7 @@ void TimerBillListener::onTimer()
 bool TimerBillListener::findBill()
 {
     if (prefix_.empty())
-        return isReadableBillFile(inputPath_);
+        return checkBillFile(inputPath_, refusal_) || refusal_.has_value();
     if (dropUnreadable())
         return true;
     listBills();
@@ -67,9 +72,9 @@ void TimerBillListener::listBills()
 
 bool TimerBillListener::dropUnreadable()
 {
-    while (!pendingFiles_.empty() && !isReadableBillFile(pendingFiles_.front()))
+    while (!refusal_ && !pendingFiles_.empty() && !checkBillFile(pendingFiles_.front(), refusal_))
         pendingFiles_.pop_front();
-    return !pendingFiles_.empty();
+    return refusal_.has_value() || !pendingFiles_.empty();
 }
 
 void TimerBillListener::checkTerminateFile() const

@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <string>
 
+#include "foundation/errors.h"
 #include "intake/listeners/bill_listener.h"
 #include "platform/main_thread.h"
 
@@ -13,7 +15,8 @@ namespace nolta::qm3100::dal {
 ///
 /// Without a prefix the job is the file at `inputPath`. With one, the jobs are the files in that path's folder that
 /// have the prefix and the path's extension, in the order of their names. A bill that its receiver drops unfinished
-/// is offered again, before any other.
+/// is offered again, before any other. What can never be a bill is put aside, as `checkBillFile` says, and offered
+/// once as a refused bill, so that the POS learns that its job failed.
 class TimerBillListener : public IBillListener {
 public:
     TimerBillListener(std::string inputPath, std::chrono::milliseconds interval, std::string prefix, bool deas,
@@ -36,7 +39,8 @@ private:
     const bool deas_;
     const BillCallbacks callbacks_;
     std::deque<std::string> pendingFiles_;
-    platform::Timer timer_;  ///< Last, so that it ends before what its tick uses.
+    std::optional<FmException> refusal_;  ///< Of a file put aside, which is offered as a job that fails.
+    platform::Timer timer_;               ///< Last, so that it ends before what its tick uses.
 };
 
 }  // namespace nolta::qm3100::dal

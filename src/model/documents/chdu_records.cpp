@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "devices/chdu/stored_document.h"
 #include "ekasa/client/envelope.h"
 #include "ekasa/client/registration_result.h"
 #include "ekasa/model/chdu_document_filter.h"
 #include "ekasa/model/receipt_data.h"
 #include "foundation/log.h"
 #include "foundation/user_interface.h"
+#include "model/documents/numbering.h"
+#include "model/refusals.h"
 #include "platform/calendar.h"
 #include "platform/code_page.h"
 
@@ -17,6 +20,7 @@ namespace {
 using Bound = EKasa::ChduDocumentFilter::Bound;
 
 constexpr int kRetries = 2;
+constexpr int kReadRetries = 1;
 
 bool operatorWantsRetry()
 {
@@ -75,6 +79,24 @@ CHDU::Packet printoutRequest(const be::Receipt& receipt, std::string_view printo
         .build();
 }
 
+CHDU::Response readRecord(CHDU::IHandler& chdu, std::string_view command, std::string_view number)
+{
+    const Bound document = Bound::fromDateNumber(number);
+    return chdu.request(
+        CHDU::RequestBuilder().read().command(command).argument(document.number).date(document.calendar).build(),
+        kReadRetries);
+}
+
+/// Its identifier on the CHDU's list of documents that wait, which may be empty.
+std::string offlineIdentifier(CHDU::IHandler& chdu, std::string_view number)
+{
+    for (const std::string& identifier : chdu.readXH()) {
+        if (documentNumberOf(identifier) == number)
+            return identifier;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string messagesOf(const be::Receipt& document)
@@ -98,12 +120,12 @@ void writeRecord(CHDU::IHandler& chdu, const be::Receipt& document, RecordKind k
     }
 }
 
-bool storeInChdu(CHDU::IHandler& chdu, const be::Receipt& receipt, std::string_view printout,
-                 std::string_view initSequence, bool testMode)
+bool storeInChdu(CHDU::IHandler& chdu, const be::Receipt& receipt, std::string_view printout, std::string_view setUp,
+                 bool testMode)
 {
     const CHDU::Packet request = printoutRequest(receipt, printout, testMode);
     do {
-        chdu.writeBT(initSequence);
+        chdu.writeBT(setUp);
         if (chdu.request(request, 0).isAck())  // Never repeated unasked: the paper may already be out.
             return true;
     } while (operatorWantsRetry());
@@ -116,6 +138,36 @@ bool writeCorrection(CHDU::IHandler& chdu, std::string_view identifier, std::str
     const auto record =
         CHDU::RequestBuilder(text).write().command("Xw").argument(key.number).date(key.calendar).build();
     return tryToWrite(chdu, record, false);
+}
+
+std::optional<IssuedDocument> readIssuedDocument(CHDU::IHandler& chdu, std::string_view number)
+{
+    const CHDU::Response registered = readRecord(chdu, "XO", number);
+    if (registered.isAck())
+        return IssuedDocument{.receipt = dal::extractReceipt(registered.data(), number)};
+    if (!registered.isRefusedWith(CHDU::kStatusNoRecord))
+        throw printerNotReady(be::PrinterStatus::InfoReadFailed);
+
+    const std::string identifier = offlineIdentifier(chdu, number);
+    if (identifier.empty())
+        return std::nullopt;
+    const std::string stored = chdu.readXN(identifier);
+    if (stored.empty())
+        throw printerNotReady(be::PrinterStatus::InfoReadFailed);
+    return IssuedDocument{.receipt = dal::extractReceipt(stored, number), .isOffline = true};
+}
+
+std::optional<bool> holdsPrintout(CHDU::IHandler& chdu, std::string_view number)
+{
+    // A registered document's printout is stored as "BO", an offline one's as "BN".
+    for (const std::string_view command : {"BO", "BN"}) {
+        const CHDU::Response reply = readRecord(chdu, command, number);
+        if (reply.isAck())
+            return true;
+        if (!reply.isRefusedWith(CHDU::kStatusNoRecord))
+            return std::nullopt;
+    }
+    return false;
 }
 
 bool hasNumberedErrorReceipt(const CHDU::Info& info)

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "devices/chdu/handler.h"
 #include "intake/receipt.h"
 
-// How documents are written into the CHDU.
+// How documents are written into the CHDU, and found there again.
 
 namespace nolta::qm3100::bll {
 
@@ -26,13 +27,27 @@ std::string messagesOf(const be::Receipt& document);
 /// Writes the record. A failure asks the operator whether to try again, and No raises -1015.
 void writeRecord(CHDU::IHandler& chdu, const be::Receipt& document, RecordKind kind);
 
-/// Hands a document's printer text to the CHDU, which keeps it and prints it. A refusal asks the operator whether to
-/// try again. Returns whether it was printed.
-bool storeInChdu(CHDU::IHandler& chdu, const be::Receipt& receipt, std::string_view printout,
-                 std::string_view initSequence, bool testMode);
+/// Hands a document's printer text to the CHDU, which keeps it and prints it, after printing `setUp` alone. A refusal
+/// asks the operator whether to try again. Returns whether it was printed.
+bool storeInChdu(CHDU::IHandler& chdu, const be::Receipt& receipt, std::string_view printout, std::string_view setUp,
+                 bool testMode);
 
 /// Adds a text to the error receipt with that identifier. Returns whether it was accepted.
 bool writeCorrection(CHDU::IHandler& chdu, std::string_view identifier, std::string_view text);
+
+/// A receipt that the CHDU holds: its request and, unless it waits to be sent, the server's answer.
+struct IssuedDocument {
+    be::Receipt receipt;
+    bool isOffline = false;
+};
+
+/// The receipt with that number, YYMMDDNNNNN, registered or waiting to be sent. Nothing when the CHDU holds neither.
+/// Raises -510 when the CHDU does not say, and what the link raises.
+std::optional<IssuedDocument> readIssuedDocument(CHDU::IHandler& chdu, std::string_view number);
+
+/// Whether the CHDU holds the printout of the receipt with that number, which it has printed. Nothing when it does not
+/// say. Raises what the link raises.
+std::optional<bool> holdsPrintout(CHDU::IHandler& chdu, std::string_view number);
 
 /// A document that was issued and then rejected is waiting. The CHDU remembers only one.
 bool hasNumberedErrorReceipt(const CHDU::Info& info);

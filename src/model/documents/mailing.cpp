@@ -37,7 +37,8 @@ std::string NoltaModel::writeReceiptPdf(const be::Receipt& receipt, std::string_
                                                    .withQrCode = hasQrCode(receipt),
                                                    .lineWidth = config_.outWidth});
     std::string path = joinPath(dal::mailFolder(), receipt.billNumber() + ".pdf");
-    if (!ensureDirectory(dal::mailFolder()) || platform::replaceFile(path, pdf))
+    if (!ensureDirectory(dal::mailFolder(), platform::Access::OwnerOnly) ||
+        platform::replaceFile(path, pdf, platform::Access::OwnerOnly))
         throw dal::Streams::Error("Cannot write '" + path + "'");
     return path;
 }

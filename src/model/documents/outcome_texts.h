@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "foundation/errors.h"
 #include "intake/receipt.h"
@@ -18,5 +20,19 @@ std::string documentName(const be::Receipt& document);
 
 /// Names a document that was sent, and says what is known of its registration, so that nobody sends it again blindly.
 std::string registrationNote(const be::Receipt& document);
+
+/// What is known of a receipt that was under way when the program ended, and that stands in the CHDU.
+struct StandingDocument {
+    enum class Sale { AlreadyBooked, BookedNow, Missing };
+
+    std::string number;
+    std::string uid;  ///< In UTF-8. Empty while it waits to be sent.
+    Sale sale = Sale::Missing;
+    std::optional<bool> isPrinted;  ///< Nothing when the CHDU did not say.
+};
+
+/// Of a document that was under way when the program ended, and of which nothing more is known. `number` may be empty.
+std::string interruptionNotice(std::string_view number);
+std::string interruptionNotice(const StandingDocument& document);
 
 }  // namespace nolta::qm3100::bll

@@ -3,18 +3,19 @@
 #include <fmt/core.h>
 
 #include "ekasa/client/crypto/digest.h"
+#include "foundation/base64.h"
+#include "foundation/errors.h"
 #include "foundation/ini_file.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
-#include "foundation/user_interface.h"
 #include "intake/file_bill_loader.h"
-#include "platform/code_page.h"
 #include "platform/files.h"
 
 namespace nolta::qm3100::bll {
 namespace {
 
 constexpr char kSectionWithoutFile[] = "DOCUMENT";
+constexpr char kPutAside[] = "putAside";
 
 std::string markerPath()
 {
@@ -34,10 +35,12 @@ std::string fingerprint(const dal::FileBillLoader& file)
     return fmt::format("{} {} {}", file.stamp().size, file.stamp().modifiedNs, OpenSSL::sha256(file.data()));
 }
 
+/// The marker keeps a copy of the job, which may name the customer, so it is the till user's alone.
 void save(const IniMap& marker)
 {
     const std::string path = markerPath();
-    if (const auto reason = marker.empty() ? platform::removeFile(path) : platform::replaceFile(path, iniText(marker)))
+    if (const auto reason = marker.empty() ? platform::removeFile(path)
+                                           : platform::replaceFile(path, iniText(marker), platform::Access::OwnerOnly))
         throw dal::Streams::Error(fmt::format("Cannot update '{}': {}", path, reason.message()));
 }
 
@@ -67,12 +70,6 @@ bool failInterruptedJob(const IniMap& marker, const std::string& section, const 
     return file.finishBillFile(true);
 }
 
-std::string interruptionNotice(const std::string& number)
-{
-    return "Program sa skončil počas spracovania dokladu"_cp1250 + (number.empty() ? "" : " " + number) +
-           ".\r\nOverte, či je doklad zaevidovaný a vytlačený, skôr než ho pošlete znova."_cp1250;
-}
-
 }  // namespace
 
 void setPendingMarker(const dal::IBillLoader& job, std::string_view documentNumber)
@@ -80,6 +77,7 @@ void setPendingMarker(const dal::IBillLoader& job, std::string_view documentNumb
     IniMap marker = IniFile(markerPath()).map;
     const std::string section = sectionOf(job);
     setIniValue(marker, section, "number", std::string(documentNumber));
+    setIniValue(marker, section, "job", base64Encode(job.text()));
     if (const auto* file = dynamic_cast<const dal::FileBillLoader*>(&job)) {
         setIniValue(marker, section, "file", file->path());
         setIniValue(marker, section, "fingerprint", fingerprint(*file));
@@ -92,15 +90,31 @@ void clearPendingMarker(const dal::IBillLoader& job)
     removeSection(sectionOf(job));
 }
 
-void reportInterruptedDocuments(const std::function<void()>& announceFailure)
+void putAsideInterruptedJobs(const std::function<void()>& announceFailure)
+{
+    IniMap marker = IniFile(markerPath()).map;
+    bool isChanged = false;
+    for (auto& [section, values] : marker) {
+        if (values.contains(kPutAside) || !failInterruptedJob(marker, section, announceFailure))
+            continue;
+        setIniValue(marker, section, kPutAside, 1);
+        isChanged = true;
+    }
+    try {
+        if (isChanged)
+            save(marker);
+    } catch (const dal::Streams::Error& error) {
+        logError(error);  // A job without a file is then announced once more at the next start.
+    }
+}
+
+void settleInterruptedDocuments(const std::function<void(const InterruptedDocument&)>& settle)
 {
     const IniMap marker = IniFile(markerPath()).map;
     for (const auto& [section, values] : marker) {
-        const bool isOutOfTheWay = failInterruptedJob(marker, section, announceFailure);
-        const std::string notice = interruptionNotice(getIniValue(marker, section, "number", ""));
-        LogLocator::get()->log(errc::kUnexpected, notice);
-        UiLocator::get()->notify(notice);
-        if (isOutOfTheWay)
+        settle({.number = getIniValue(marker, section, "number", ""),
+                .job = base64Decode(getIniValue(marker, section, "job", ""))});
+        if (values.contains(kPutAside))
             removeSection(section);
     }
 }

@@ -44,7 +44,7 @@ void NoltaModel::processReceipt2100(Bill& bill)
     });
     finish("chýba v uzávierkach."_cp1250, [&] { recordSale(receipt, printout.tenderAmounts); });
     if (!printout.text.empty())
-        finish("tlač sa nedokončila."_cp1250, [&] { deliver(receipt, printout.text); });
+        finish("tlač sa nedokončila."_cp1250, [&] { deliver(receipt, printout); });
 }
 
 /// Whatever can refuse the job does so here, while that is still harmless.
@@ -75,13 +75,14 @@ void NoltaModel::recordSale(const be::Receipt& receipt, const dal::TenderAmounts
     }
 }
 
-void NoltaModel::deliver(const be::Receipt& receipt, std::string_view printout)
+void NoltaModel::deliver(const be::Receipt& receipt, const dal::Printout& printout)
 {
-    if (emailReceiptPdf(receipt, printout))
+    if (emailReceiptPdf(receipt, printout.text))
         return;
     if (EKasa::isParagon(receipt.receiptData->receiptType()))  // The customer already has the handwritten one.
         return;
-    if (!storeInChdu(chdu(), receipt, printout, printer().initSequence(), config_.printer.test))
+    const std::string setUp = printout.leadingCommands + printer().initSequence();
+    if (!storeInChdu(chdu(), receipt, printout.text, setUp, config_.printer.test))
         throw printerNotReady(be::PrinterStatus::PrinterError);
     if (config_.billPrinterCopy)
         checkPrintedCopy();

@@ -116,4 +116,15 @@ void storeSale(dal::SummaryService& sales, std::string_view chduId, const be::Re
                        utf8ToCp1250(receipt.receiptData->extraText()));
 }
 
+bool storeMissingSale(dal::SummaryService& sales, std::string_view chduId, const be::Receipt& receipt,
+                      const dal::TenderAmounts& payments, bool isOffline)
+{
+    dal::SaleRecord sale = buildSaleRecord(receipt, payments);
+    sale.errCode = dal::kCountedState;
+    if (isOffline)
+        sale.uid.clear();
+    return sales.storeMissingReceipt(chduId, receipt.vatPayer(), sale, configuredRates(),
+                                     utf8ToCp1250(receipt.receiptData->extraText()));
+}
+
 }  // namespace nolta::qm3100::bll

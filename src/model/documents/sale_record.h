@@ -17,4 +17,9 @@ dal::SaleRecord buildSaleRecord(const be::Receipt& receipt, const dal::TenderAmo
 void storeSale(dal::SummaryService& sales, std::string_view chduId, const be::Receipt& receipt,
                const dal::TenderAmounts& payments);
 
+/// Stores the record of a document that stands in the CHDU, unless the database holds it already. An offline one is
+/// stored without its UID, whatever answer the CHDU keeps with it. Returns whether it stored it.
+bool storeMissingSale(dal::SummaryService& sales, std::string_view chduId, const be::Receipt& receipt,
+                      const dal::TenderAmounts& payments, bool isOffline);
+
 }  // namespace nolta::qm3100::bll

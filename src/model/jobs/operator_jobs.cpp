@@ -21,7 +21,7 @@ const std::string kRule = repeatChar(40, '-') + "\r\n";
 /// Without the characters that mean something in a job.
 std::string plain(std::string text)
 {
-    std::erase_if(text, [](unsigned char c) { return c < ' ' || c == '^' || c == '~'; });
+    std::erase_if(text, [](char c) { return isControlByte(c) || c == '^' || c == '~'; });
     return text;
 }
 

@@ -81,7 +81,7 @@ std::string NoltaModel::carryOutCommand(const be::Receipt& job)
 {
     const std::string& code = job.sequence.code();
     if (code == kEscI)
-        return lastDocumentText_ + kEtx;
+        return lastDocumentText_.ends_with(kEtx) ? lastDocumentText_ : lastDocumentText_ + kEtx;
     if (code == kEsci)
         return padRight(config_.infoEsci, job.sequence.replyLength()).substr(0, job.sequence.replyLength());
     if (code == kEscDc1 || code == kEscDc2)

@@ -69,7 +69,7 @@ void sendOverSmtp(const EmailMessage& message, const EmailSettings& settings, co
 /// The result of the message before must not pass for this one's.
 void emptyStatusFile()
 {
-    if (!ensureDirectory(mailFolder()) ||
+    if (!ensureDirectory(mailFolder(), platform::Access::OwnerOnly) ||
         platform::replaceFile(emailStatusFile(), "", platform::Access::Everyone, platform::Durability::Buffered))
         throw Streams::Error("Cannot empty '" + emailStatusFile() + "'");
 }

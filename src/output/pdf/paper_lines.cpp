@@ -12,7 +12,6 @@ namespace {
 
 constexpr char kFs = '\x1C';
 constexpr char kGs = '\x1D';
-constexpr char kDelete = '\x7F';
 constexpr int kTabColumns = 8;
 
 constexpr bool bit(int value, int number)
@@ -64,7 +63,7 @@ private:
             endLine();
         else if (c == '\t')
             tabulate();
-        else if (static_cast<unsigned char>(c) >= ' ' && c != kDelete)
+        else if (!isControlByte(c))
             put(c);
     }
 

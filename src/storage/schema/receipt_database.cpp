@@ -1,10 +1,13 @@
 #include "storage/schema/receipt_database.h"
 
+#include <tuple>
+
 #include <fmt/format.h>
 
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "platform/code_page.h"
+#include "platform/files.h"
 #include "storage/schema/upgrade.h"
 
 namespace nolta::qm3100::dal {
@@ -154,16 +157,32 @@ void bringIntoShape(SQLite3Database& database)
 
 }  // namespace
 
-std::unique_ptr<SQLite3Database> openReceiptDatabase(std::string_view path)
+std::unique_ptr<SQLite3Database> openReceiptDatabaseOrRaise(std::string_view path)
 {
+    // The sales name customers. SQLite gives its -wal, -shm and -journal files the database's mode.
+    std::ignore = platform::createEmptyFile(path, platform::Access::OwnerOnly);
     std::unique_ptr<SQLite3Database> database;
     try {
         database = std::make_unique<SQLite3Database>(path, kCreationScript);
+    } catch (const std::runtime_error& error) {
+        throw FmException(errc::kSalesDatabase, error.what());
+    }
+    try {
         bringIntoShape(*database);
     } catch (const std::runtime_error& error) {
-        logFailure(error);
+        logFailure(error);  // The database is still of use, if not in its best shape.
     }
     return database;
+}
+
+std::unique_ptr<SQLite3Database> openReceiptDatabase(std::string_view path)
+{
+    try {
+        return openReceiptDatabaseOrRaise(path);
+    } catch (const FmException& error) {
+        logFailure(error);
+        return nullptr;
+    }
 }
 
 }  // namespace nolta::qm3100::dal

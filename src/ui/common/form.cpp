@@ -1,11 +1,14 @@
 #include "ui/common/form.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 
 #include "ui/common/handlers.h"
+#include "ui/common/placement.h"
 
 namespace nolta::qm3100::ui {
 namespace {
@@ -64,6 +67,19 @@ void Form::showEvent(QShowEvent* event)
     if (!event->spontaneous())
         runGuarded([this] { FormShow(); });
     QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        // What `FormShow` changed is to reach the window before the window manager frames it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (QLayout* own = layout())
+            own->activate();
+    }
+}
+
+void Form::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        centreOnScreen(*this);
+    QDialog::setVisible(visible);
 }
 
 void Form::keyPressEvent(QKeyEvent* event)

@@ -24,6 +24,9 @@ public:
 
     void done(int result) override;
 
+    /// Shows the form in the middle of the screen.
+    void setVisible(bool visible) override;
+
 protected:
     /// Null until start-up has made it, and for good if that failed.
     bll::NoltaModel* model() const { return model_; }

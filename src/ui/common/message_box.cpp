@@ -2,11 +2,51 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLayout>
+#include <algorithm>
 
+#include "ui/common/placement.h"
 #include "ui/common/text.h"
 
 namespace nolta::qm3100::ui {
 namespace {
+
+/// Room on a title bar beside the title, in lines of its text: the window's icon and three buttons, and the space
+/// around each.
+constexpr int kTitleBarRoom = 8;
+
+/// Sizes itself when it is shown, and whenever its layout changes, to what its layout needs at the least.
+class Box final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+    /// Makes room for the title, and places the box before the window system makes its window.
+    void arrange()
+    {
+        // The buttons span the box, so that this keeps it wide enough however often it sizes itself. A minimum set
+        // replaces the one that the buttons need.
+        if (auto* buttons = findChild<QDialogButtonBox*>()) {
+            const QMargins margins = layout()->contentsMargins();
+            buttons->setMinimumWidth(
+                std::max(buttons->minimumSizeHint().width(), titleWidth() - margins.left() - margins.right()));
+        }
+        // Near enough to the size that the box takes when it is shown.
+        ensurePolished();
+        resize(sizeHint());
+        centreOnScreen(*this);
+    }
+
+private:
+    /// The window manager draws the title in a font of its own, most often a bold one of the desktop's size.
+    int titleWidth() const
+    {
+        QFont font = this->font();
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        return metrics.horizontalAdvance(windowTitle()) + kTitleBarRoom * metrics.height();
+    }
+};
 
 void translateButtons(QMessageBox& dialog)
 {
@@ -26,11 +66,12 @@ void translateButtons(QMessageBox& dialog)
 QMessageBox::StandardButton showBox(const MessageBox& box)
 {
     // It has no parent, since it would be disabled together with one during a bill.
-    QMessageBox dialog(box.icon, box.title, QString(box.text).remove('\r').trimmed(), box.buttons);
+    Box dialog(box.icon, box.title, QString(box.text).remove('\r').trimmed(), box.buttons);
     dialog.setTextFormat(Qt::PlainText);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog.setDefaultButton(box.defaultButton);
     translateButtons(dialog);
+    dialog.arrange();
     dialog.exec();
     return dialog.standardButton(dialog.clickedButton());
 }

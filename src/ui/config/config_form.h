@@ -6,6 +6,7 @@
 #include <string>
 
 #include "devices/fiscal/full_info.h"
+#include "devices/fiscal/printer_status.h"
 #include "model/bill_intake.h"
 #include "ui/common/form.h"
 #include "ui/common/worker.h"
@@ -41,6 +42,10 @@ struct ConfigCallbacks {
 
     /// The printer's information as read after a save. Called on the save worker.
     std::function<void(const be::FullInfo&)> infoCallback{};
+
+    /// The printer's condition once the save has reopened it, before its information is read: any but `Ready` means
+    /// that it cannot print. Called on the save worker.
+    std::function<void(be::PrinterStatus)> printerChecked{};
 
     /// The operator has registered the window message under this application title. Main thread.
     std::function<void(const std::string& title)> titleChanged{};

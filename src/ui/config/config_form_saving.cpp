@@ -46,6 +46,8 @@ void TformConfig::threadFunction(bll::NoltaModel& model, SaveResult& result)
     bll::runReported([&] {
         if (model.reloadConfiguration())
             result = SaveResult::Written;
+        if (callbacks_.printerChecked)
+            callbacks_.printerChecked(model.printerStatus());
         vat_->loadDphCard();
         loadAuth();
         info = model.getPrinterInfo(false, true);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <utility>
 
 #include "foundation/errors.h"
 #include "model/nolta_model.h"
@@ -107,6 +108,8 @@ void TformLocation::showLocation(const EKasa::Location& location)
 void TformLocation::enableSave()
 {
     btnSave_->setEnabled(true);
+    if (std::exchange(saveHadFocus_, false) && isVisible())
+        btnSave_->setFocus();
 }
 
 std::unique_ptr<EKasa::Location> TformLocation::readLocation() const
@@ -131,8 +134,10 @@ void TformLocation::btnSaveClick()
     if (!model())
         return;
     const auto location = readLocation();
-    if (location && wasTaken(model()->buildLocationBill(*location)))
+    if (location && wasTaken(model()->buildLocationBill(*location))) {
+        saveHadFocus_ = btnSave_->hasFocus();
         btnSave_->setEnabled(false);
+    }
 }
 
 }  // namespace nolta::qm3100::ui

@@ -41,6 +41,8 @@ private:
     QLineEdit* editPrn_;
     QLineEdit* editOther_;
     QPushButton* btnSave_;
+    /// Disabling the button passes its focus on to "Zrušiť", where the next Enter would close the form.
+    bool saveHadFocus_ = false;
 };
 
 }  // namespace nolta::qm3100::ui

@@ -20,16 +20,20 @@ constexpr int kCentValues[] = {1, 2, 5, 10, 20, 50};
 /// As many as the printout's column holds.
 constexpr int kCountDigits = 7;
 
-/// Gives up the focus after a click, so that an Enter which follows does not print again.
+/// Hands the focus on after a click, so that an Enter which follows does not print again but the keyboard still
+/// reaches the form.
 class PrintButton final : public QPushButton {
 public:
     using QPushButton::QPushButton;
+
+    QWidget* focusAfterClick = nullptr;
 
 private:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         QPushButton::mouseReleaseEvent(event);
-        clearFocus();
+        if (focusAfterClick)
+            focusAfterClick->setFocus();
     }
 };
 
@@ -40,8 +44,10 @@ TformMincovka::TformMincovka()
 {
     auto* euroGroup = new QGroupBox("Eurá");
     auto* centGroup = new QGroupBox("Centy");
-    auto* button = asPrimary(named<PrintButton>("Button1", "Tlač"));
+    auto* button = named<PrintButton>("Button1", "Tlač");
+    asPrimary(button);
     euros_ = makeBoxes(euroGroup, kEuroValues, "editEuro", "EUR");
+    button->focusAfterClick = euros_.front().edit;  // Where each showing begins.
     cents_ = makeBoxes(centGroup, kCentValues, "editCent", "Cent");
 
     QVBoxLayout* left = column();

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "foundation/log.h"
 #include "model/nolta_model.h"
 #include "platform/calendar.h"
 #include "ui/common/handlers.h"
@@ -131,7 +132,14 @@ void TFormPrehlad::cbFilterChange()
 void TFormPrehlad::btnPrintClick()
 {
     whenIdle([interval = buildInterval(choice())](bll::NoltaModel& model) {
-        showingFailure([&] { model.printReport(interval); });
+        showingFailure([&] {
+            try {
+                model.printReport(interval);
+            } catch (const std::exception& error) {
+                logError(error);  // The sales database logs nothing of a failed closure itself.
+                throw;
+            }
+        });
     });
 }
 

@@ -12,6 +12,7 @@
 #include "ui/common/busy_indicator.h"
 #include "ui/common/form.h"
 #include "ui/common/handlers.h"
+#include "ui/common/placement.h"
 #include "ui/common/text.h"
 #include "ui/common/widgets.h"
 
@@ -119,6 +120,7 @@ void TformProgress::showInCorner()
     adjustSize();
     const QRect area = screen()->availableGeometry();
     move(area.x() + area.width() - width() - kScreenMargin, area.y() + kScreenMargin);
+    placeWithinScreen(*this);
     bringToFront(*this);
     btnSuspend_->setFocus();
 }

@@ -10,6 +10,7 @@
 #include "settings/configuration.h"
 #include "ui/common/desktop.h"
 #include "ui/common/handlers.h"
+#include "ui/common/placement.h"
 #include "ui/common/text.h"
 #include "ui/common/widgets.h"
 
@@ -88,9 +89,10 @@ void TWebInfo::showPage()
     closeButton_->setEnabled(false);
     closeTimer_->start();
 
+    // As tall as it may be: the placement takes the frame off the height.
     const QRect area = screen()->availableGeometry();
-    resize(kWidth, area.height());
-    move(area.topLeft());
+    setGeometry(area.x(), area.y(), kWidth, area.height());
+    placeWithinScreen(*this);
     show();
 }
 

@@ -30,6 +30,7 @@ TformMain::TformMain(SingleInstance& instance)
       forms_(std::make_unique<Forms>(
           ConfigCallbacks{.saveStarted = [this] { setTrayImage(TrayImage::Ready); },
                           .infoCallback = [this](const be::FullInfo& info) { infoCallback(info); },
+                          .printerChecked = [this](be::PrinterStatus status) { showPrinterChecked(status); },
                           .titleChanged = [this](const std::string& title) { instance_.claim(title); },
                           .closeProgram = [this] { beginClosing(); }},
           [this](bool enabled) { enableForms(enabled); })),
@@ -182,6 +183,15 @@ void TformMain::infoCallback(const be::FullInfo& info)
         menu_->item("Odoslaniespravy1")->setVisible(family != dal::PrinterModel::Px3100);
         forms_->formConfig.enableIdentityControls(family != dal::PrinterModel::Px3100);
         refreshConnectionLabels();
+    });
+}
+
+/// A save shows the ready state when it begins, since it may have cured an earlier fault; this takes that back.
+void TformMain::showPrinterChecked(be::PrinterStatus status)
+{
+    platform::mainThread().synchronize([&] {
+        if (status != be::PrinterStatus::Ready)
+            setTrayImage(TrayImage::Attention);
     });
 }
 

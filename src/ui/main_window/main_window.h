@@ -17,7 +17,8 @@ class QSystemTrayIcon;
 
 namespace nolta::qm3100::be {
 struct FullInfo;
-}
+enum class PrinterStatus;
+}  // namespace nolta::qm3100::be
 namespace nolta::qm3100::bll {
 class NoltaModel;
 }
@@ -73,6 +74,7 @@ private:
     void enableForms(bool enabled);
     void restoreFocus();
     void infoCallback(const be::FullInfo& info);
+    void showPrinterChecked(be::PrinterStatus status);
     void refreshConnectionLabels();
 
     // lifecycle.cpp

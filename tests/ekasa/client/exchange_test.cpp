@@ -12,6 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using sim::EkasaFault;
+using testing::AllOf;
 using testing::HasSubstr;
 
 class Exchange : public test::EKasaClientTest {
@@ -109,6 +110,25 @@ TEST_F(Exchange, ThrowsForAnUnreadableAnswerAndBeforeSendingWithoutAStore)
     std::filesystem::remove(sandbox.folder() / "XML");
     server.setFault(EkasaFault::garbage());
     EXPECT_THROW(send(*request), UnknownResponseException);
+}
+
+TEST_F(Exchange, AnAnswerToAnotherRequestConfirmsNothingAndIsLoggedWithBothIdentifiers)
+{
+    server.setFault(EkasaFault::staleAnswer());
+    EXPECT_THROW(send(*request), UnknownResponseException);
+    server.setFault(EkasaFault::none());
+    ASSERT_EQ(send(*requestFor(sale().setReceiptNumber(41))).code(), 0);
+    server.setFault(EkasaFault::staleAnswer());
+    prepareResend(client, *request, keyStore);
+    EXPECT_THROW(send(*request), UnknownResponseException);
+
+    const std::vector<sim::EkasaRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 3U);
+    const auto uuidOf = [&](std::size_t n) { return requests[n].header.at("Uuid"); };
+    EXPECT_THAT(log.entries.all(),
+                testing::ElementsAre(testing::FieldsAre(-1018, HasSubstr(uuidOf(0))),
+                                     testing::FieldsAre(-1018, AllOf(HasSubstr(uuidOf(1)), HasSubstr(uuidOf(2))))));
+    EXPECT_EQ(server.registeredCount(), 1U);
 }
 
 TEST_F(Exchange, SendsNothingToAnUntrustedServerAndLogsWhy)

@@ -239,6 +239,44 @@ TEST_F(Documents, TheEkasaBlockIsFoundAgainEvenWhenItsOffsetsHaveWrappedAround)
     EXPECT_EQ(qm3100::dal::splitAtEkasaBlock("ab").head, "");
 }
 
+TEST_F(Documents, PrinterCommandsBeforeTheKindRecordGoAheadOfTheWholeDocument)
+{
+    configuration.header = "Obchod0x0D,0x0A";
+    configuration.footer.clear();
+    const std::string rest = "^P26122900002\n^DTovar^k <ESC>1NNN 1.00\n<ESC>k1.00\n<ESC>e";
+    // What the job writes, and the bytes that go to the printer for it.
+    const std::pair<std::string_view, std::string_view> leadingCommands[] = {
+        {"<ESC>@", "\033@"},
+        {"<ESC>@\n", "\033@\r\n"},
+        {"<ESC>a1<ESC>!~08", "\033a1\033!\b"},
+        {"<ESC>^E@", "\033\033@"},
+    };
+
+    const std::string receipt = "<ESC>b" + rest;
+    for (const auto& [leading, bytes] : leadingCommands) {
+        const auto printout = convert(std::string(leading) + receipt, "OKP: 123456\r\n");
+        EXPECT_EQ(printout.leadingCommands, bytes);
+        EXPECT_THAT(readable(printout.text.substr(4)),
+                    StartsWith("Obchod\n<0D>Dokl:00002   Dátum:29.12.2026  Čas:14:07\n"
+                               "<b>------------------------ 26122900002 ---\n</b>\nTovar"))
+            << leading;
+        EXPECT_EQ(printout.text, convert(receipt, "OKP: 123456\r\n").text) << leading;
+    }
+
+    configuration.printer.test = true;  // The model turns the receipt into a void document.
+    const std::string notice = "<ESC>M0      N E P L A T N Ý   D O K L A D\n";
+    const std::string voidDocument = "<ESC>N" + rest;
+    for (const auto& [leading, bytes] : leadingCommands) {
+        const auto printout = convert(std::string(leading) + voidDocument, "OKP: 123456\r\n");
+        EXPECT_EQ(printout.leadingCommands, bytes);
+        EXPECT_THAT(readable(printout.text.substr(4)),
+                    StartsWith("Obchod\n<0D>Dokl:00002   Dátum:29.12.2026  Čas:14:07<0D>\n" + notice +
+                               "------------------------ 26122900002 ---\n<0D>\n" + notice + "Tovar"))
+            << leading;
+        EXPECT_EQ(printout.text, convert(voidDocument, "OKP: 123456\r\n").text) << leading;
+    }
+}
+
 TEST_F(Documents, AVoidDocumentSaysSoAfterEverySecondLine)
 {
     configuration.footer.clear();

@@ -43,7 +43,7 @@ TEST_F(JobCodes, CaretCodes)
     expectPapers({
         {"^0^9^C.^L^F^E^^^s^Z^B^H^J^M^O^U", "<00><09><0D>.<0A><0C><ESC>^<ESC>M1[Z][B][H]"},
         {"~41B~4a~G1~~42~4", "AB~4a~G1~B~4"},
-        {"^Dž#\a~41^k#~41", "ž~41#A"},
+        {"^Dž#\a\x7F~41^k#~41\x7F", "ž~41#A\x7F"},
         {"^D^Rx^k#.^D^ex^k#.", "#.."},
         {"a^ex@y.sk\n^kb^n17^kc", "abc"},
         {"^Q-1-2^k ^Q1^M x^k", " 1 2 1 x"},

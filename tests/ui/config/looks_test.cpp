@@ -54,11 +54,13 @@ TEST_P(ConfigLooks, EveryPageIsTranslatedAndFitsItsWindow)
     Lang::loadLanguage(GetParam());
     startModel();
     form.loadAuth();
-    form.resize(1000, 660);  // The off-screen display is smaller than any real one.
+    // The off-screen display is smaller than any real one, and a window is opened within the display.
     logIn("Admin", "wrong");
+    form.resize(1000, 660);
     expectLegible("login");
 
     logIn();
+    form.resize(1000, 660);
     for (const auto& [page, card] : views) {
         goTo(page, card);
         expectLegible(*card != '\0' ? card : page);

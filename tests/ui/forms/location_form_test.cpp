@@ -67,6 +67,28 @@ TEST_F(LocationForm, RegistersAnAddressAndShowsItAsTheModelReadIt)
     test::screenshot(form, "location");
 }
 
+TEST_F(LocationForm, AfterARegistrationEnterRegistersAgainRatherThanClosingTheForm)
+{
+    start();
+    open();
+    fill("editOther", "Trh");
+    test::find(form, "btnSave").setFocus();
+    type("\n");
+    EXPECT_FALSE(canSave());
+    waitUntilIdle();
+    form.enableSave();
+    EXPECT_EQ(focused(), "btnSave");
+
+    QTest::mouseClick(&test::find(form, "btnSave"), Qt::LeftButton);
+    waitUntilIdle();
+    form.enableSave();
+    EXPECT_EQ(focused(), "btnSave");
+    type("\n");
+    waitUntilIdle();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_THAT(shop->server().requests(), SizeIs(3));
+}
+
 TEST_F(LocationForm, RegistersAFreeTextAndCoordinates)
 {
     start();

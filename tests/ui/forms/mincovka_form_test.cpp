@@ -47,7 +47,7 @@ TEST_F(MincovkaForm, AClickPrintsOnceOrSaysThatThePrinterIsBusy)
     model->setListening(true);
     open();
     QTest::mouseClick(&test::find(form, "Button1"), Qt::LeftButton);
-    EXPECT_EQ(focused(), "");
+    EXPECT_EQ(focused(), "editEuro1");
     EXPECT_THAT(jobBeginning("\033n"), AllOf(HasSubstr(" 4999999500.00 EUR"), HasSubstr("\035VB")));
 }
 

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 
+#include "storage/sqlite/database.h"
 #include "ui/forms/counter.h"
 
 namespace nolta::qm3100::ui {
@@ -74,6 +75,20 @@ TEST_F(PrehladForm, OffersTheLastDocumentForAReportAndACopy)
     typeInto("editCopyNum", "25031400009");
     press("btnPrintCopy");
     EXPECT_THAT(desktop.takeTexts(), ElementsAre("Tlačená kópia dokladu neexistuje v CHDU"));
+}
+
+TEST_F(PrehladForm, AReportThatTheSalesDatabaseFailsIsShownAndLoggedOnce)
+{
+    test::RecordingLog log;
+    start();
+    sell("11.00");
+    takePaper();
+    dal::SQLite3Database(sandbox.path("Sales/sales.db")).exec("ALTER TABLE Tender RENAME TO Payment");
+    open();
+    press("btnPrint");
+    waitUntilIdle();
+    EXPECT_THAT(desktop.takeTexts(), ElementsAre(HasSubstr("Tender")));
+    EXPECT_THAT(log.entries.all(), ElementsAre(FieldsAre(errc::kUnexpected, HasSubstr("Tender"))));
 }
 
 TEST_F(PrehladForm, IncompleteEntriesAreRefusedAndASilentPrinterLeavesTheNumbers)

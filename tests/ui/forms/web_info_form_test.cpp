@@ -1,5 +1,7 @@
 #include "ui/forms/web_info_form.h"
 
+#include <QScreen>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <gmock/gmock.h>
@@ -48,6 +50,20 @@ TEST_F(WebInfoWindow, ShowsThePageOnceAndCanBeClosedOnlyAfterAWhile)
     click(window, "BitBtnClose");
     EXPECT_TRUE(window.showIfAvailable(server.url()));
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(WebInfoWindow, RunsDownTheLeftEdgeOfTheScreenFrameIncluded)
+{
+    ASSERT_TRUE(window.showIfAvailable(server.url()));
+    ASSERT_TRUE(waitFor([&] { return window.isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    const QRect area = window.screen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    EXPECT_EQ(frame.topLeft(), area.topLeft());
+    EXPECT_EQ(frame.height(), area.height());
+    EXPECT_EQ(window.width(), 350);
 }
 
 TEST_F(WebInfoWindow, AnAddressIsAvailableWhenItAnswersAtAll)

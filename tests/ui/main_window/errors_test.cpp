@@ -75,5 +75,37 @@ TEST(ErrorPolicy, AfterAStartWithoutThePrinterBillsWaitUntilTheOperatorConnectsI
     EXPECT_EQ(program.desktop.nextBox().text, "Printer is busy");
 }
 
+TEST(ErrorPolicy, ASaveShowsTheStateThatItLeavesThePrinterIn)
+{
+    using Change = std::function<void(sim::Printer&)>;
+    const Change switchOff = [](sim::Printer& printer) { printer.switchOff(); };
+    const Change switchOn = [](sim::Printer& printer) { printer.switchOn(); };
+    const Change occupy = [](sim::Printer& printer) { printer.setCondition(sim::PrinterCondition::Busy); };
+    const struct {
+        const char* name;
+        sim::ShopOptions options;
+        Change beforeStart;
+        const char* stateAfterStart;
+        Change beforeSave;
+        const char* stateAfterSave;
+    } cases[] = {
+        {"no printer", {.settings = {{"PRINTER", {{"type", "-1"}}}}}, {}, Program::kAttention, {}, Program::kAttention},
+        {"a busy printer", {}, {}, Program::kReady, occupy, Program::kAttention},
+        {"a printer switched on", {}, switchOff, Program::kAttention, switchOn, Program::kReady},
+    };
+    for (const auto& [name, options, beforeStart, stateAfterStart, beforeSave, stateAfterSave] : cases) {
+        SCOPED_TRACE(name);
+        Program program(options);
+        if (beforeStart)
+            beforeStart(program.shop.printer());
+        program.start();
+        EXPECT_EQ(program.text("labelState"), stateAfterStart);
+        if (beforeSave)
+            beforeSave(program.shop.printer());
+        program.saveConfiguration();
+        EXPECT_EQ(program.text("labelState"), stateAfterSave);
+    }
+}
+
 }  // namespace
 }  // namespace nolta::test

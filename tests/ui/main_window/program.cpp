@@ -1,6 +1,7 @@
 #include "ui/main_window/program.h"
 
 #include <QAction>
+#include <QLineEdit>
 
 #include "platform/files.h"
 #include "support/source_tree.h"
@@ -8,9 +9,13 @@
 namespace nolta::test {
 namespace {
 
+constexpr char kPassword[] = "test";
+constexpr char kPasswordHash[] = "n4bQgYhMfWWaL+qgxVrQFaO/TxsrC4Is0V1sFbDwCgg=";
+
 sim::ShopOptions forTests(sim::ShopOptions options)
 {
     options.logged = false;
+    options.settings["USER0"].insert({"pass", kPasswordHash});
     options.settings["GENERAL"].insert({{"appDelay", "0"}, {"fileDelay", "0"}, {"webInfoDate", "99999"}});
     options.settings["LISTENER"].insert({"interval", "5"});
     return options;
@@ -84,6 +89,31 @@ void Program::beginSale()
 void Program::finishSale()
 {
     serverMayAnswer_.reset();
+}
+
+void Program::whenEnabled(const std::function<void()>& action)
+{
+    await([this] { return window->isEnabled(); });
+    action();
+}
+
+void Program::saveConfiguration()
+{
+    QWidget& config = form("formConfig");
+    const auto save = [&] {
+        whenEnabled([&] {
+            find<QLineEdit>(config, "editLoginPass").setText(kPassword);
+            click(config, "buttonLogin");
+            click(config, "btnSaveConfig");
+        });
+        while (desktop.nextBox().text != "Nastavenie je uložené") {
+        }
+    };
+    whenEnabled([&] {
+        if (!whileShown(
+                config, [&] { choose("Konfiguracia1"); }, save))
+            throw std::runtime_error("The configuration window did not open");
+    });
 }
 
 bool Program::takesJobs()

@@ -39,6 +39,12 @@ public:
     void beginSale();
     void finishSale();
 
+    /// The windows are disabled during every bill, so the operator has to catch a moment in between.
+    void whenEnabled(const std::function<void()>& action);
+
+    /// Logs in as the first user and saves the configuration as it stands.
+    void saveConfiguration();
+
     /// Found out by offering a job, which is taken back if the listener leaves it.
     bool takesJobs();
 

@@ -1,5 +1,4 @@
 #include <QAction>
-#include <QLineEdit>
 #include <algorithm>
 #include <thread>
 
@@ -14,9 +13,6 @@ namespace nolta::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr char kPassword[] = "test";
-constexpr char kPasswordHash[] = "n4bQgYhMfWWaL+qgxVrQFaO/TxsrC4Is0V1sFbDwCgg=";
 
 /// A POS that hands the next receipt over as soon as the last is gone, and sends messages all the while.
 class RestlessPos {
@@ -55,35 +51,7 @@ private:
     std::jthread thread_;
 };
 
-class Threads : public testing::Test, protected Program {
-protected:
-    Threads() : Program({.settings = {{"USER0", {{"pass", kPasswordHash}}}}}) {}
-
-    /// The windows are disabled during every bill, so the operator has to catch a moment in between.
-    void whenEnabled(const std::function<void()>& action)
-    {
-        ASSERT_TRUE(waitFor([&] { return window->isEnabled(); }));
-        action();
-    }
-
-    void saveConfiguration()
-    {
-        QWidget& config = form("formConfig");
-        const auto save = [&] {
-            whenEnabled([&] {
-                find<QLineEdit>(config, "editLoginPass").setText(kPassword);
-                click(config, "buttonLogin");
-                click(config, "btnSaveConfig");
-            });
-            while (desktop.nextBox().text != "Nastavenie je uložené") {
-            }
-        };
-        whenEnabled([&] {
-            EXPECT_TRUE(whileShown(
-                config, [&] { choose("Konfiguracia1"); }, save));
-        });
-    }
-};
+class Threads : public testing::Test, protected Program {};
 
 TEST_F(Threads, BillsMessagesCommandsASaveAndClosingLoseNoSale)
 {

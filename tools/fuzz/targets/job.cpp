@@ -14,20 +14,29 @@ namespace {
 
 using qm3100::dal::JobFramer;
 
+std::vector<std::string> framedJobs(JobFramer& framer, std::string_view bytes)
+{
+    std::vector<std::string> jobs;
+    for (JobFramer::Job& job : framer.feed(bytes))
+        jobs.push_back(std::move(job.bytes));
+    return jobs;
+}
+
 void checkFraming(std::string_view bytes)
 {
-    const std::vector<std::string> atOnce = JobFramer().feed(bytes).jobs;
+    JobFramer whole;
+    const std::vector<std::string> atOnce = framedJobs(whole, bytes);
 
     JobFramer framer;
-    std::vector<std::string> inHalves = framer.feed(bytes.substr(0, bytes.size() / 2)).jobs;
-    for (const std::string& job : framer.feed(bytes.substr(bytes.size() / 2)).jobs)
-        inHalves.push_back(job);
+    std::vector<std::string> inHalves = framedJobs(framer, bytes.substr(0, bytes.size() / 2));
+    for (std::string& job : framedJobs(framer, bytes.substr(bytes.size() / 2)))
+        inHalves.push_back(std::move(job));
     require(inHalves == atOnce, "jobs do not depend on how their bytes arrive");
 
     std::string framed;
     for (const std::string& job : atOnce)
         framed += job;
-    require(framed == bytes.substr(0, bytes.size() - framer.pendingSize()), "the framer loses no byte");
+    require(framed + framer.restart() == bytes, "the framer loses no byte");
 }
 
 /// The readers skip what comes before the first ESC, so a byte there is free to choose the settings.

@@ -122,6 +122,8 @@ HttpReply EkasaServer::answer(EkasaRequest& request, EkasaFault fault, std::time
     case EkasaFault::Kind::Garbage:
         registerDocument(request, now);
         return {.body = "\x1F\x8B<<not XML"};
+    case EkasaFault::Kind::StaleAnswer:
+        return staleAnswer(now);
     default:
         return registerDocument(request, now);
     }
@@ -135,7 +137,17 @@ HttpReply EkasaServer::registerDocument(EkasaRequest& request, std::time_t now)
     // A location has no OKP to be known by, so each of its requests is a document of its own.
     const std::string& document = request.isLocation ? request.header.at("Uuid") : request.okp;
     request.id = idsByDocument_[document] = idOf(document);
-    return confirmationReply(request, now);
+    return lastConfirmation_ = confirmationReply(request, now);
+}
+
+HttpReply EkasaServer::staleAnswer(std::time_t now) const
+{
+    if (!lastConfirmation_.body.empty())
+        return lastConfirmation_;
+    EkasaRequest nobodys;
+    nobodys.header["Uuid"] = "00000000-0000-0000-B000-000000000000";
+    nobodys.id = idOf("nobody's");
+    return confirmationReply(nobodys, now);
 }
 
 EkasaFault EkasaServer::takeNextFault()

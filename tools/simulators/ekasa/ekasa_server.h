@@ -16,7 +16,7 @@ namespace sim {
 
 /// What the server does with a registration instead of simply answering it.
 struct EkasaFault {
-    enum class Kind { None, Unreachable, Stall, DropAnswer, Reject, HttpError, Garbage };
+    enum class Kind { None, Unreachable, Stall, DropAnswer, Reject, HttpError, Garbage, StaleAnswer };
 
     static EkasaFault none() { return {}; }
     /// As a standing fault it refuses every connection. For a single request it loses that request on its way.
@@ -30,6 +30,9 @@ struct EkasaFault {
     static EkasaFault httpError(int status) { return {Kind::HttpError, status}; }
     /// Registers the document and answers with something that is not XML.
     static EkasaFault garbage() { return {Kind::Garbage}; }
+    /// Registers nothing and answers with the last confirmation that it gave, as a cache on the way might. Before the
+    /// first, it makes up one for a request that nobody sent.
+    static EkasaFault staleAnswer() { return {Kind::StaleAnswer}; }
 
     Kind kind = Kind::None;
     int code = 0;
@@ -71,6 +74,7 @@ private:
     HttpReply handleRegistration(const std::string& xml, std::time_t now);
     HttpReply answer(EkasaRequest& request, EkasaFault fault, std::time_t now);
     HttpReply registerDocument(EkasaRequest& request, std::time_t now);
+    HttpReply staleAnswer(std::time_t now) const;
     EkasaFault takeNextFault();
     std::time_t currentTime() const;
 
@@ -82,6 +86,7 @@ private:
     std::size_t exchanges_ = 0;
     std::vector<EkasaRequest> requests_;
     std::map<std::string, std::string> idsByDocument_;
+    HttpReply lastConfirmation_;
 
     CertificateAuthority authority_;
     HttpsServer https_;  // Last, so that its threads start after, and end before, all that they use.

@@ -85,27 +85,39 @@ private:
     pid_t id_ = 0;
 };
 
-MailServer::MailServer(Access access) : process_(std::make_unique<Process>())
+MailServer::MailServer(Access access, const std::string& address) : process_(std::make_unique<Process>())
 {
     const Credential credential = authority_.issueForLoopback();
-    process_->write(access == Access::Open ? "" : credential.certificatePem + credential.privateKeyPem);
-    process_->write(kUser);
+    process_->write(access == Access::TlsAndLogin ? credential.certificatePem + credential.privateKeyPem : "");
+    process_->write(access == Access::Open ? "" : kUser);
     process_->write(kPassword);
+    process_->write(address);
     port_ = static_cast<std::uint16_t>(std::stoi(process_->read()));
 }
 
 MailServer::~MailServer() = default;
 
-std::vector<Mail> MailServer::mails()
+MailServer::Record MailServer::record()
 {
     process_->write("");
-    std::vector<Mail> mails(std::stoul(process_->read()));
-    for (Mail& mail : mails) {
+    Record record{.logins = std::stoi(process_->read()), .mails = {}};
+    record.mails.resize(std::stoul(process_->read()));
+    for (Mail& mail : record.mails) {
         for (std::string* field : {&mail.heloName, &mail.sender, &mail.recipients, &mail.headers, &mail.text,
                                    &mail.attachmentName, &mail.attachmentType, &mail.attachment})
             *field = process_->read();
     }
-    return mails;
+    return record;
+}
+
+std::vector<Mail> MailServer::mails()
+{
+    return record().mails;
+}
+
+int MailServer::logins()
+{
+    return record().logins;
 }
 
 void MailServer::stop()

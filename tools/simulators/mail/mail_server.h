@@ -21,19 +21,22 @@ struct Mail {
     std::string attachment;
 };
 
-/// A real SMTP server (aiosmtpd) on a free port of 127.0.0.1. It refuses mail for "refused@…" after reading it.
+/// A real SMTP server (aiosmtpd) on a free port of 127.0.0.1, or of another address of this computer. It refuses mail
+/// for "refused@…" after reading it.
 class MailServer {
 public:
     enum class Access {
         TlsAndLogin,  ///< It insists on STARTTLS and then on `kUser` with `kPassword`.
         Open,         ///< It offers neither.
+        /// It offers no STARTTLS but insists on the login, as a server seems to whose STARTTLS someone has stripped.
+        LoginWithoutTls,
     };
 
     static constexpr char kUser[] = "kasa@obchod.example";
     /// Holds what a careless script would trip over.
     static constexpr char kPassword[] = R"( ta"j\n$(e):'1 )";
 
-    explicit MailServer(Access access = Access::TlsAndLogin);
+    explicit MailServer(Access access = Access::TlsAndLogin, const std::string& address = "127.0.0.1");
     ~MailServer();
 
     std::uint16_t port() const { return port_; }
@@ -42,12 +45,20 @@ public:
 
     /// All that it has accepted. A message is here by the time its sender is told so.
     std::vector<Mail> mails();
+    /// How many times a client has tried to log in, whether with the right password or not.
+    int logins();
 
     /// From now on connections are refused, and `mails` may not be called.
     void stop();
 
 private:
     class Process;
+    struct Record {
+        int logins = 0;
+        std::vector<Mail> mails;
+    };
+
+    Record record();
 
     CertificateAuthority authority_{"RK3100 test mail authority"};
     std::unique_ptr<Process> process_;

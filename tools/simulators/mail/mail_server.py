@@ -1,8 +1,9 @@
 """The SMTP server behind sim::MailServer.
 
 It talks to its owner over standard input and output, in fields: a line with a length, then that many bytes.
-It reads the certificate with its key, the user name and the password, and answers with its port. After that it answers
-each field with all the mail that it has taken, and it ends when its input does.
+It reads the certificate with its key, the user name, the password and the address to listen on, and answers with its
+port. Without a certificate it offers no STARTTLS, and without a user name no login. After that it answers each field
+with the number of logins tried and all the mail that it has taken, and it ends when its input does.
 """
 
 import asyncio
@@ -56,21 +57,26 @@ class Mailbox:
 
 
 async def main():
-    pem, user, password = read_field(), read_field(), read_field()
+    pem, user, password, address = read_field(), read_field(), read_field(), read_field().decode()
     mailbox = Mailbox()
+    logins = 0
 
     def authenticate(server, session, envelope, mechanism, login):
+        nonlocal logins
+        logins += 1
         return AuthResult(success=(login.login, login.password) == (user, password), handled=False)
 
     guard = {}
+    if user:
+        guard = dict(auth_required=True, auth_require_tls=bool(pem), authenticator=authenticate)
     if pem:
-        guard = dict(tls_context=tls_context(pem), require_starttls=True, auth_required=True, authenticator=authenticate)
+        guard.update(tls_context=tls_context(pem), require_starttls=True)
 
     loop = asyncio.get_running_loop()
-    server = await loop.create_server(lambda: SMTP(mailbox, hostname="localhost", **guard), "127.0.0.1", 0)
+    server = await loop.create_server(lambda: SMTP(mailbox, hostname="localhost", **guard), address, 0)
     write_fields(server.sockets[0].getsockname()[1])
     while await loop.run_in_executor(None, read_field) is not None:
-        write_fields(len(mailbox.mails), *(field for mail in mailbox.mails for field in mail))
+        write_fields(logins, len(mailbox.mails), *(field for mail in mailbox.mails for field in mail))
 
 
 logging.disable()  # Refused logins and broken handshakes are what tests come here for.

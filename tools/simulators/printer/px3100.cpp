@@ -54,9 +54,24 @@ std::string exchangeName(std::string_view job)
     return "ESC "s.append(job.substr(1, twoLetters ? 2 : 1));
 }
 
+constexpr std::string_view kDocumentLetters = "bBNvVGLpt{";
+constexpr std::string_view kCommandLetters = "\x11\x12iIg!+CqQUcon>FdxmX";
+
 bool isDocument(std::string_view job)
 {
-    return "bBNvVGLpt{"sv.find(job[1]) != std::string_view::npos;
+    return kDocumentLetters.find(job[1]) != std::string_view::npos;
+}
+
+/// A document may follow printer commands of its own, such as ESC @, which the printer carries out on the way.
+std::size_t firstRecordAt(std::string_view job)
+{
+    if (kCommandLetters.find(job[1]) != std::string_view::npos || isDocument(job))
+        return 0;
+    for (std::size_t at = job.find(wire::kEsc, 1); at != std::string_view::npos; at = job.find(wire::kEsc, at + 1)) {
+        if (at + 1 < job.size() && isDocument(job.substr(at)))
+            return at;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -120,18 +135,23 @@ void Px3100::serve(char letter, DeviceLine& line)
         return;  // It may follow a real-time query, which is answered without waiting for it.
     const bool realTime = letter == 'i' || letter == wire::kDc1 || letter == wire::kDc2;
     const std::string job = realTime ? std::string{wire::kEsc, letter} : readJob(letter, line);
-    run({exchangeName(job)}, [&](DeviceTurn& turn) { serveJob(job, turn); });
+    const std::size_t recordAt = firstRecordAt(job);
+    run({exchangeName(std::string_view(job).substr(recordAt))},
+        [&](DeviceTurn& turn) { serveJob(job, recordAt, turn); });
 }
 
-void Px3100::serveJob(const std::string& job, DeviceTurn& turn)
+void Px3100::serveJob(const std::string& job, std::size_t recordAt, DeviceTurn& turn)
 {
-    if (!isDocument(job) && turn.fault(PrinterFault::Refuse, PrinterFault::BeforeActing))
+    const std::string_view record = std::string_view(job).substr(recordAt);
+    if (!isDocument(record) && turn.fault(PrinterFault::Refuse, PrinterFault::BeforeActing))
         return turn.answer(kNak);
 
     std::unique_lock lock(stateMutex_);
     if (job.ends_with(kEndOfJob))
         jobs_.push_back(job);
-    const std::optional<std::string> answer = carryOut(job, turn);
+    if (recordAt > 0)
+        paper().print(job.substr(0, recordAt));
+    const std::optional<std::string> answer = carryOut(record, turn);
     lock.unlock();
 
     if (answer)

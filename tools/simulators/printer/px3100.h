@@ -41,7 +41,7 @@ public:
 
 private:
     void serve(char letter, DeviceLine& line) override;
-    void serveJob(const std::string& job, DeviceTurn& turn);
+    void serveJob(const std::string& job, std::size_t recordAt, DeviceTurn& turn);
     std::optional<std::string> carryOut(std::string_view job, const DeviceTurn& turn);
     void carryOutSilently(std::string_view job, const DeviceTurn& turn);
     std::string answerQuery(std::string_view job, PrinterCondition condition);

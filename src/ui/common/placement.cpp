@@ -1,0 +1,140 @@
+#include "ui/common/placement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <utility>
+
+namespace nolta::qm3100::ui {
+namespace {
+
+/// The window's own frame once it has had one, and before that the frame of another window, since the window
+/// manager gives them all the same.
+QMargins frameMargins(const QWidget& window)
+{
+    if (window.windowFlags() & Qt::FramelessWindowHint)
+        return {};
+    if (const QWindow* own = window.windowHandle(); own && !own->frameMargins().isNull())
+        return own->frameMargins();
+    for (const QWindow* other : QGuiApplication::topLevelWindows()) {
+        if (!(other->flags() & Qt::FramelessWindowHint) && !other->frameMargins().isNull())
+            return other->frameMargins();
+    }
+    return {};
+}
+
+/// Moves the range in until it lies within the bounds; when it is longer, its start stays at theirs.
+int within(int start, int length, int boundStart, int boundLength)
+{
+    return std::max(boundStart, std::min(start, boundStart + boundLength - length));
+}
+
+enum class Placing { Centre, KeepWhereItIs };
+
+bool fits(const QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    return !screen || screen->availableGeometry().contains(window.geometry().marginsAdded(frameMargins(window)));
+}
+
+void place(QWidget& window, Placing placing)
+{
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins margins = frameMargins(window);
+    QRect client = window.geometry();
+    // Never smaller than its content needs: that would be cut short.
+    client.setSize(client.size()
+                       .boundedTo(area.marginsRemoved(margins).size())
+                       .expandedTo(window.minimumSize())
+                       .expandedTo(window.minimumSizeHint()));
+    QRect frame = client.marginsAdded(margins);
+    if (placing == Placing::Centre)
+        frame.moveCenter(area.center());
+    frame.moveTopLeft({within(frame.x(), frame.width(), area.x(), area.width()),
+                       within(frame.y(), frame.height(), area.y(), area.height())});
+    client = frame.marginsRemoved(margins);
+    if (client != window.geometry())
+        window.setGeometry(client);
+    window.setAttribute(Qt::WA_Moved);  // A dialog would otherwise put itself in the middle again, guessing the frame.
+}
+
+/// Places the window again whenever the window system finds it beyond the area: the window manager tells the frame
+/// only once the window is on view, and may put the window elsewhere than where it asked to be.
+class Replacement final : public QObject {
+public:
+    Replacement(QWidget& window, Placing placing) : QObject(&window), window_(window), placing_(placing)
+    {
+        setObjectName(kName);
+        window.installEventFilter(this);
+    }
+
+    static constexpr const char* kName = "placementWithinScreen";
+
+    void setPlacing(Placing placing) { placing_ = placing; }
+
+private:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            // The platform's window is made anew when some of the window's flags change.
+            window_.windowHandle()->installEventFilter(this);
+            framed_ = false;
+            break;
+        case QEvent::Expose:
+            if (!std::exchange(framed_, true))
+                placeAgain();
+            break;
+        case QEvent::Move:
+            // A size or place that the program gives the window while it is shown is its own business.
+            if (event->spontaneous())
+                placeAgain();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    void placeAgain()
+    {
+        if (window_.isVisible() && !fits(window_))
+            place(window_, placing_);
+    }
+
+    QWidget& window_;
+    Placing placing_;
+    bool framed_ = false;
+};
+
+void placeNow(QWidget& window, Placing placing)
+{
+    if (QLayout* layout = window.layout())
+        layout->activate();
+    place(window, placing);
+    if (auto* replacement = window.findChild<Replacement*>(Replacement::kName, Qt::FindDirectChildrenOnly))
+        replacement->setPlacing(placing);
+    else
+        new Replacement(window, placing);
+}
+
+}  // namespace
+
+void centreOnScreen(QWidget& window)
+{
+    placeNow(window, Placing::Centre);
+}
+
+void placeWithinScreen(QWidget& window)
+{
+    placeNow(window, Placing::KeepWhereItIs);
+}
+
+}  // namespace nolta::qm3100::ui
