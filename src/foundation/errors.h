@@ -31,6 +31,7 @@ constexpr short kXml = -1118;
 constexpr short kXmlNode = -1122;
 constexpr short kChduHoldsErrorReceipt = -1124;
 constexpr short kWrongClock = -1229;
+constexpr short kTcpListener = -1240;
 
 }  // namespace errc
 

@@ -32,6 +32,8 @@ void BillIntake::open(const dal::BillCallbacks& callbacks)
         Configuration& config = configurationLocator();
         if (listener_ && listener_->shouldOutlast(config))
             return;
+        if (listener_)
+            listener_->close();
         listener_.reset();  // It may hold the port.
         auto listener = dal::createBillListener(config.listenerConfig(), callbacks);
         if (listener)

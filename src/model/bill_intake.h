@@ -29,7 +29,8 @@ public:
     };
 
     /// Replaces the listener by the configured one, or by none. A TCP listener whose settings are unchanged stays,
-    /// with its client and its waiting jobs. Raises -1240 when the port cannot be opened.
+    /// with its client and its waiting jobs; one that goes tells `onJobsDropped` of those it leaves. Raises -1240 when
+    /// the port cannot be opened.
     void open(const dal::BillCallbacks& callbacks);
     void close();
 

@@ -111,7 +111,18 @@ void NoltaModel::postToMain(platform::Task task, std::chrono::milliseconds delay
 void NoltaModel::openListener()
 {
     intake_.open({.onBill = [this](auto loader) { onBill(std::move(loader)); },
-                  .onError = [this](const FmException& error) { onListenerError(error); }});
+                  .onError = [this](const FmException& error) { onListenerError(error); },
+                  .onJobsDropped = [this](std::size_t /*count*/) { onJobsDropped(); }});
+}
+
+/// A POS whose job has gone with the old listener must not take the document before it for its own.
+void NoltaModel::onJobsDropped()
+{
+    setLastDocumentFailed(errc::kTcpListener);
+    Errors errors;
+    errors.attempt([this] { writeInfoFiles(); });
+    if (callbacks_.infoCallback)
+        errors.attempt([this] { callbacks_.infoCallback(lastDocument_); });
 }
 
 /// The listener's errors end the program, which must not happen in the middle of a bill.

@@ -219,6 +219,7 @@ private:
     void postToMain(platform::Task task, std::chrono::milliseconds delay = {});
     void runIdleTasks();
     void openListener();
+    void onJobsDropped();
     void onListenerError(const FmException& error);
     void applyConfiguration();
     void changeConfiguration(const platform::Task& change);

@@ -19,12 +19,13 @@ class ListenerTest : public testing::Test {
 protected:
     void createListener()
     {
-        listener_ = qm3100::dal::createBillListener(sandbox_.config().listenerConfig(),
-                                                    {.onBill = [this](auto bill) { bills_.push_back(std::move(bill)); },
-                                                     .onError =
-                                                         [this](const FmException& error) {
-                                                             errors_.push_back({error.code(), error.what()});
-                                                         }});
+        listener_ = qm3100::dal::createBillListener(
+            sandbox_.config().listenerConfig(), {.onBill = [this](auto bill) { bills_.push_back(std::move(bill)); },
+                                                 .onError =
+                                                     [this](const FmException& error) {
+                                                         errors_.push_back({error.code(), error.what()});
+                                                     },
+                                                 .onJobsDropped = [this](std::size_t count) { dropped_ += count; }});
     }
 
     void runUntil(const std::function<bool()>& done)
@@ -56,6 +57,7 @@ protected:
     platform::PlainMainThread main_;
     std::vector<std::unique_ptr<qm3100::dal::IBillLoader>> bills_;
     std::vector<Coded> errors_;
+    std::size_t dropped_ = 0;
     std::unique_ptr<qm3100::dal::IBillListener> listener_;
 };
 

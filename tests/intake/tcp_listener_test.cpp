@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <gmock/gmock.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -245,6 +246,26 @@ TEST_F(TcpListener, RefusesAnOversizedJobAndTakesTheNextAfterItsEndOrAPause)
         listener_->start();
         EXPECT_EQ(processNextBill(), "\033d\033e");
     }
+}
+
+TEST_F(TcpListener, TellsOfEveryJobThatItLeavesWhenItIsClosed)
+{
+    const std::uint16_t port = start();
+    const Pos pos(port);
+    ASSERT_TRUE(pos.isWelcomed());
+    pos.send("\033d\033e");
+    EXPECT_EQ(processNextBill(), "\033d\033e");
+    listener_->stop();
+    // Two whole jobs and one begun, which the listener may or may not have read by the time it closes.
+    pos.send("\033x\033e\033d\033e\033b");
+    listener_->close();
+    EXPECT_EQ(dropped_, 3u);
+    EXPECT_THAT(log_.entries.all(),
+                testing::Contains(test::Coded{-1240, "TCP-IP LISTENER: Closed with 3 jobs not processed."}));
+    EXPECT_EQ(pos.receive(), "");  // Its sender learns that nobody will answer.
+
+    listener_.reset();
+    EXPECT_EQ(dropped_, 3u);
 }
 
 TEST_F(TcpListener, OutlastsNewSettingsUnlessItsOwnHaveChanged)

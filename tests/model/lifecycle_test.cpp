@@ -134,6 +134,27 @@ TEST(Reloading, ATcpClientKeepsItsConnectionAndItsWaitingJob)
     EXPECT_THAT(till.journal(), ElementsAre("XO 1"));
 }
 
+TEST(Reloading, AJobThatTheOldTcpListenerLeavesIsNoSuccessOfTheDocumentBefore)
+{
+    Till till;
+    till.config().listenerType = ListenerType::Tcp;
+    till.start();
+    ASSERT_THAT(till.run(sale()), IsEmpty());
+    ASSERT_EQ(till.infoLines().at(0), "1");
+    till.model().setListening(false);
+    till.send(sale());
+
+    till.config().tcpListener.disconnectTime += 1;  // The listener goes, with the job.
+    till.model().reloadConfiguration();
+    EXPECT_EQ(till.infoLines().at(0), "-1240");
+    till.model().setListening(true);
+    PosConnection pos = PosConnection::toPort(till.shop.listenerPort());
+    pos.send("\033I\033e");
+    till.runUntil([&] { return pos.available() > 0; });
+    EXPECT_THAT(pos.take(), testing::StartsWith("-1240\r\nNONE\r\n"));
+    EXPECT_THAT(till.journal(), ElementsAre("XO 1"));
+}
+
 TEST(Reloading, ATrialOfOtherSettingsLeavesThePrinterWorking)
 {
     Till till({.link = sim::PrinterLink::Serial});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -14,10 +15,12 @@ struct ListenerConfig;
 
 namespace nolta::qm3100::dal {
 
-/// Where a listener delivers. Both run on the main thread; either may be empty.
+/// Where a listener delivers. They run on the main thread; any may be empty.
 struct BillCallbacks {
     std::function<void(std::unique_ptr<IBillLoader>)> onBill;
     std::function<void(const FmException&)> onError;
+    /// `IBillListener::close` has left that many jobs undelivered, which had come whole or in part.
+    std::function<void(std::size_t)> onJobsDropped;
 };
 
 /// A source of print jobs. It needs a `platform::MainThread` that outlives it. Any thread may create and destroy it
@@ -41,6 +44,11 @@ public:
     /// Whether to keep this listener once those settings apply. Only one that holds jobs and connections of its own,
     /// which a new listener would not find, has reason to stay.
     virtual bool shouldOutlast(const Configuration& /*settings*/) const { return false; }
+
+    /// Stops for good, before another listener takes over, and tells `onJobsDropped` of the jobs that it holds and
+    /// will never deliver. Only the TCP listener holds any: jobs in the folder wait there for the next listener.
+    /// Destroying a listener closes it too, but tells nobody.
+    virtual void close() {}
 };
 
 /// The folder or the TCP listener, as the settings say; null without settings.

@@ -18,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr short kListenerError = -1240;
+constexpr short kListenerError = errc::kTcpListener;
 const std::string kErrorPrefix = "TCP-IP LISTENER: ";
 
 // POS programs expect these without a line end.
@@ -44,11 +44,38 @@ TcpBillListener::TcpBillListener(TcpListenerConfig config, bool welcome, BillCal
 
 TcpBillListener::~TcpBillListener()
 {
+    std::ignore = closeAndCountJobs();
+}
+
+void TcpBillListener::close()
+{
+    if (const std::size_t count = closeAndCountJobs(); count > 0 && callbacks_.onJobsDropped)
+        callbacks_.onJobsDropped(count);
+}
+
+/// Counts what has arrived by now as well, since its sender cannot tell it from what was read. Only the first call
+/// finds any.
+std::size_t TcpBillListener::closeAndCountJobs()
+{
     closing_ = true;
     platform::mainThread().join(thread_);
-    if (!jobs_.empty())
+    std::size_t count = std::exchange(jobs_, {}).size();
+    if (client_) {
+        std::size_t read = 0;  // A sender that never stops must not hold the closing up.
+        for (std::string bytes = client_->receive(); !bytes.empty() && read < JobFramer::kMaxJobSize;
+             bytes = client_->receive()) {
+            read += bytes.size();
+            count += framer_.feed(bytes).size();
+        }
+        client_.reset();
+    }
+    if (framer_.pending() == JobFramer::Pending::Job)
+        ++count;
+    framer_.restart();
+    if (count > 0)
         LogLocator::get()->log(kListenerError,
-                               fmt::format("{}Closed with {} jobs not processed.", kErrorPrefix, jobs_.size()));
+                               fmt::format("{}Closed with {} jobs not processed.", kErrorPrefix, count));
+    return count;
 }
 
 std::unique_ptr<IBillLoader> TcpBillListener::nextLoader()

@@ -38,6 +38,7 @@ public:
     void stop() override { active_ = false; }
     /// True while none of the settings that it uses has changed.
     bool shouldOutlast(const Configuration& settings) const override;
+    void close() override;
 
     /// The port it listens on; 0 before the first start.
     std::uint16_t port() const;
@@ -63,6 +64,7 @@ private:
     void refuseJob(std::string bytes, short code, const std::string& reason);
     void deliverJob();
     void releaseAnsweredPeer();
+    std::size_t closeAndCountJobs();
 
     const TcpListenerConfig config_;
     const bool welcome_;
