@@ -168,7 +168,7 @@ std::string DeasBillLoader::text() const
     return readDeasBill(data_);
 }
 
-bool checkBillFile(const std::string& path, std::optional<FmException>& refusal)
+bool isReadableBillFile(const std::string& path, std::optional<FmException>& refusal)
 {
     Refusal reason{};
     const std::unique_ptr<LockedFile> file = LockedFile::open(platform::nativePath(path), reason);

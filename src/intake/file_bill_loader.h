@@ -58,6 +58,6 @@ public:
 /// symbolic link, folder or pipe, or a file that this user may not read) is given the error extension where the folder
 /// allows, and its reason is set in `refusal`, once, so that the job fails in its turn and the POS learns of it. An
 /// earlier refusal that is still in `refusal` is kept.
-bool checkBillFile(const std::string& path, std::optional<FmException>& refusal);
+bool isReadableBillFile(const std::string& path, std::optional<FmException>& refusal);
 
 }  // namespace nolta::qm3100::dal

@@ -138,10 +138,10 @@ TEST_F(JobFiles, FileThatCannotBeClearedAwayIsNotTakenAgain)
     EXPECT_FALSE(loader.finishBillFile(true));
     EXPECT_EQ(log_.entries.all().size(), 1U);
     std::optional<FmException> refusal;
-    EXPECT_FALSE(checkBillFile(loader.path(), refusal));
+    EXPECT_FALSE(isReadableBillFile(loader.path(), refusal));
 
     writeInPlace("\033x next\033e", std::ios::trunc);
-    EXPECT_TRUE(checkBillFile(loader.path(), refusal));
+    EXPECT_TRUE(isReadableBillFile(loader.path(), refusal));
     EXPECT_FALSE(refusal);
 }
 

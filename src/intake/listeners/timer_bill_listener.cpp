@@ -28,7 +28,7 @@ std::unique_ptr<IBillLoader> TimerBillListener::nextLoader()
 {
     // A queued path stays in the queue: it drops out by itself once its file is locked or gone.
     if (prefix_.empty())
-        std::ignore = checkBillFile(inputPath_, refusal_);
+        std::ignore = isReadableBillFile(inputPath_, refusal_);
     const bool isQueued = !prefix_.empty() && dropUnreadable();
     if (refusal_)
         return std::make_unique<RefusedBillLoader>(std::string(), *std::exchange(refusal_, std::nullopt));
@@ -51,7 +51,7 @@ void TimerBillListener::onTimer()
 bool TimerBillListener::findBill()
 {
     if (prefix_.empty())
-        return checkBillFile(inputPath_, refusal_) || refusal_.has_value();
+        return isReadableBillFile(inputPath_, refusal_) || refusal_.has_value();
     if (dropUnreadable())
         return true;
     listBills();
@@ -72,7 +72,7 @@ void TimerBillListener::listBills()
 
 bool TimerBillListener::dropUnreadable()
 {
-    while (!refusal_ && !pendingFiles_.empty() && !checkBillFile(pendingFiles_.front(), refusal_))
+    while (!refusal_ && !pendingFiles_.empty() && !isReadableBillFile(pendingFiles_.front(), refusal_))
         pendingFiles_.pop_front();
     return refusal_.has_value() || !pendingFiles_.empty();
 }

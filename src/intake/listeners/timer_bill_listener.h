@@ -15,7 +15,7 @@ namespace nolta::qm3100::dal {
 ///
 /// Without a prefix the job is the file at `inputPath`. With one, the jobs are the files in that path's folder that
 /// have the prefix and the path's extension, in the order of their names. A bill that its receiver drops unfinished
-/// is offered again, before any other. What can never be a bill is put aside, as `checkBillFile` says, and offered
+/// is offered again, before any other. What can never be a bill is put aside, as `isReadableBillFile` says, and offered
 /// once as a refused bill, so that the POS learns that its job failed.
 class TimerBillListener : public IBillListener {
 public:
