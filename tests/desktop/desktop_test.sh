@@ -31,7 +31,7 @@ await() {
 
 not() { ! "$@"; }
 check() { "$@" || { echo "Failed: $*" >&2; return 1; }; }
-picture() { [[ -z ${RK3100_SCREENSHOTS:-} ]] || { sleep 1; import -window root "$RK3100_SCREENSHOTS/desktop-$1.png"; }; }
+picture() { [[ -z ${RK3100_SCREENSHOTS:-} ]] || { sleep 1; mkdir -p "$RK3100_SCREENSHOTS"; import -window root "$RK3100_SCREENSHOTS/desktop-$1.png"; }; }
 window() { xdotool search --onlyvisible --name "^$1\$"; }
 has_focus() { [[ $(xdotool getactivewindow getwindowname) == "$1" ]]; }
 tray_icon() { xwininfo -name panel -tree | awk '/"rk3100":/ { print $1; found = 1 } END { exit !found }'; }
