@@ -8,6 +8,7 @@
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
+#include <sqlite3.h>
 
 #include "foundation/text.h"
 #include "promise/audit.h"
@@ -198,13 +199,33 @@ TEST_P(Killing, KeepsThePromise)
 INSTANTIATE_TEST_SUITE_P(, Killing, testing::Values(sim::PrinterFamily::Px2100, sim::PrinterFamily::Px3100),
                          [](const auto& test) { return nameOf(test.param); });
 
-/// A moment at which a sale stands in the CHDU: the printer has taken a request, and keeps silent until the kill.
+/// A moment at which a sale stands in the CHDU: the printer has taken a request, and keeps silent until the kill, or
+/// the program waits for the sales database, which another program has locked.
 struct Moment {
     const char* name;
     bool isOffline;
     sim::PrinterFault silence;
-    const char* record;  ///< The CHDU's record that the request makes.
-    const char* told;    ///< What the operator is told at the next start, after the UID if there is one.
+    const char* record;       ///< The CHDU's record that the request makes.
+    const char* told;         ///< What the operator is told at the next start, after the UID if there is one.
+    bool locksSales = false;  ///< In place of the silence.
+};
+
+/// Another program's exclusive transaction on the sales database, for as long as it lives.
+class SalesLock {
+public:
+    /// The program opens the database only when it first needs it, so the lock may find nothing there yet.
+    explicit SalesLock(const std::filesystem::path& path)
+    {
+        std::filesystem::create_directories(path.parent_path());
+        EXPECT_EQ(sqlite3_open(path.c_str(), &handle_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(handle_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    SalesLock(const SalesLock&) = delete;
+    SalesLock& operator=(const SalesLock&) = delete;
+    ~SalesLock() { sqlite3_close(handle_); }
+
+private:
+    sqlite3* handle_ = nullptr;
 };
 
 void PrintTo(const Moment& moment, std::ostream* out)
@@ -244,7 +265,11 @@ TEST_P(KillingAtAMoment, LeavesASaleThatStandsToBeBookedOnceAtTheNextStart)
         ConsoleProcess console(sandbox);
         waitUntil([&] { return console.isReady(); });
         server().setFault(moment.isOffline ? sim::EkasaFault::unreachable() : sim::EkasaFault::none());
-        printer().inject(moment.silence);
+        std::optional<SalesLock> lock;
+        if (moment.locksSales)
+            lock.emplace(sandbox.folder() / "Sales" / "sales.db");
+        else
+            printer().inject(moment.silence);
         sale.handOver(sandbox);
         waitUntil([&] { return holds(moment.record, sale.name); });
     }
@@ -280,6 +305,7 @@ const Moment kMoments[] = {
      {.moment = sim::PrinterFault::AfterActing, .at = "W BT", .skip = 1},
      "BT",
      " a v uzávierkach je. Bol vytlačený."},
+    {"SalesLocked", false, {}, "XO", " a bol doplnený do uzávierok. Nebol vytlačený, vytlačte jeho kópiu.", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(, KillingAtAMoment, testing::ValuesIn(kMoments),
