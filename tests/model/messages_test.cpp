@@ -167,5 +167,22 @@ TEST_F(Messages, TheChannelIsPrivateAndHasOneOwner)
     EXPECT_NE(model().messageId(), 0u);
 }
 
+TEST_F(Messages, ALinkedJobFileFailsOnRequestAndNothingIsReadThroughIt)
+{
+    config().debug = true;
+    config().billCopy = true;
+    PosConnection window = announcedWindow();
+    sandbox.write("blocek.txt", sale());
+    EXPECT_EQ(exchange(window, 1), (Message{1, 0}));
+    sandbox.write("elsewhere/sale.txt", sale("1.00"));
+    std::filesystem::create_symlink(sandbox.folder() / "elsewhere/sale.txt", sandbox.folder() / "blocek.txt");
+    EXPECT_EQ(exchange(window, 1), (Message{1, -999}));
+    EXPECT_EQ(infoLines().at(0), "-999");
+    EXPECT_TRUE(std::filesystem::is_symlink(sandbox.folder() / "blocek.err"));
+    for (const char* name : {"fmerr.bin", "debug.txt"})
+        EXPECT_THAT(sandbox.exists(name) ? sandbox.read(name) : "", testing::Not(HasSubstr("1.00"))) << name;
+    EXPECT_THAT(journal(), ElementsAre("XO 1"));
+}
+
 }  // namespace
 }  // namespace nolta::test
