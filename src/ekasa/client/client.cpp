@@ -48,11 +48,12 @@ std::string answerText(const HttpResult& result)
 }
 
 /// A proxy, a cache or a server fault may hand back the answer to another request. Such an answer says nothing of
-/// this one, which may or may not be registered, just as after an answer that cannot be read. A fault names no request.
+/// this one, which may or may not be registered, just as after an answer that cannot be read. So does one that names
+/// no request at all, having no header. A fault names no request.
 void requireAnswerTo(const Envelope& request, const Envelope& response, const std::string& text)
 {
     const auto* answer = dynamic_cast<const XmlResponse*>(&response.body());
-    if (!answer || answer->fault || !answer->header)
+    if (!answer || answer->fault)
         return;
     const std::string_view asked = request.body().header.attribute("Uuid").value();
     const std::string_view answered = answer->header.attribute("RequestUuid").value();

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "ekasa/client/fixtures.h"
@@ -129,6 +130,29 @@ TEST_F(Exchange, AnAnswerToAnotherRequestConfirmsNothingAndIsLoggedWithBothIdent
                 testing::ElementsAre(testing::FieldsAre(-1018, HasSubstr(uuidOf(0))),
                                      testing::FieldsAre(-1018, AllOf(HasSubstr(uuidOf(1)), HasSubstr(uuidOf(2))))));
     EXPECT_EQ(server.registeredCount(), 1U);
+}
+
+TEST_F(Exchange, AnAnswerWithoutItsHeaderConfirmsNothing)
+{
+    const sim::CertificateAuthority authority;
+    trust(authority.certificatePem());
+    std::string answer;
+    sim::HttpsServer service(authority.issueForLoopback(), [&](const sim::HttpRequest&) {
+        return sim::HttpReply{
+            .headers = {{"Content-Type", "application/soap+xml;charset=utf-8"}},
+            .body = fmt::format(R"(<env:Envelope xmlns:env="{}" xmlns:ek="{}"><env:Body>{}</env:Body>)"
+                                "</env:Envelope>",
+                                sim::kSoapNamespace, sim::kEkasaNamespace, answer)};
+    });
+    const std::unique_ptr<Envelope> location = client.buildLocationRequest(Other("Trh"), keyStore);
+    const std::pair<const Envelope*, std::string> cases[] = {
+        {request.get(), R"(<ek:RegisterReceiptResponse><ek:ReceiptData Id="O-1"/></ek:RegisterReceiptResponse>)"},
+        {location.get(), "<ek:RegisterLocationResponse/>"},
+    };
+    for (const auto& [sent, text] : cases) {
+        answer = text;
+        EXPECT_THROW(client.send(*sent, service.url()), UnknownResponseException) << text;
+    }
 }
 
 TEST_F(Exchange, SendsNothingToAnUntrustedServerAndLogsWhy)
