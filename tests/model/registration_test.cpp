@@ -217,6 +217,40 @@ TEST_F(Registration, AnAnswerToAnotherRequestLeavesTheDocumentInDoubt)
     EXPECT_THAT(sales("SELECT uid FROM Receipt"), ElementsAre(server().requests().at(0).id));
 }
 
+TEST_F(Registration, ARefusalPageConfirmsNothingButAnswersNoOtherRequest)
+{
+    config().storeXml = true;
+    for (const std::string& job : {sale(), exampleJob("location.txt")}) {
+        server().setFaultAt(1, EkasaFault::refusalPage());
+        EXPECT_THAT(run(job), ElementsAre(-10002));
+        EXPECT_THAT(lastError, HasSubstr("Element ID nebol nájdený"));
+        EXPECT_THAT(run(job), IsEmpty());
+    }
+    EXPECT_THAT(journal(), ElementsAre("XE 0", "XO 1", "XE 0", "XL 0"));
+    EXPECT_THAT(log.entries.all(), testing::Not(testing::Contains(testing::FieldsAre(-1018, testing::_))));
+    EXPECT_THAT(sandbox.read("XML/202503/xmlLog.txt"),
+                HasSubstr("REQ2025031400001.xml;ERROR;-10002;Element ID nebol nájdený;\r\n"_cp1250));
+}
+
+TEST_F(Registration, AnAnswerInDoubtIsKeptWithItsLine)
+{
+    config().storeXml = true;
+    const std::string unreadable = "\x1F\x8B<<not XML";
+    server().setFaultAt(1, EkasaFault::garbage());
+    EXPECT_THAT(run(sale()), ElementsAre(-1018));
+    EXPECT_EQ(sandbox.read("XML/202503/RESP2025031400001.xml"), unreadable);
+
+    EXPECT_THAT(run(sale()), IsEmpty());
+    takePaper();
+    server().setFaultAt(1, EkasaFault::staleAnswer());
+    EXPECT_THAT(run(sale()), ElementsAre(-1018));
+    EXPECT_THAT(sandbox.read("XML/202503/RESP2025031400002.xml"),
+                AllOf(HasSubstr(server().requests().at(1).header.at("Uuid")), HasSubstr(server().requests().at(1).id)));
+
+    const std::string line = ";ERROR;-1018;Unexpected response recieved from EKasa server;\r\n";
+    EXPECT_EQ(sandbox.read("XML/202503/xmlLog.txt"), "REQ2025031400001.xml" + line + "REQ2025031400002.xml" + line);
+}
+
 TEST_F(Registration, ARefusedRecordIsRetriedOnlyWhenTheOperatorSaysSo)
 {
     start();

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "ekasa/client/message_files.h"
+#include "ekasa/client/registration_result.h"
 #include "ekasa/client/request_header.h"
 #include "ekasa/client/request_signer.h"
 #include "ekasa/client/xml.h"
@@ -47,9 +48,17 @@ std::string answerText(const HttpResult& result)
     return fromServer ? result.text : soapFaultText(result.statusCode, result.text);
 }
 
+/// A UUID reads the same in either case.
+bool isSameUuid(std::string_view one, std::string_view other)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::ranges::equal(one, other, {}, lower, lower);
+}
+
 /// A proxy, a cache or a server fault may hand back the answer to another request. Such an answer says nothing of
-/// this one, which may or may not be registered, just as after an answer that cannot be read. So does one that names
-/// no request at all, having no header. A fault names no request.
+/// this one, which may or may not be registered, just as after an answer that cannot be read. An answer that would
+/// confirm the document must therefore name this request; one that confirms nothing (a fault, a refusal page) is read
+/// as it is, unless it names another request.
 void requireAnswerTo(const Envelope& request, const Envelope& response, const std::string& text)
 {
     const auto* answer = dynamic_cast<const XmlResponse*>(&response.body());
@@ -57,10 +66,15 @@ void requireAnswerTo(const Envelope& request, const Envelope& response, const st
         return;
     const std::string_view asked = request.body().header.attribute("Uuid").value();
     const std::string_view answered = answer->header.attribute("RequestUuid").value();
-    if (answered == asked)
+    if (isSameUuid(answered, asked))
+        return;
+    const bool confirms = RegistrationResult(response).code() == RegistrationResult::kRegistered;
+    if (answered.empty() && !confirms)
         return;
     LogLocator::get()->log(errc::kUnknownResponse,
-                           fmt::format("The answer is to request '{}', not to request '{}'", answered, asked));
+                           answered.empty()
+                               ? fmt::format("The answer names no request, yet would confirm request '{}'", asked)
+                               : fmt::format("The answer is to request '{}', not to request '{}'", answered, asked));
     throw UnknownResponseException(text);
 }
 

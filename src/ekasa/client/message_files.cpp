@@ -71,18 +71,38 @@ void MessageFiles::saveResponse(const Envelope& response) const
 
 void MessageFiles::logResult(const RegistrationResult& result) const
 {
-    const std::string line = fmt::format("{};{};{};{};\r\n", requestName_, result.isOnline() ? "ERROR" : "OFFLINE",
-                                         result.code(), onOneLine(utf8ToCp1250(result.message())));
     const bool registered = result.code() == RegistrationResult::kRegistered;
-    std::ignore =
-        platform::appendToFile(joinPath(folder_, "xmlLog.txt"), registered ? "" : line, platform::Access::OwnerOnly);
+    appendToLog(registered ? "" : lineOf(result.isOnline(), result.code(), utf8ToCp1250(result.message())));
+}
+
+void MessageFiles::saveUnknownResponse(const UnknownResponseException& answer) const
+{
+    save(responseName_, answer.response());
+    appendToLog(lineOf(true, answer.code(), answer.what()));
 }
 
 void MessageFiles::save(std::string_view name, const Envelope& message) const
 {
+    save(name, message.toString());
+}
+
+void MessageFiles::save(std::string_view name, std::string_view text) const
+{
     // The CHDU holds the copy that counts, so no receipt waits for the disk here.
-    std::ignore = platform::replaceFile(joinPath(folder_, name), message.toString(), platform::Access::OwnerOnly,
+    std::ignore = platform::replaceFile(joinPath(folder_, name), text, platform::Access::OwnerOnly,
                                         platform::Durability::Buffered);
+}
+
+std::string MessageFiles::lineOf(bool isOnline, int code, std::string_view message) const
+{
+    return fmt::format("{};{};{};{};\r\n", requestName_, isOnline ? "ERROR" : "OFFLINE", code,
+                       onOneLine(std::string(message)));
+}
+
+/// The file is made even when there is no line to add.
+void MessageFiles::appendToLog(std::string_view line) const
+{
+    std::ignore = platform::appendToFile(joinPath(folder_, "xmlLog.txt"), line, platform::Access::OwnerOnly);
 }
 
 }  // namespace nolta::EKasa

@@ -7,6 +7,10 @@
 #include "ekasa/client/envelope.h"
 #include "ekasa/client/registration_result.h"
 
+namespace nolta {
+class UnknownResponseException;
+}
+
 namespace nolta::EKasa {
 
 /// The folder "XML" in the program's folder, created when missing. Throws XmlStorageException.
@@ -24,9 +28,15 @@ public:
     void saveResponse(const Envelope& response) const;
     /// Adds a line to "xmlLog.txt" unless the document was registered.
     void logResult(const RegistrationResult& result) const;
+    /// Keeps an answer that leaves the document in doubt as it came, and adds its line to "xmlLog.txt".
+    void saveUnknownResponse(const UnknownResponseException& answer) const;
 
 private:
     void save(std::string_view name, const Envelope& message) const;
+    void save(std::string_view name, std::string_view text) const;
+    /// `message` is in code page 1250.
+    std::string lineOf(bool isOnline, int code, std::string_view message) const;
+    void appendToLog(std::string_view line) const;
 
     std::string folder_;
     std::string requestName_;

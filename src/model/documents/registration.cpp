@@ -96,7 +96,13 @@ void NoltaModel::registerDocument(be::Receipt& document)
     if (files)
         files->saveRequest(*document.request);
     document.response.reset();  // An answer that cannot be read must not leave the one before in its place.
-    document.response = client_->send(*document.request, serverAddress());
+    try {
+        document.response = client_->send(*document.request, serverAddress());
+    } catch (const UnknownResponseException& unknown) {
+        if (files)
+            files->saveUnknownResponse(unknown);
+        throw;
+    }
     if (files) {
         files->saveResponse(*document.response);
         files->logResult(document.ekasaResponse());

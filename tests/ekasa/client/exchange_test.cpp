@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cctype>
+
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
@@ -5,6 +8,7 @@
 #include "ekasa/client/registration_result.h"
 #include "ekasa/client/resend.h"
 #include "foundation/date_time.h"
+#include "simulators/ekasa/ekasa_replies.h"
 #include "simulators/ekasa/ekasa_server.h"
 #include "support/recorders.h"
 
@@ -132,27 +136,59 @@ TEST_F(Exchange, AnAnswerToAnotherRequestConfirmsNothingAndIsLoggedWithBothIdent
     EXPECT_EQ(server.registeredCount(), 1U);
 }
 
-TEST_F(Exchange, AnAnswerWithoutItsHeaderConfirmsNothing)
+TEST_F(Exchange, AnAnswerThatWouldConfirmMustNameThisRequestAndOneThatNamesAnotherConfirmsNothing)
 {
     const sim::CertificateAuthority authority;
     trust(authority.certificatePem());
-    std::string answer;
-    sim::HttpsServer service(authority.issueForLoopback(), [&](const sim::HttpRequest&) {
+    sim::HttpReply reply;
+    sim::HttpsServer service(authority.issueForLoopback(), [&](const sim::HttpRequest&) { return reply; });
+    const auto soap = [](std::string_view body) {
         return sim::HttpReply{
             .headers = {{"Content-Type", "application/soap+xml;charset=utf-8"}},
             .body = fmt::format(R"(<env:Envelope xmlns:env="{}" xmlns:ek="{}"><env:Body>{}</env:Body>)"
                                 "</env:Envelope>",
-                                sim::kSoapNamespace, sim::kEkasaNamespace, answer)};
-    });
-    const std::unique_ptr<Envelope> location = client.buildLocationRequest(Other("Trh"), keyStore);
-    const std::pair<const Envelope*, std::string> cases[] = {
-        {request.get(), R"(<ek:RegisterReceiptResponse><ek:ReceiptData Id="O-1"/></ek:RegisterReceiptResponse>)"},
-        {location.get(), "<ek:RegisterLocationResponse/>"},
+                                sim::kSoapNamespace, sim::kEkasaNamespace, body)};
     };
-    for (const auto& [sent, text] : cases) {
-        answer = text;
-        EXPECT_THROW(client.send(*sent, service.url()), UnknownResponseException) << text;
+    constexpr int kInDoubt = -1018;
+    constexpr int kConfirmsNothing = RegistrationResult::kMissingId;
+    const std::unique_ptr<Envelope> location = client.buildLocationRequest(Other("Trh"), keyStore);
+    const std::tuple<const Envelope*, sim::HttpReply, int> cases[] = {
+        {request.get(), soap(R"(<ek:RegisterReceiptResponse><ek:ReceiptData Id="O-1"/></ek:RegisterReceiptResponse>)"),
+         kInDoubt},
+        {location.get(), soap("<ek:RegisterLocationResponse/>"), kInDoubt},
+        {request.get(),
+         soap(R"(<ek:RegisterReceiptResponse><ek:Header RequestUuid="00000000-0000-0000-B000-000000000000"/>)"
+              "</ek:RegisterReceiptResponse>"),
+         kInDoubt},
+        {request.get(), sim::refusalPageReply(), kConfirmsNothing},
+        {location.get(), sim::refusalPageReply(), kConfirmsNothing},
+        {request.get(), soap("<ek:RegisterReceiptResponse><ek:ReceiptData/></ek:RegisterReceiptResponse>"),
+         kConfirmsNothing},
+    };
+    for (const auto& [sent, answer, code] : cases) {
+        reply = answer;
+        int result = kInDoubt;
+        try {
+            result = RegistrationResult(*client.send(*sent, service.url())).code();
+        } catch (const UnknownResponseException&) {
+        }
+        EXPECT_EQ(result, code) << answer.body;
+        EXPECT_EQ(log.entries.take().size(), code == kInDoubt ? 1U : 0U) << answer.body;
     }
+}
+
+TEST_F(Exchange, TheRequestIsKnownByItsUuidInEitherCase)
+{
+    server.setFault(EkasaFault::lowerCaseUuid());
+    const RegistrationResult result = send(*request);
+    EXPECT_EQ(result.code(), 0);
+    const std::string uuid = server.requests().at(0).header.at("Uuid");
+    ASSERT_THAT(uuid, testing::ContainsRegex("[A-Z]"));
+    std::string lowered = uuid;
+    std::ranges::transform(lowered, lowered.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_EQ(result.requestUuid(), lowered);
+    EXPECT_EQ(result.id(), server.requests().at(0).id);
+    EXPECT_THAT(log.entries.all(), testing::IsEmpty());
 }
 
 TEST_F(Exchange, SendsNothingToAnUntrustedServerAndLogsWhy)

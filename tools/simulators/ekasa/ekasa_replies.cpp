@@ -52,4 +52,13 @@ HttpReply errorPageReply(int status)
                                 status)};
 }
 
+HttpReply refusalPageReply()
+{
+    return {.status = kHttpBadRequest,
+            .headers = {{"Content-Type", "application/xhtml+xml;charset=utf-8"}},
+            .body = R"(<?xml version="1.0" encoding="utf-8"?><html xmlns="http://www.w3.org/1999/xhtml">)"
+                    "<head><title>400 Bad Request</title></head><body><h1>Bad Request</h1>"
+                    "<p>Požiadavka bola odmietnutá.</p></body></html>"};
+}
+
 }  // namespace sim

@@ -14,5 +14,7 @@ HttpReply confirmationReply(const EkasaRequest& request, std::time_t processTime
 HttpReply rejectionReply(int ekasaCode, std::string_view text);
 /// A proxy's HTML page, which is not well-formed XML.
 HttpReply errorPageReply(int status);
+/// A proxy's refusal, with status 400 and a well-formed XHTML page.
+HttpReply refusalPageReply();
 
 }  // namespace sim

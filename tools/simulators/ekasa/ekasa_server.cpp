@@ -1,5 +1,8 @@
 #include "simulators/ekasa/ekasa_server.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
@@ -116,6 +119,8 @@ HttpReply EkasaServer::answer(EkasaRequest& request, EkasaFault fault, std::time
         return rejectionReply(fault.code, "Dátová správa bola odmietnutá.");
     case EkasaFault::Kind::HttpError:
         return errorPageReply(fault.code);
+    case EkasaFault::Kind::RefusalPage:
+        return refusalPageReply();
     case EkasaFault::Kind::DropAnswer:
         registerDocument(request, now);
         return {.delivery = HttpReply::Delivery::HangUp};
@@ -124,6 +129,20 @@ HttpReply EkasaServer::answer(EkasaRequest& request, EkasaFault fault, std::time
         return {.body = "\x1F\x8B<<not XML"};
     case EkasaFault::Kind::StaleAnswer:
         return staleAnswer(now);
+    case EkasaFault::Kind::LowerCaseUuid: {
+        const HttpReply reply = registerDocument(request, now);
+        if (request.id.empty())
+            return reply;
+        EkasaRequest echoed = request;
+        std::ranges::transform(echoed.header.at("Uuid"), echoed.header.at("Uuid").begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return lastConfirmation_ = confirmationReply(echoed, now);
+    }
+    case EkasaFault::Kind::ReusedId: {
+        EkasaRequest misread = request;
+        misread.id = lastId();
+        return confirmationReply(misread, now);
+    }
     default:
         return registerDocument(request, now);
     }
@@ -148,6 +167,15 @@ HttpReply EkasaServer::staleAnswer(std::time_t now) const
     nobodys.header["Uuid"] = "00000000-0000-0000-B000-000000000000";
     nobodys.id = idOf("nobody's");
     return confirmationReply(nobodys, now);
+}
+
+std::string EkasaServer::lastId() const
+{
+    for (auto seen = requests_.rbegin(); seen != requests_.rend(); ++seen) {
+        if (!seen->id.empty())
+            return seen->id;
+    }
+    return idOf("nobody's");
 }
 
 EkasaFault EkasaServer::takeNextFault()

@@ -16,7 +16,19 @@ namespace sim {
 
 /// What the server does with a registration instead of simply answering it.
 struct EkasaFault {
-    enum class Kind { None, Unreachable, Stall, DropAnswer, Reject, HttpError, Garbage, StaleAnswer };
+    enum class Kind {
+        None,
+        Unreachable,
+        Stall,
+        DropAnswer,
+        Reject,
+        HttpError,
+        RefusalPage,
+        Garbage,
+        StaleAnswer,
+        LowerCaseUuid,
+        ReusedId,
+    };
 
     static EkasaFault none() { return {}; }
     /// As a standing fault it refuses every connection. For a single request it loses that request on its way.
@@ -28,11 +40,18 @@ struct EkasaFault {
     static EkasaFault reject(int ekasaCode) { return {Kind::Reject, ekasaCode}; }
     /// Answers with this status and an HTML page.
     static EkasaFault httpError(int status) { return {Kind::HttpError, status}; }
+    /// Registers nothing and answers with status 400 and an XHTML page, as a proxy that refuses the request may.
+    static EkasaFault refusalPage() { return {Kind::RefusalPage}; }
     /// Registers the document and answers with something that is not XML.
     static EkasaFault garbage() { return {Kind::Garbage}; }
     /// Registers nothing and answers with the last confirmation that it gave, as a cache on the way might. Before the
     /// first, it makes up one for a request that nobody sent.
     static EkasaFault staleAnswer() { return {Kind::StaleAnswer}; }
+    /// Registers the document and answers it with the request's Uuid in lower case.
+    static EkasaFault lowerCaseUuid() { return {Kind::LowerCaseUuid}; }
+    /// Registers nothing and confirms the request under the last Id that it gave, or one that it made up before the
+    /// first.
+    static EkasaFault reusedId() { return {Kind::ReusedId}; }
 
     Kind kind = Kind::None;
     int code = 0;
@@ -75,6 +94,7 @@ private:
     HttpReply answer(EkasaRequest& request, EkasaFault fault, std::time_t now);
     HttpReply registerDocument(EkasaRequest& request, std::time_t now);
     HttpReply staleAnswer(std::time_t now) const;
+    std::string lastId() const;
     EkasaFault takeNextFault();
     std::time_t currentTime() const;
 
