@@ -271,6 +271,7 @@ private:
     void handleEkasaResponse(be::Receipt& document, Sending sending);
     void sendAgain(be::Receipt& document, bool renewDates);
     void opravaDokladu(const std::string& timestamp);
+    void requireNewIdentifier(const be::Receipt& document);
     void recordIdentifier(const be::Receipt& document);
     const std::string& serverAddress() const;
 

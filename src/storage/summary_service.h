@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,9 @@ public:
 
     /// Gives a document that was stored offline its identifier. An unknown number changes nothing.
     void updateReceiptUid(std::string_view uniqueNumber, std::string_view uid);
+
+    /// The number of a document other than `uniqueNumber` that holds this identifier; nothing when none does.
+    std::optional<std::string> otherHolderOfUid(std::string_view uid, std::string_view uniqueNumber);
 
     /// Whether any document still waits for a daily closure.
     bool countUnclosedReceipts();

@@ -251,6 +251,26 @@ TEST_F(Registration, AnAnswerInDoubtIsKeptWithItsLine)
     EXPECT_EQ(sandbox.read("XML/202503/xmlLog.txt"), "REQ2025031400001.xml" + line + "REQ2025031400002.xml" + line);
 }
 
+TEST_F(Registration, AnAnswerUnderAnIdThatTheBooksHoldForAnotherDocumentConfirmsNothing)
+{
+    EXPECT_THAT(run(sale()), IsEmpty());
+    takePaper();
+    const std::string first = server().requests().at(0).id;
+    server().setFaultAt(1, EkasaFault::reusedId());
+    EXPECT_THAT(run(sale()), ElementsAre(-1018));
+    EXPECT_THAT(lastError, HasSubstr("Doklad 25031400002: nie je známe"));
+    EXPECT_EQ(trim(takePaper()), "");
+    EXPECT_THAT(log.entries.all(),
+                testing::Contains(testing::FieldsAre(-1018, AllOf(HasSubstr(first), HasSubstr("25031400001")))));
+
+    sellOffline(1);
+    server().setFaultAt(1, EkasaFault::reusedId());
+    model().sendOfflineBatch(0);
+    EXPECT_EQ(chdu().offlineDocuments().size(), 1u);
+    EXPECT_THAT(journal(), ElementsAre("XO 1", "XE 0", "XN 2", "XR 2"));
+    EXPECT_THAT(sales("SELECT uid FROM Receipt ORDER BY id"), ElementsAre(first, ""));
+}
+
 TEST_F(Registration, ARefusedRecordIsRetriedOnlyWhenTheOperatorSaysSo)
 {
     start();

@@ -100,6 +100,19 @@ TEST_F(ReceiptStore, AnOfflineDocumentGetsItsIdentifierLater)
               "'25030500001','',''; '25030500002','O-LATE','2025-03-06 09:30:00'");
 }
 
+TEST_F(ReceiptStore, TellsWhichOtherDocumentHoldsAnIdentifier)
+{
+    store(receipt("25030500001"));
+    auto offline = receipt("25030500002");
+    offline.uid.clear();
+    store(offline);
+
+    EXPECT_EQ(service().otherHolderOfUid("O-25030500001", "25030500002"), "25030500001");
+    EXPECT_EQ(service().otherHolderOfUid("O-25030500001", ""), "25030500001");
+    EXPECT_EQ(service().otherHolderOfUid("O-25030500001", "25030500001"), std::nullopt);
+    EXPECT_EQ(service().otherHolderOfUid("O-25030500002", "25030500003"), std::nullopt);
+}
+
 TEST_F(ReceiptStore, AFailureHalfwayLeavesNothingBehind)
 {
     reopen();

@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include "devices/chdu/stored_document.h"
 #include "ekasa/client/client.h"
 #include "ekasa/client/message_files.h"
@@ -98,7 +100,9 @@ void NoltaModel::registerDocument(be::Receipt& document)
     document.response.reset();  // An answer that cannot be read must not leave the one before in its place.
     try {
         document.response = client_->send(*document.request, serverAddress());
+        requireNewIdentifier(document);
     } catch (const UnknownResponseException& unknown) {
+        document.response.reset();  // Nor may one that confirms nothing.
         if (files)
             files->saveUnknownResponse(unknown);
         throw;
@@ -167,6 +171,28 @@ void NoltaModel::opravaDokladu(const std::string& timestamp)
     if (writeCorrection(chdu(), timestamp, document.request->toString()) &&
         writeCorrection(chdu(), timestamp, document.response->toString()))
         chdu().cachedInfo().lastErrorReceipt.clear();
+}
+
+/// A faulty server may confirm a request under the Id of another document. Such an answer confirms nothing, just as
+/// one to another request: two sales must never share a UID. Books that cannot be read are no reason for doubt; the
+/// sale's own record will tell of them.
+void NoltaModel::requireNewIdentifier(const be::Receipt& document)
+{
+    const RegistrationResult result = document.ekasaResponse();
+    if (result.code() != RegistrationResult::kRegistered || result.id().empty())
+        return;
+    std::optional<std::string> holder;
+    try {
+        holder = summaryService().otherHolderOfUid(result.id(), document.billNumber());
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!holder)
+        return;
+    LogLocator::get()->log(errc::kUnknownResponse,
+                           fmt::format("The answer to request '{}' gives the Id '{}' of document {}",
+                                       result.requestUuid(), result.id(), *holder));
+    throw UnknownResponseException(document.response->toString());
 }
 
 /// Comes before the CHDU's record, after which nothing would bring the document up again. A failure is only a notice:

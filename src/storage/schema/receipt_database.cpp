@@ -91,6 +91,7 @@ DELETE FROM Receipt WHERE summaryId = 0 AND uniqueNumber LIKE '20%';
 constexpr const char* kLookupIndexes[] = {
     "idx_receipt_open ON Receipt (summaryId) WHERE summaryId = 0",
     "idx_receipt_number ON Receipt (uniqueNumber)",
+    "idx_receipt_uid ON Receipt (uid)",
     "idx_receipt_transaction ON Receipt (transactionId)",
     "idx_receipt_date ON Receipt (date)",
     "idx_tender_receipt ON Tender (receiptId)",
