@@ -23,6 +23,12 @@ constexpr char kByteEscape = '\x81';
 
 std::string programFolderOverride;
 
+class NotRegularCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "file type"; }
+    std::string message(int) const override { return "not a regular file, so nothing is written through it"; }
+};
+
 std::error_code lastError()
 {
     return {errno, std::generic_category()};
@@ -152,9 +158,24 @@ std::error_code replaceFile(std::string_view path, std::string_view content, Acc
 
 std::error_code appendToFile(std::string_view path, std::string_view content, Access access)
 {
-    const Descriptor file(
-        ::open(nativePath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, fileMode(access)));
-    return file && file.writeAll(content) ? std::error_code() : lastError();
+    // O_NOFOLLOW refuses a link as the last part of the path. O_NONBLOCK keeps a pipe without a reader from holding
+    // the caller up, and does nothing to a regular file.
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    const Descriptor file(::open(nativePath(path).c_str(), kFlags, fileMode(access)));
+    if (!file)
+        return errno == ELOOP || errno == ENXIO || errno == EISDIR ? notRegularFile() : lastError();
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        return lastError();
+    if (!S_ISREG(status.st_mode))
+        return notRegularFile();
+    return file.writeAll(content) ? std::error_code() : lastError();
+}
+
+std::error_code notRegularFile()
+{
+    static const NotRegularCategory category;
+    return {1, category};
 }
 
 bool createFolder(std::string_view path, Access access)

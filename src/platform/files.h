@@ -42,10 +42,14 @@ enum class Durability {
 [[nodiscard]] std::error_code replaceFile(std::string_view path, std::string_view content,
                                           Access access = Access::Everyone, Durability durability = Durability::Synced);
 
-/// Appends to a file, creating it if need be; `access` is for a new one. Appends from several threads do not
-/// interleave.
+/// Appends to a regular file, creating it if need be; `access` is for a new one. Appends from several threads do not
+/// interleave. Whoever may write in the folder could put a symbolic link, a pipe or a device at the path, so nothing is
+/// ever written through one: the error is then `notRegularFile()`.
 [[nodiscard]] std::error_code appendToFile(std::string_view path, std::string_view content,
                                            Access access = Access::Everyone);
+
+/// Says that a path names something other than a regular file, and that nothing was written through it.
+std::error_code notRegularFile();
 
 /// Creates one folder, never its parents; false when it cannot, or is there already.
 [[nodiscard]] bool createFolder(std::string_view path, Access access = Access::Everyone);

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "foundation/errors.h"
@@ -35,6 +37,15 @@ TEST(Log, AppendsADatedLineWhileItIsInstalled)
               "2024.01.02 03:04:05 :\tErrNo: -1006\tx\r\n"
               "2024.01.02 03:04:05 :\tErrNo: -999\ty\r\n");
     EXPECT_NO_THROW(FileLog(sandbox.path("missing/errorLog.txt")).log(-1, "x"));
+}
+
+TEST(Log, WritesNothingThroughALink)
+{
+    const test::Sandbox sandbox;
+    sandbox.write("elsewhere", "kept");
+    std::filesystem::create_symlink(sandbox.folder() / "elsewhere", sandbox.folder() / "errorLog.txt");
+    FileLog(sandbox.path("errorLog.txt")).log(-1, "planted");
+    EXPECT_EQ(sandbox.read("elsewhere"), "kept");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace nolta::test {
 namespace {
 
 using platform::Message;
+using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::Field;
@@ -182,6 +183,30 @@ TEST_F(Messages, ALinkedJobFileFailsOnRequestAndNothingIsReadThroughIt)
     for (const char* name : {"fmerr.bin", "debug.txt"})
         EXPECT_THAT(sandbox.exists(name) ? sandbox.read(name) : "", testing::Not(HasSubstr("1.00"))) << name;
     EXPECT_THAT(journal(), ElementsAre("XO 1"));
+}
+
+TEST_F(Messages, NoCopyOfAJobOrAnAnswerIsAppendedThroughALink)
+{
+    config().debug = true;
+    config().billCopy = true;
+    const char* const copies[] = {"debug.txt", "debug_msg.txt", "fmerr.bin", "zurnal.txt"};
+    for (const std::string name : copies) {
+        sandbox.write("elsewhere/" + name, "kept");
+        std::filesystem::create_symlink(sandbox.folder() / "elsewhere" / name, sandbox.folder() / name);
+    }
+    PosConnection window = announcedWindow();
+    sandbox.write("blocek.txt", sale());
+    EXPECT_EQ(exchange(window, 1), (Message{1, 0}));
+    sandbox.write("blocek.txt", receipt(item("Tovar", "1NNN", "1.00"), "2.00"));
+    EXPECT_EQ(exchange(window, 1), (Message{1, -507}));
+
+    EXPECT_THAT(journal(), ElementsAre("XO 1"));
+    for (const std::string name : copies) {
+        EXPECT_EQ(sandbox.read("elsewhere/" + name), "kept") << name;
+        EXPECT_THAT(
+            log.entries.all(),
+            Contains(Field(&Coded::text, AllOf(HasSubstr(sandbox.path(name)), HasSubstr("not a regular file")))));
+    }
 }
 
 }  // namespace

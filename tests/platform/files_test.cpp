@@ -2,7 +2,10 @@
 
 #include <fstream>
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/code_page.h"
 #include "support/file_size_limit.h"
@@ -52,6 +55,34 @@ TEST(Files, AReplacedFileKeepsItsPermissions)
     EXPECT_FALSE(replaceFile(sandbox.path("file"), "new", Access::OwnerOnly));
     EXPECT_EQ(sandbox.read("file"), "new");
     EXPECT_EQ(fs::status(sandbox.folder() / "file").permissions(), fs::perms(0640));
+}
+
+TEST(Files, AnAppendGoesIntoARegularFileOnly)
+{
+    const test::Sandbox sandbox;
+    EXPECT_FALSE(appendToFile(sandbox.path("file"), "a"));
+    EXPECT_FALSE(appendToFile(sandbox.path("file"), "b"));
+    EXPECT_EQ(sandbox.read("file"), "ab");
+
+    const fs::path folder = sandbox.folder();
+    sandbox.write("target", "kept");
+    fs::create_symlink(folder / "target", folder / "link");
+    fs::create_symlink(folder / "created", folder / "dangling link");
+    fs::create_directory(folder / "folder");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    ::mkfifo((folder / "pipe without reader").c_str(), 0600);
+    // With a reader, opening the pipe for writing would succeed at once.
+    const int reader = ::open((folder / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    for (const std::string& path :
+         {sandbox.path("link"), sandbox.path("dangling link"), sandbox.path("folder"), sandbox.path("pipe"),
+          sandbox.path("pipe without reader"), std::string("/dev/null")})
+        EXPECT_EQ(appendToFile(path, "planted"), notRegularFile()) << path;
+
+    EXPECT_EQ(sandbox.read("target"), "kept");
+    EXPECT_FALSE(sandbox.exists("created"));
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "The pipe got something";
+    ::close(reader);
 }
 
 }  // namespace

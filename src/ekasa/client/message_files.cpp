@@ -8,6 +8,7 @@
 
 #include "foundation/date_time.h"
 #include "foundation/errors.h"
+#include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "platform/files.h"
@@ -102,7 +103,9 @@ std::string MessageFiles::lineOf(bool isOnline, int code, std::string_view messa
 /// The file is made even when there is no line to add.
 void MessageFiles::appendToLog(std::string_view line) const
 {
-    std::ignore = platform::appendToFile(joinPath(folder_, "xmlLog.txt"), line, platform::Access::OwnerOnly);
+    const std::string path = joinPath(folder_, "xmlLog.txt");
+    if (const std::error_code reason = platform::appendToFile(path, line, platform::Access::OwnerOnly))
+        LogLocator::get()->log(errc::kFileAccess, fmt::format("Message log: '{}': {}", path, reason.message()));
 }
 
 }  // namespace nolta::EKasa

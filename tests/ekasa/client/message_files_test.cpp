@@ -1,5 +1,7 @@
 #include "ekasa/client/message_files.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "ekasa/model/soap_fault.h"
@@ -55,6 +57,19 @@ TEST_F(MessageStore, LogsOneLineForEveryResultButSuccess)
               "REQ2024123100042.xml;OFFLINE;200;EKasa je offline;\r\n"
               "REQ2024123100042.xml;OFFLINE;502;<h1>Bad Gateway</h1>;\r\n"
               "REQ2024123100042.xml;ERROR;-10001;Odpoveď sa nepodarilo overiť;\r\n"_cp1250);
+}
+
+TEST_F(MessageStore, AppendsToNoLogThroughALinkAndSaysSo)
+{
+    const test::RecordingLog log;
+    sandbox.write("elsewhere", "kept");
+    std::filesystem::create_directories(sandbox.folder() / "XML/202412");
+    std::filesystem::create_symlink(sandbox.folder() / "elsewhere", sandbox.folder() / "XML/202412/xmlLog.txt");
+    MessageFiles(42).logResult(RegistrationResult());
+    EXPECT_EQ(sandbox.read("elsewhere"), "kept");
+    const test::Coded refusal{-1104, "Message log: '" + sandbox.path("XML/202412/xmlLog.txt") +
+                                         "': not a regular file, so nothing is written through it"};
+    EXPECT_EQ(log.entries.all(), std::vector{refusal});
 }
 
 TEST_F(MessageStore, NeedsItsFoldersButNotItsFiles)
