@@ -1,6 +1,12 @@
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <functional>
+#include <span>
+#include <string_view>
+
+#include <fmt/core.h>
 
 #include "foundation/lang.h"
 #include "foundation/log.h"
@@ -21,6 +27,19 @@ namespace nolta::qm3100::ui {
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr std::string_view kUsage = R"(Usage: rk3100
+
+The print manager of one till. It works in the folder where it lies, beside its config.ini,
+and waits in the tray for the jobs of the point-of-sale program. It takes Qt's own options,
+such as -platform, and no other argument.
+)";
+
+bool asksForHelp(std::span<char* const> arguments)
+{
+    return std::ranges::any_of(arguments,
+                               [](std::string_view argument) { return argument == "--help" || argument == "-h"; });
+}
 
 std::atomic<bool> stopRequested = false;
 
@@ -123,10 +142,20 @@ void run()
 int main(int argc, char* argv[])
 {
     using namespace nolta;
+    using qm3100::ui::kUsage;
 
+    // Looked for before Qt starts, since Qt needs a display.
+    if (qm3100::ui::asksForHelp({argv + 1, argv + argc})) {
+        fmt::print("{}", kUsage);
+        return 0;
+    }
     FileLog log(programFile("errorLog.txt"));
     LogLocator::provide(&log);
     const qm3100::ui::Application application(argc, argv);
+    if (argc > 1) {  // Qt has taken its own options. Anything left is a mistake, which must not start a till.
+        fmt::print(stderr, "{}", kUsage);
+        return 2;
+    }
     qm3100::ui::runGuarded(qm3100::ui::run);
     return 0;
 }

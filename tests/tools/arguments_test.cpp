@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
 
@@ -35,11 +37,14 @@ public:
     /// Empty but for what is put there.
     fs::path folder() const { return sandbox_.folder() / "work"; }
 
-    Outcome run(const fs::path& program, const std::string& argument) const
+    Outcome run(const fs::path& program, const std::string& argument,
+                std::map<std::string, std::string> environment = {}) const
     {
         // A program that starts in spite of the argument may serve until it is stopped.
-        const int status =
-            platform::runScript({.program = sandbox_.path("run.sh"), .arguments = {folder(), program, argument}}, 60s);
+        const int status = platform::runScript({.program = sandbox_.path("run.sh"),
+                                                .arguments = {folder(), program, argument},
+                                                .environment = std::move(environment)},
+                                               60s);
         return {status, sandbox_.read("output.txt"), sandbox_.read("errors.txt")};
     }
 
@@ -78,6 +83,24 @@ TEST(ToolArguments, HelpGivesTheUsageAndAnUnknownArgumentIsRefusedWithIt)
         expectUsageOnlyWhenAsked(runner, runner.folder() / tool, "Usage: " + tool);
         EXPECT_THAT(runner.files(), ElementsAre(tool)) << "Nothing was started";
     }
+}
+
+TEST(ToolArguments, TheTillAnswersHelpWithoutADisplayAndRefusesWhatQtLeaves)
+{
+    const Runner runner;
+    fs::copy(builtFile("rk3100"), runner.folder());
+    const fs::path program = runner.folder() / "rk3100";
+
+    // Without a display Qt would end the program before it could answer.
+    const Outcome help = runner.run(program, "--help", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ""}});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_THAT(help.output, StartsWith("Usage: rk3100\n"));
+
+    const Outcome unknown = runner.run(program, "--unknown", {{"QT_QPA_PLATFORM", "offscreen"}});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_THAT(unknown.output, IsEmpty());
+    EXPECT_THAT(unknown.errors, HasSubstr("Usage: rk3100\n"));  // Qt may have warned first.
+    EXPECT_THAT(runner.files(), ElementsAre("rk3100")) << "Nothing was started";
 }
 
 TEST(ToolArguments, TheScriptsToo)
