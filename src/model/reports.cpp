@@ -20,6 +20,26 @@ using dal::ClosureKind;
     throw FmException(kNoCopy, "Tlačená kópia dokladu neexistuje v CHDU"_cp1250);
 }
 
+std::string failedReportText(ClosureKind kind)
+{
+    switch (kind) {
+    case ClosureKind::Daily:
+        return "Dennú uzávierku sa nepodarilo vytvoriť."_cp1250;
+    case ClosureKind::Monthly:
+        return "Mesačnú uzávierku sa nepodarilo vytvoriť."_cp1250;
+    case ClosureKind::Intermediate:
+        return "Priebežnú uzávierku sa nepodarilo vytvoriť."_cp1250;
+    default:
+        return "Súhrnný prehľad sa nepodarilo vytvoriť."_cp1250;
+    }
+}
+
+/// Tells the operator which report failed before the cause, which is often in the database's own words.
+FmException reportFailure(ClosureKind kind, const std::exception& cause)
+{
+    return FmException(toFmException(cause).code(), failedReportText(kind) + "\r\n" + cause.what());
+}
+
 }  // namespace
 
 dal::SummaryService& NoltaModel::summaryService()
@@ -67,7 +87,12 @@ void NoltaModel::printClosure(ClosureKind kind, const be::Interval& interval)
 {
     const PrinterUse use(*this);
     requireReady(printer().fiscal().checkState());  // A day is closed only once, so not before it can be printed.
-    const int length = summaryService().makeClosureReport(chdu().cachedInfo().serialNumber, kind, interval);
+    int length = 0;
+    try {
+        length = summaryService().makeClosureReport(chdu().cachedInfo().serialNumber, kind, interval);
+    } catch (const std::exception& error) {
+        throw reportFailure(kind, error);
+    }
     if (length == dal::SummaryService::kNoChduId)
         throw printerNotReady(be::PrinterStatus::InfoReadFailed);
     try {

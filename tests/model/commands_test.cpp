@@ -165,23 +165,24 @@ TEST_F(Commands, ADailyClosureClosesTheDayOnlyWhenItCanBePrinted)
     EXPECT_EQ(infoLines().at(0), "1");  // A failed command is no failed document.
 }
 
-TEST_F(Commands, AFailedClosureOrSummaryIsLoggedOnceAsUnexpected)
+TEST_F(Commands, AFailedClosureOrSummaryIsLoggedOnceAsUnexpectedAndAReportSaysWhichFailed)
 {
     run(sale());
     sales("ALTER TABLE Tender RENAME TO Payment");
-    const char* const commands[] = {
-        "\033d\033e",
-        "\033x\033e",
-        "\033m\033e",
-        "\033XD20250314\r20250314\r\033e",
-        "\033XS25031400001\r25031400001\r\033e",
-        "\033!R\033e",
-        "\033!r25031400001\r\033e",
+    const std::pair<const char*, std::string> commands[] = {
+        {"\033d\033e", "Dennú uzávierku sa nepodarilo vytvoriť.\r\n"_cp1250},
+        {"\033x\033e", "Priebežnú uzávierku sa nepodarilo vytvoriť.\r\n"_cp1250},
+        {"\033m\033e", "Mesačnú uzávierku sa nepodarilo vytvoriť.\r\n"_cp1250},
+        {"\033XD20250314\r20250314\r\033e", "Súhrnný prehľad sa nepodarilo vytvoriť.\r\n"_cp1250},
+        {"\033XS25031400001\r25031400001\r\033e", "Súhrnný prehľad sa nepodarilo vytvoriť.\r\n"_cp1250},
+        {"\033!R\033e", ""},  // Answers for the POS, which makes its own of them.
+        {"\033!r25031400001\r\033e", ""},
     };
-    for (const char* command : commands) {
+    for (const auto& [command, report] : commands) {
         log.entries.take();
         run(command);
-        EXPECT_THAT(log.entries.take(), ElementsAre(testing::FieldsAre(errc::kUnexpected, HasSubstr("Tender"))))
+        EXPECT_THAT(log.entries.take(),
+                    ElementsAre(testing::FieldsAre(errc::kUnexpected, report + "no such table: Tender")))
             << command;
     }
     EXPECT_THAT(sales("SELECT summaryId FROM Receipt"), ElementsAre("0"));

@@ -87,7 +87,7 @@ TEST_F(PrehladForm, AReportThatTheSalesDatabaseFailsIsShownAndLoggedOnce)
     open();
     press("btnPrint");
     waitUntilIdle();
-    EXPECT_THAT(desktop.takeTexts(), ElementsAre(HasSubstr("Tender")));
+    EXPECT_THAT(desktop.takeTexts(), ElementsAre("Súhrnný prehľad sa nepodarilo vytvoriť.\nno such table: Tender"));
     EXPECT_THAT(log.entries.all(), ElementsAre(FieldsAre(errc::kUnexpected, HasSubstr("Tender"))));
 }
 
