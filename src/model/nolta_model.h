@@ -366,6 +366,11 @@ private:
     std::optional<be::FullInfo> px3100LastDocument_;  ///< What the printer said last; nothing when that may be stale.
     std::string lastBillText_;
     std::optional<int> daysLeftAtLastWarning_;
+    /// The error receipt's SendingCount when it was last sent, which its CHDU record does not keep.
+    struct {
+        std::string identifier;
+        int sendingCount = 0;
+    } lastCorrection_;
 
     // These belong to the main thread; the worker has `bill_` while it runs.
     std::shared_ptr<void> lifetime_ = std::make_shared<char>();  ///< Tells posted tasks that the model still exists.

@@ -163,8 +163,25 @@ TEST_F(Registration, ARejectedOfflineDocumentMustBeCorrectedBeforeTheNextSale)
     host->connectPrinter();
     EXPECT_THAT(run(sale()), IsEmpty());
     EXPECT_THAT(journal(), ElementsAre("XN 1", "XN 2", "XO 3", "XE 1", "Xw 1", "Xw 1", "XO 4", "XW 2"));
-    EXPECT_THAT(sendings(), ElementsAre("3/1", "1/2", "1/3", "1/3", "4/1", "2/2"));
+    EXPECT_THAT(sendings(), ElementsAre("3/1", "1/2", "1/3", "1/4", "4/1", "2/2"));
     EXPECT_THAT(sales("SELECT id FROM Receipt WHERE ifnull(uid, '') = ''"), IsEmpty());
+}
+
+TEST_F(Registration, EverySendingOfACorrectionCountsWhateverCameOfIt)
+{
+    sellOffline(1);
+    server().setFaultAt(2, EkasaFault::reject(-12));
+    EXPECT_THAT(run(sale()), ElementsAre(-12));
+    takePaper();
+
+    server().setFaultAt(1, EkasaFault::staleAnswer());
+    EXPECT_THAT(run(sale()), ElementsAre(-1018));
+    server().setFaultAt(1, EkasaFault::reject(-12));
+    EXPECT_THAT(run(sale()), ElementsAre(-1124));
+    host->connectPrinter();
+    EXPECT_THAT(run(sale()), IsEmpty());
+    EXPECT_THAT(sendings(), ElementsAre("2/1", "1/2", "1/3", "1/4", "1/5", "3/1"));
+    EXPECT_THAT(journal(), ElementsAre("XN 1", "XO 2", "XE 1", "Xw 1", "Xw 1", "XO 3"));
 }
 
 TEST_F(Registration, AnErrorReceiptThatHoldsNoRequestIsSettledWithANote)

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "devices/chdu/stored_document.h"
@@ -161,8 +163,17 @@ void NoltaModel::opravaDokladu(const std::string& timestamp)
 
     const auto isRegistered = [&] { return document.ekasaResponse().code() == RegistrationResult::kRegistered; };
     if (!isRegistered()) {
-        sendAgain(document, false);
-        handleEkasaResponse(document, Sending::Repeated);
+        if (lastCorrection_.identifier == timestamp)
+            document.setSendingCount(std::max(document.sendingCount(), lastCorrection_.sendingCount));
+        const auto countSendings = [&] { lastCorrection_ = {timestamp, document.sendingCount()}; };
+        try {
+            sendAgain(document, false);
+            handleEkasaResponse(document, Sending::Repeated);
+        } catch (...) {
+            countSendings();  // Whatever came of a sending, the next one counts it.
+            throw;
+        }
+        countSendings();
     }
     if (!isRegistered())
         throw withNote(chduHoldsErrorReceipt(), documentName(document) + ": " + rejection(document).what());
