@@ -1,7 +1,6 @@
 #include "ekasa/client/registration_result.h"
 #include "foundation/user_interface.h"
 #include "intake/file_bill_loader.h"
-#include "model/documents/pending_marker.h"
 #include "model/jobs/operator_jobs.h"
 #include "model/nolta_model.h"
 #include "model/pos/requests.h"
@@ -24,20 +23,18 @@ void keepCopies(std::string_view job, const Configuration& config)
         Streams::appendToJournal(job);
 }
 
-/// Raises when a job file that should be gone is still there.
-void finishJobFile(const Bill& bill, const Configuration& config)
+/// Returns false when a job file that should be gone is still there.
+bool finishJobFile(const Bill& bill, const Configuration& config)
 {
     auto* file = dynamic_cast<dal::FileBillLoader*>(bill.loader.get());
     if (!file || !file->hasData())
-        return;
-    if (bill.stands && bill.origin == Bill::Origin::PosMessage && !config.billRelease)
-        return file->closeFile();
-
-    file->setFailed(!bill.stands);
-    if (!file->finishBillFile(config.deleteControl)) {
-        throw withNote(FmException(errc::kUnexpected, "Súbor úlohy sa nedá odstrániť."_cp1250),
-                       "Úloha je ukončená. Odstráňte jej súbor ručne: "_cp1250 + file->path());
+        return true;
+    if (bill.stands && bill.origin == Bill::Origin::PosMessage && !config.billRelease) {
+        file->closeFile();
+        return true;
     }
+    file->setFailed(!bill.stands);
+    return file->finishBillFile(config.deleteControl);
 }
 
 bool hasReachedServer(const Bill& bill)
@@ -139,9 +136,14 @@ void NoltaModel::concludeBill(Bill& bill)
         deliverAnswer(bill);
 
     bill.errors.attempt([&] {
-        finishJobFile(bill, config_);
+        const bool isJobGone = finishJobFile(bill, config_);
         if (bill.isDocument())
-            clearPendingMarker(*bill.loader);
+            pending_.finish(*bill.loader, isJobGone);
+        if (!isJobGone) {
+            auto& file = dynamic_cast<dal::FileBillLoader&>(*bill.loader);
+            throw withNote(FmException(errc::kUnexpected, "Súbor úlohy sa nedá odstrániť."_cp1250),
+                           "Úloha je ukončená. Odstráňte jej súbor ručne: "_cp1250 + file.path());
+        }
     });
 }
 

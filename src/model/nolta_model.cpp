@@ -5,7 +5,6 @@
 #include "ekasa/client/crypto/pkcs12.h"
 #include "ekasa/client/crypto/providers.h"
 #include "foundation/user_interface.h"
-#include "model/documents/pending_marker.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "storage/summary_service.h"
@@ -40,11 +39,7 @@ NoltaModel::NoltaModel(ModelCallbacks callbacks)
     applyConfiguration();
     configureEkasaClient(false);
     platform::sleepFor(std::chrono::milliseconds(config_.appDelay));  // The job folder may not be there before.
-    putAsideInterruptedJobs([this] {
-        setLastDocumentFailed(errc::kUnexpected);
-        Errors().attempt([this] { writeInfoFiles(); });  // Connecting the printer writes them again, and reports.
-    });
-    openListener();
+    openListener();  // It takes nothing before start-up has settled what the last run left.
     registerWindowMessage(config_.messages.idMessage);  // Last: from here on the main thread calls in.
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "devices/chdu/info.h"
+#include "devices/fiscal/fiscal.h"
 #include "devices/fiscal/full_info.h"
 #include "devices/fiscal/printer_status.h"
 #include "devices/link/printer_model.h"
@@ -21,12 +22,15 @@
 #include "model/bill.h"
 #include "model/bill_intake.h"
 #include "model/device_lock.h"
+#include "model/documents/outcome_texts.h"
+#include "model/documents/pending_documents.h"
 #include "output/device_reporter.h"
 #include "output/mail/email.h"
 #include "platform/main_thread.h"
 #include "platform/message_channel.h"
 #include "settings/configuration.h"
 #include "storage/interval.h"
+#include "storage/summary_service.h"
 
 namespace nolta {
 namespace CHDU {
@@ -45,16 +49,13 @@ namespace qm3100::dal {
 class Fiscal2100;
 class Fiscal3100;
 class IPrinter;
-class SummaryService;
 enum class ClosureKind : std::int32_t;
 enum class PrinterRequest;
-struct PrinterInfo;
 }  // namespace qm3100::dal
 }  // namespace nolta
 
 namespace nolta::qm3100::bll {
 
-struct InterruptedDocument;
 struct IssuedDocument;
 
 /// What the model tells its host, beside what goes through `UserInterface`. Each may be empty.
@@ -128,10 +129,11 @@ public:
     /// The first connection, which also reads the last document of a printer that is ready.
     [[nodiscard]] be::PrinterStatus connectPrinter();
 
-    /// For start-up, once the printer has been connected or has failed to be: tells the operator what became of each
-    /// document that was under way when the program ended, and books a sale that stands in the CHDU but is missing
-    /// from the sales database. Raises nothing: documents/interrupted.cpp.
-    void reportInterruptedDocuments();
+    /// For start-up, once the printer has been connected or has failed to be, and before the listener opens: finishes
+    /// each document that was under way when the program ended as far as it stands, makes the record of the last
+    /// document say so, puts its job aside and tells the operator. A sale that the books cannot take now is booked
+    /// later. Raises nothing: documents/interrupted.cpp.
+    void settleInterruptedDocuments();
 
     /// Raises -510 unless the printer is ready afterwards.
     void reconnectPrinter();
@@ -241,12 +243,34 @@ private:
     dal::PrinterInfo readPx3100Result(Bill& bill, const be::FullInfo& before);
     dal::Tenders prepareForRegistration(be::Receipt& receipt);
     void rememberDocument(const be::Receipt& document);
-    void recordSale(const be::Receipt& receipt, const dal::TenderAmounts& payments);
+    void recordSale(const Bill& bill, const be::Receipt& receipt, const dal::TenderAmounts& payments);
     void deliver(const be::Receipt& receipt, const dal::Printout& printout);
 
     // documents/interrupted.cpp
-    std::string settleInterruptedDocument(const InterruptedDocument& document);
-    bool bookInterruptedSale(const std::string& job, IssuedDocument& issued);
+    struct Settlement {
+        std::string notice;
+        bool stands = false;
+        std::optional<dal::PrinterInfo> record;  ///< The last document's record; nothing when it failed.
+        std::optional<KeptDocument> waiting;     ///< What of it still waits.
+    };
+    void publishSettlement(const Settlement& settlement);
+    Settlement settle2100(const InterruptedDocument& document);
+    Settlement settleStanding(const InterruptedDocument& document, const IssuedDocument& issued, bool isCompletedNow);
+    Settlement settle3100(const InterruptedDocument& document);
+
+    // documents/kept_documents.cpp
+    struct RebuiltSale {
+        std::unique_ptr<be::Receipt> receipt;
+        dal::TenderAmounts payments;
+    };
+    RebuiltSale rebuildSale(const KeptDocument& kept);
+    StandingDocument::Sale bookSale(const KeptDocument& kept, const RebuiltSale& sale,
+                                    dal::SummaryService::Patience patience);
+    void keepForBooking(const Bill& bill, const be::Receipt& receipt);
+    void scheduleBookings();
+    /// Returns whether a sale still waits.
+    bool bookKeptSales(dal::SummaryService::Patience patience);
+    void completeKeptRecords();
 
     // documents/mailing.cpp
     bool emailReceiptPdf(const be::Receipt& receipt, std::string_view printout);
@@ -334,7 +358,7 @@ private:
     const std::string& cashRegisterCode() const;
 
     // reports.cpp
-    dal::SummaryService& summaryService();
+    dal::SummaryService& summaryService(dal::SummaryService::Patience opening = dal::SummaryService::Patience::Usual);
     void requestClosure(dal::ClosureKind kind, const be::Interval& interval);
     void printClosure(dal::ClosureKind kind, const be::Interval& interval);
     void printSummaryRequest(std::string_view text);
@@ -364,6 +388,7 @@ private:
     std::string lastDocumentText_ = be::lastDocumentText(lastDocument_);  ///< Empty while the outcome is not known.
     bool lastDocumentFailed_ = false;
     std::optional<be::FullInfo> px3100LastDocument_;  ///< What the printer said last; nothing when that may be stale.
+    PendingDocuments pending_{pendingDocumentsPath()};
     std::string lastBillText_;
     std::optional<int> daysLeftAtLastWarning_;
     /// The error receipt's SendingCount when it was last sent, which its CHDU record does not keep.
@@ -381,6 +406,7 @@ private:
     std::thread worker_;
     std::atomic<bool> workerRunning_ = false;
     std::deque<platform::Task> idleTasks_;
+    std::atomic<bool> bookingScheduled_ = false;
     platform::WindowHandle posWindow_ = platform::kNoWindow;
     std::string channelName_;
     std::unique_ptr<platform::MessageChannel> channel_;

@@ -42,10 +42,12 @@ FmException reportFailure(ClosureKind kind, const std::exception& cause)
 
 }  // namespace
 
-dal::SummaryService& NoltaModel::summaryService()
+dal::SummaryService& NoltaModel::summaryService(dal::SummaryService::Patience opening)
 {
-    if (!sales_)
-        openSummaryService();
+    if (!sales_) {
+        const std::lock_guard lock(deviceLock_);
+        sales_ = dal::createSummaryService(opening);
+    }
     return *sales_;
 }
 
@@ -87,6 +89,10 @@ void NoltaModel::printClosure(ClosureKind kind, const be::Interval& interval)
 {
     const PrinterUse use(*this);
     requireReady(printer().fiscal().checkState());  // A day is closed only once, so not before it can be printed.
+    if (bookKeptSales(dal::SummaryService::Patience::Usual))
+        throw FmException(errc::kSalesDatabase,
+                          "Uzávierku nemožno vykonať: predaj dokladu, ktorý platí, ešte nie je "
+                          "zapísaný v databáze predaja."_cp1250);
     int length = 0;
     try {
         length = summaryService().makeClosureReport(chdu().cachedInfo().serialNumber, kind, interval);

@@ -46,7 +46,7 @@ void startUp(NoltaModel& model, const StartUpSteps& steps)
 {
     be::PrinterStatus status{};
     const bool isConnected = runReported([&] { status = model.connectPrinter(); });
-    model.reportInterruptedDocuments();  // Before offline documents are sent: a sale booked now may be one of them.
+    model.settleInterruptedDocuments();  // Before offline documents are sent: a sale booked now may be one of them.
     if (!isConnected)
         return;
     runReported([&] { requireReady(status); });  // The CHDU of a printer without paper still answers.

@@ -37,7 +37,9 @@ std::int64_t insertRow(SQLite3Database& database, std::string_view table, std::i
 
 std::int64_t insertReceipt(SQLite3Database& database, const SaleRecord& sale, const SaleContext& context)
 {
-    const auto now = storedTimeNow();
+    const auto stored = [now = storedTimeNow()](const std::optional<std::tm>& time) {
+        return time ? formatTime(*time, kStoredTimeFormat) : now;
+    };
     const auto& rates = context.rates;
     // clang-format off
     return insertRow(database, "Receipt", {
@@ -46,7 +48,7 @@ std::int64_t insertReceipt(SQLite3Database& database, const SaleRecord& sale, co
         {"transactionId", context.transactionId.empty() ? sale.uniqueNumber : context.transactionId},
         {"type", sale.type}, {"isParagon", sale.isParagon}, {"errCode", sale.errCode},
         {"uid", sale.uid}, {"okp", sale.okp}, {"mailAddr", sale.mailAddr},
-        {"date", now}, {"dateReg", sale.uid.empty() ? "" : now},
+        {"date", stored(sale.issuedAt)}, {"dateReg", sale.uid.empty() ? "" : stored(sale.registeredAt)},
         {"amount", sale.amount}, {"tfa", sale.tfa}, {"tip", sale.tip},
         {"vatb", rates[0]},  {"bva", sale.bva},   {"tbb", sale.tbb},
         {"vatr", rates[1]},  {"rva", sale.rva},   {"tbr", sale.tbr},

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,11 @@ struct SaleRecord {
 
     std::vector<SaleTender> tenders;
     std::vector<SaleItem> items;
+
+    /// Local times of the document's issue and of its registration, by which closures count it. Left out, both are
+    /// the time of storing, which is right only for a document that is stored as soon as it stands.
+    std::optional<std::tm> issuedAt;
+    std::optional<std::tm> registeredAt;
 };
 
 }  // namespace nolta::qm3100::dal

@@ -15,6 +15,26 @@
 namespace nolta::qm3100::dal {
 namespace {
 
+std::chrono::milliseconds busyTimeoutOf(SummaryService::Patience patience)
+{
+    return patience == SummaryService::Patience::Usual ? kUsualBusyTimeout : std::chrono::milliseconds(0);
+}
+
+/// Sets a connection's time-out for as long as it lives.
+class BusyTimeout {
+public:
+    BusyTimeout(SQLite3Database& database, std::chrono::milliseconds timeout) : database_(database)
+    {
+        database_.setBusyTimeout(timeout);
+    }
+    BusyTimeout(const BusyTimeout&) = delete;
+    BusyTimeout& operator=(const BusyTimeout&) = delete;
+    ~BusyTimeout() { database_.setBusyTimeout(kUsualBusyTimeout); }
+
+private:
+    SQLite3Database& database_;
+};
+
 Access accessFor(ClosureKind kind)
 {
     return kind == ClosureKind::Daily ? Access::Write : Access::Read;
@@ -22,9 +42,17 @@ Access accessFor(ClosureKind kind)
 
 }  // namespace
 
-SummaryService::SummaryService(std::string_view path, int width, std::vector<std::string> tenderLabels)
-    : path_(path), database_(openReceiptDatabase(path)), width_(width), tenderLabels_(std::move(tenderLabels))
-{}
+SummaryService::SummaryService(std::string_view path, int width, std::vector<std::string> tenderLabels,
+                               Patience opening)
+    : path_(path), width_(width), tenderLabels_(std::move(tenderLabels))
+{
+    try {
+        database_ = openReceiptDatabaseOrRaise(path, busyTimeoutOf(opening));
+    } catch (const FmException&) {
+        // Left to the first operation, which tries again and raises it: the service is often made for that very
+        // operation, whose caller would log the failure a second time.
+    }
+}
 
 SummaryService::~SummaryService() = default;
 
@@ -38,9 +66,10 @@ void SummaryService::storeReceipt(std::string_view chduId, bool vatPayer, const 
 }
 
 bool SummaryService::storeMissingReceipt(std::string_view chduId, bool vatPayer, const SaleRecord& sale,
-                                         const TaxedRates& rates, std::string_view transactionId)
+                                         const TaxedRates& rates, std::string_view transactionId, Patience patience)
 {
     const std::scoped_lock lock(mutex_);
+    const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
     TransactionScope transaction(database());
     // An empty identifier is stored as NULL.
     const bool isStored = database()
@@ -107,14 +136,14 @@ std::string SummaryService::reportText() const
     return report_;
 }
 
-SQLite3Database& SummaryService::database()
+SQLite3Database& SummaryService::database(Patience patience)
 {
     if (!database_)  // The disk may have been full, or the file locked.
-        database_ = openReceiptDatabaseOrRaise(path_);
+        database_ = openReceiptDatabaseOrRaise(path_, busyTimeoutOf(patience));
     return *database_;
 }
 
-std::unique_ptr<SummaryService> createSummaryService()
+std::unique_ptr<SummaryService> createSummaryService(SummaryService::Patience opening)
 {
     const std::string folder = programFile("Sales");
     if (!ensureDirectory(folder, platform::Access::OwnerOnly))
@@ -122,7 +151,7 @@ std::unique_ptr<SummaryService> createSummaryService()
     const auto& configuration = configurationLocator();
     const auto& labels = configuration.tender;
     return std::make_unique<SummaryService>(joinPath(folder, "sales.db"), configuration.outWidth,
-                                            std::vector<std::string>(labels.begin(), labels.end()));
+                                            std::vector<std::string>(labels.begin(), labels.end()), opening);
 }
 
 }  // namespace nolta::qm3100::dal

@@ -24,10 +24,15 @@ public:
     /// What `makeClosureReport` returns when it is given no CHDU identifier.
     static constexpr int kNoChduId = -1;
 
-    /// Opens the file, creating or upgrading it. A file that cannot be opened is logged, and every operation then
-    /// tries again, or raises -1019 without logging it. Reports are `width` characters wide, and `tenderLabels[i]`
-    /// names the payment tag i + 1.
-    SummaryService(std::string_view path, int width, std::vector<std::string> tenderLabels);
+    /// How long an operation waits for another program that holds the file locked: as usual, or not at all, for one
+    /// that must not hold up the till and will be tried again.
+    enum class Patience { Usual, None };
+
+    /// Opens the file, creating or upgrading it. A file that cannot be opened is not logged: every operation tries
+    /// again, or raises -1019 for its caller to log. Reports are `width` characters wide, and `tenderLabels[i]` names
+    /// the payment tag i + 1.
+    SummaryService(std::string_view path, int width, std::vector<std::string> tenderLabels,
+                   Patience opening = Patience::Usual);
     ~SummaryService();
 
     /// Stores a document with its payments and items. An empty `transactionId` is stored as the document's number.
@@ -37,7 +42,7 @@ public:
     /// The same, unless the database already holds the document with that number from that CHDU. Returns whether it
     /// stored it.
     bool storeMissingReceipt(std::string_view chduId, bool vatPayer, const SaleRecord& sale, const TaxedRates& rates,
-                             std::string_view transactionId);
+                             std::string_view transactionId, Patience patience = Patience::Usual);
 
     /// Gives a document that was stored offline its identifier. An unknown number changes nothing.
     void updateReceiptUid(std::string_view uniqueNumber, std::string_view uid);
@@ -59,7 +64,7 @@ public:
     std::string reportText() const;
 
 private:
-    SQLite3Database& database();
+    SQLite3Database& database(Patience patience = Patience::Usual);
 
     mutable std::mutex mutex_;
     std::string path_;
@@ -71,6 +76,7 @@ private:
 
 /// The service on "Sales/sales.db" in the program's folder, with the installed configuration's width and payment
 /// labels. Raises `FmException` -1019 when the folder cannot be created.
-std::unique_ptr<SummaryService> createSummaryService();
+std::unique_ptr<SummaryService> createSummaryService(
+    SummaryService::Patience opening = SummaryService::Patience::Usual);
 
 }  // namespace nolta::qm3100::dal

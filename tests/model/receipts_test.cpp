@@ -292,16 +292,29 @@ TEST(Receipts, FiveHundredItemsGoThroughInChunks)
     EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2"));
 }
 
-TEST(Receipts, AFailureAfterTheSaleStandsIsReportedButDoesNotFailTheJob)
+TEST(Receipts, ASaleThatTheBooksDoNotTakeIsKeptAndBookedOnceWithItsOwnTimeWhenTheyDo)
 {
     Till till;
     till.start();
     till.sandbox.write("Sales", "a file in the folder's place");
-    EXPECT_THAT(till.run(sale()), ElementsAre(-999));
-    EXPECT_THAT(till.lastError, ContainsRegex("^Zapis predaja do db zlyhal\n.*Doklad 25031400001 platí"));
+    EXPECT_THAT(till.run(sale()), IsEmpty());  // It stands, and the till goes on taking jobs.
+    EXPECT_THAT(till.screen.notices.take(),
+                ElementsAre(HasSubstr("Doklad 25031400001 platí, ale databáza predaja ho teraz neprijala"_cp1250)));
     EXPECT_THAT(till.takePaper(), HasSubstr("UID: "));
     EXPECT_EQ(till.infoLines().at(0), "1");
     EXPECT_FALSE(till.sandbox.exists("blocek.txt") || till.sandbox.exists("blocek.err"));
+    EXPECT_THAT(till.sandbox.read("pending.ini"), HasSubstr("[KEPT 25031400001]"));
+
+    std::filesystem::remove(till.sandbox.folder() / "Sales");
+    till.clock.set("2025-03-15T00:00:10");  // After midnight: the first sale still belongs to the 14th.
+    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
+    std::string created = till.server().requests().at(0).data.at("CreateDate");  // 2025-03-14T09:26:57+01:00
+    created = created.substr(0, 10) + " " + created.substr(11, 8);
+    EXPECT_THAT(
+        till.sales("SELECT uniqueNumber, date, dateReg FROM Receipt ORDER BY uniqueNumber"),
+        ElementsAre("25031400001|" + created + "|" + created, "25031500002|2025-03-15 00:00:10|2025-03-15 00:00:10"));
+    EXPECT_THAT(till.screen.notices.take(), ElementsAre("Doklad 25031400001 bol doplnený do uzávierok."_cp1250));
+    EXPECT_FALSE(till.sandbox.exists("pending.ini"));
 }
 
 TEST(Receipts, ARefusedPrintoutIsRepeatedOnlyWhenTheOperatorSaysSo)

@@ -337,10 +337,10 @@ TEST_F(Registration, AJobThatWasUnderWayAtACrashIsNotTakenAgain)
     sandbox.write("pending.ini", marker);
     std::filesystem::rename(sandbox.folder() / "kept", sandbox.folder() / "blocek.txt");
 
-    restart();
-    EXPECT_THAT(screen.notices.take(), ElementsAre(HasSubstr("25031400001")));
-    EXPECT_EQ(sandbox.read("blocek.err"), sale());
-    EXPECT_FALSE(sandbox.exists("blocek.txt") || sandbox.exists("pending.ini"));
+    restart();  // The CHDU holds the document: it stands, and the POS is told so.
+    EXPECT_THAT(screen.notices.take(), ElementsAre(HasSubstr("25031400001.\r\nDoklad platí (UID "_cp1250)));
+    EXPECT_EQ(infoLines().at(0), "1");
+    EXPECT_FALSE(sandbox.exists("blocek.txt") || sandbox.exists("blocek.err") || sandbox.exists("pending.ini"));
 
     // Another job in that place is simply the next one.
     sandbox.write("pending.ini", marker);

@@ -246,8 +246,9 @@ TEST(LockedDatabase, KeepsThePromise)
     const Sale sale = trial.sell();
     otherProgram.reset();
     EXPECT_FALSE(sale.failed);
-    EXPECT_THAT(sale.told, HasSubstr("Doklad 25031400002 platí, ale chýba v uzávierkach"));
-    EXPECT_EQ(trial.recover(), Fate::InDoubt);
+    EXPECT_THAT(sale.told, HasSubstr("Doklad 25031400002 platí, ale databáza predaja ho teraz neprijala"));
+    EXPECT_EQ(trial.recover(), Fate::Stands);  // The next sale books it, with its own.
+    EXPECT_FALSE(trial.sandbox.exists("pending.ini"));
 }
 
 }  // namespace

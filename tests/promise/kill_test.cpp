@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include <fmt/core.h>
@@ -199,15 +200,15 @@ TEST_P(Killing, KeepsThePromise)
 INSTANTIATE_TEST_SUITE_P(, Killing, testing::Values(sim::PrinterFamily::Px2100, sim::PrinterFamily::Px3100),
                          [](const auto& test) { return nameOf(test.param); });
 
-/// A moment at which a sale stands in the CHDU: the printer has taken a request, and keeps silent until the kill, or
-/// the program waits for the sales database, which another program has locked.
+/// A moment on the road of a sale, between two steps that outlast the process: the printer keeps silent from there
+/// until the kill, or the program waits for the sales database, which another program has locked.
 struct Moment {
     const char* name;
     bool isOffline;
     sim::PrinterFault silence;
-    const char* record;       ///< The CHDU's record that the request makes.
     const char* told;         ///< What the operator is told at the next start, after the UID if there is one.
     bool locksSales = false;  ///< In place of the silence.
+    bool isPrinted = false;
 };
 
 /// Another program's exclusive transaction on the sales database, for as long as it lives.
@@ -233,12 +234,24 @@ void PrintTo(const Moment& moment, std::ostream* out)
     *out << moment.name;
 }
 
-class KillingAtAMoment : public testing::TestWithParam<Moment>, protected Till {
+/// Kills the program once at a chosen moment of a sale, starts it again, and then sells once more.
+class KillingOnce : protected Till {
 protected:
-    KillingAtAMoment() : Till({.settings = {{"EET", {{"responseTimeout", "60000"}}}}})
+    explicit KillingOnce(sim::PrinterFamily family = sim::PrinterFamily::Px2100)
+        : Till({.printer = family, .settings = {{"EET", {{"responseTimeout", "60000"}}}}})
     {
         server().setClock([] { return std::time(nullptr); });
         std::filesystem::copy(builtFile("rk3100-console"), sandbox.folder());
+    }
+
+    /// Hands the sale over to a running program, and kills it once `isTheMoment` holds.
+    void sellUntil(const Sale& sale, const std::function<void()>& prepare, const std::function<bool()>& isTheMoment)
+    {
+        ConsoleProcess console(sandbox);
+        waitUntil([&] { return console.isReady(); });
+        prepare();
+        sale.handOver(sandbox);
+        waitUntil(isTheMoment);
     }
 
     /// What the operator was told in that run, in UTF-8.
@@ -250,66 +263,193 @@ protected:
         return sandbox.read(ConsoleProcess::kOutputFile).substr(start);
     }
 
+    /// Starts the program again after the kill, and sells once more.
+    Sale recover(Sale& killed)
+    {
+        server().setFault(sim::EkasaFault::none());
+        printer().clearFaults();
+        const std::size_t start = sandbox.read(ConsoleProcess::kOutputFile).size();
+        ConsoleProcess console(sandbox);
+        waitUntil([&] { return console.isReady(); });
+        killed.told = sandbox.read(ConsoleProcess::kOutputFile).substr(start);
+        killed.readResult(sandbox);
+        Sale next(2);
+        next.handOver(sandbox);
+        waitUntil([&] { return !sandbox.exists("blocek.txt"); });
+        next.readResult(sandbox);
+        return next;
+    }
+
     bool holds(std::string_view command, std::string_view name)
     {
         return std::ranges::any_of(chdu().records(command),
                                    [&](const auto& record) { return contains(record.data, name); });
     }
+
+    /// No number that eKasa holds was given to two documents.
+    void expectNoNumberTwice()
+    {
+        std::map<std::string, std::set<std::string>> idsByNumber;
+        for (const sim::EkasaRequest& request : server().requests()) {
+            if (!request.id.empty())
+                idsByNumber[documentNumber(request)].insert(request.id);
+        }
+        for (const auto& [number, ids] : idsByNumber)
+            EXPECT_THAT(ids, testing::SizeIs(1)) << number << " was registered for two documents";
+    }
 };
 
-TEST_P(KillingAtAMoment, LeavesASaleThatStandsToBeBookedOnceAtTheNextStart)
+class KillingAtAMoment : public testing::TestWithParam<Moment>, protected KillingOnce {};
+
+TEST_P(KillingAtAMoment, LeavesTheSaleWholeAndThePosToldThatItStands)
 {
     const Moment& moment = GetParam();
     Sale sale(1);
-    {
-        ConsoleProcess console(sandbox);
-        waitUntil([&] { return console.isReady(); });
-        server().setFault(moment.isOffline ? sim::EkasaFault::unreachable() : sim::EkasaFault::none());
-        std::optional<SalesLock> lock;
-        if (moment.locksSales)
-            lock.emplace(sandbox.folder() / "Sales" / "sales.db");
-        else
-            printer().inject(moment.silence);
-        sale.handOver(sandbox);
-        waitUntil([&] { return holds(moment.record, sale.name); });
-    }
-    server().setFault(sim::EkasaFault::none());
-    sale.told = startAgain();
-    sale.readResult(sandbox);
+    std::optional<SalesLock> lock;
+    const std::string record = moment.silence.at.substr(2, 2);
+    sellUntil(
+        sale,
+        [&] {
+            server().setFault(moment.isOffline ? sim::EkasaFault::unreachable() : sim::EkasaFault::none());
+            if (moment.locksSales)
+                lock.emplace(sandbox.folder() / "Sales" / "sales.db");
+            else
+                printer().inject(moment.silence);
+        },
+        [&] {
+            if (moment.silence.moment == sim::PrinterFault::AfterActing)
+                return holds(record, sale.name);
+            return printer().count(moment.silence.at) > moment.silence.skip;
+        });
+    lock.reset();
+    const Sale next = recover(sale);
     EXPECT_THAT(startAgain(), Not(HasSubstr("Program sa skončil")));  // Nor is it booked again.
 
     const Audit audit(*this);
-    EXPECT_EQ(audit.judge(sale), Fate::InDoubt);  // The POS was told that it failed.
+    EXPECT_EQ(audit.judge(sale), moment.isPrinted ? Fate::Stands : Fate::InDoubt);  // In doubt only for want of paper.
+    EXPECT_FALSE(sale.failed);
+    ASSERT_THAT(sale.info, testing::Not(testing::IsEmpty()));
+    EXPECT_EQ(sale.info.at(0), "1") << "The POS must not send again a sale that stands.";
+    EXPECT_EQ(audit.judge(next), Fate::Stands);
     audit.checkBooks();
     audit.checkClosures();
+    expectNoNumberTwice();
+
     const std::vector<sim::EkasaRequest> registered = server().requests();
-    ASSERT_THAT(registered, testing::SizeIs(1));
+    ASSERT_THAT(registered, testing::SizeIs(2));
     const std::string uid = moment.isOffline ? "" : " (UID " + registered[0].id + ")";
     EXPECT_THAT(sale.told, HasSubstr("Program sa skončil počas spracovania dokladu " + documentNumber(registered[0])));
     EXPECT_THAT(sale.told, HasSubstr("Doklad platí" + uid + moment.told + " Neposielajte znova."));
 }
 
+constexpr char kBookedNotPrinted[] = " a bol doplnený do uzávierok. Nebol vytlačený, vytlačte jeho kópiu.";
+constexpr char kOfflineBookedNotPrinted[] =
+    " ako offline doklad a bol doplnený do uzávierok. Nebol vytlačený, vytlačte jeho kópiu.";
+
+// In the order of the road: the answer has been read, the CHDU has recorded it, the books are locked, it has gone to
+// paper.
 const Moment kMoments[] = {
-    {"Registered",
-     false,
-     {.moment = sim::PrinterFault::AfterActing, .at = "W XO"},
-     "XO",
-     " a bol doplnený do uzávierok. Nebol vytlačený, vytlačte jeho kópiu."},
-    {"Offline",
-     true,
-     {.moment = sim::PrinterFault::AfterActing, .at = "W XN"},
-     "XN",
-     " ako offline doklad a bol doplnený do uzávierok. Nebol vytlačený, vytlačte jeho kópiu."},
+    {"Answered", false, {.at = "W XO"}, kBookedNotPrinted},
+    {"AnsweredOffline", true, {.at = "W XN"}, kOfflineBookedNotPrinted},
+    {"Registered", false, {.moment = sim::PrinterFault::AfterActing, .at = "W XO"}, kBookedNotPrinted},
+    {"Offline", true, {.moment = sim::PrinterFault::AfterActing, .at = "W XN"}, kOfflineBookedNotPrinted},
+    {"SalesLocked", false, {.moment = sim::PrinterFault::AfterActing, .at = "W XO"}, kBookedNotPrinted, true},
     {"Printed",
      false,
      {.moment = sim::PrinterFault::AfterActing, .at = "W BT", .skip = 1},
-     "BT",
-     " a v uzávierkach je. Bol vytlačený."},
-    {"SalesLocked", false, {}, "XO", " a bol doplnený do uzávierok. Nebol vytlačený, vytlačte jeho kópiu.", true},
+     " a v uzávierkach je. Bol vytlačený.",
+     false,
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(, KillingAtAMoment, testing::ValuesIn(kMoments),
                          [](const auto& test) { return std::string(test.param.name); });
+
+/// Milliseconds between the moment when eKasa's answer leaves the server and the kill: the program may not have read
+/// it yet, or not kept it, or not yet have gone on.
+class KillingAfterTheAnswer : public testing::TestWithParam<int>, protected KillingOnce {};
+
+TEST_P(KillingAfterTheAnswer, LeavesOneWholeDocumentOrANoticeOfDoubt)
+{
+    Sale sale(1);
+    std::atomic<bool> isAnswered = false;
+    std::optional<steady_clock::time_point> killAt;
+    sellUntil(
+        sale, [&] { server().setObserver([&](const sim::EkasaRequest&) { isAnswered = true; }); },
+        [&] {
+            if (isAnswered && !killAt)
+                killAt = steady_clock::now() + std::chrono::milliseconds(GetParam());
+            return killAt && steady_clock::now() >= *killAt;
+        });
+    server().setObserver({});
+    const Sale next = recover(sale);
+
+    const Audit audit(*this);
+    std::ignore = audit.judge(sale);
+    EXPECT_EQ(audit.judge(next), Fate::Stands);
+    audit.checkBooks();
+    audit.checkClosures();
+    // Whatever the fate: the POS reads success exactly when the sale is in the CHDU. One that is not stays in doubt,
+    // and leaves its number to the next, since the program did not get as far as keeping the answer.
+    const bool isInChdu = holds("XO", sale.name);
+    EXPECT_EQ(!sale.failed && !sale.info.empty() && sale.info.at(0) == "1", isInChdu) << sale.told;
+    if (isInChdu)
+        expectNoNumberTwice();
+    else
+        EXPECT_THAT(sale.told, HasSubstr("Overte"));
+    fmt::print("{} ms after the answer: {}\n", GetParam(), isInChdu ? "stands" : "in doubt");
+}
+
+INSTANTIATE_TEST_SUITE_P(, KillingAfterTheAnswer, testing::Values(0, 1, 2, 5, 10, 20, 50, 100),
+                         [](const auto& test) { return std::to_string(test.param) + "ms"; });
+
+/// A PX3100 keeps its documents itself: what it holds as its last one after the restart decides. The program dies
+/// while it waits for the printer to tell of the job, which it has taken or not.
+class KillingAPx3100 : public testing::TestWithParam<bool>, protected KillingOnce {
+protected:
+    KillingAPx3100() : KillingOnce(sim::PrinterFamily::Px3100) {}
+
+    std::vector<sim::Px3100Document> documents() { return dynamic_cast<sim::Px3100&>(printer()).documents(); }
+};
+
+TEST_P(KillingAPx3100, TellsThePosAndTheOperatorWhatThePrinterHolds)
+{
+    const bool isTaken = GetParam();
+    Sale first(0);
+    Sale sale(1);
+    sellUntil(
+        first, [] {}, [&] { return !sandbox.exists("blocek.txt"); });
+    const std::string before = documents().back().billNumber();
+    int queries = 0;
+    sellUntil(
+        sale,
+        [&] {
+            if (!isTaken)
+                printer().inject({.at = "ESC b"});
+            printer().inject({.at = "ESC I"});
+            queries = printer().count("ESC I");
+        },
+        [&] { return printer().count("ESC I") > queries; });
+    const Sale next = recover(sale);
+
+    const Audit audit(*this);
+    std::ignore = audit.judge(sale);
+    EXPECT_EQ(audit.judge(next), Fate::Stands);
+    ASSERT_THAT(sale.info, Not(testing::IsEmpty()));
+    if (isTaken) {
+        EXPECT_FALSE(sale.failed);
+        EXPECT_EQ(sale.info.at(0), "1");
+        EXPECT_THAT(sale.told, HasSubstr("Tlačiareň ho prijala ako doklad " + documents().at(1).billNumber() +
+                                         ". Neposielajte znova."));
+    } else {
+        EXPECT_TRUE(sale.failed);
+        EXPECT_NE(sale.info.at(0), "1");
+        EXPECT_THAT(sale.told, HasSubstr("Tlačiareň ho neprijala, jej posledný doklad je stále " + before + "."));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, KillingAPx3100, testing::Bool(),
+                         [](const auto& test) { return test.param ? "Taken" : "NotTaken"; });
 
 }  // namespace
 }  // namespace nolta::test

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include <fmt/core.h>
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "foundation/text.h"
 
@@ -11,6 +11,7 @@ namespace nolta::test {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::IsEmpty;
 
 sim::ShopOptions forTrials(sim::ShopOptions options)
 {
@@ -51,7 +52,8 @@ Sale Trial::sell(int itemCount, const std::function<void()>& meanwhile)
     runUntil([&] { return screen.billsEnded > billsEnded; });
     runUntilIdle();
 
-    EXPECT_FALSE(sandbox.exists("blocek.txt") || sandbox.exists("pending.ini"));
+    EXPECT_FALSE(sandbox.exists("blocek.txt"));
+    EXPECT_THAT(markedJobs(), IsEmpty()) << "Only a sale that waits for the books may be kept.";
     sale.readResult(sandbox);
     sale.told = takeTold();
     sale.repetitions = yesAnswers - std::max<int>(screen.yesAnswers.exchange(0), 0);
@@ -79,6 +81,16 @@ Fate Trial::recover()
     EXPECT_EQ(audit.judge(next), Fate::Stands) << "The next job: " << next.told;
     audit.checkBooks();
     return fate;
+}
+
+std::vector<std::string> Trial::markedJobs() const
+{
+    std::vector<std::string> marked;
+    for (const std::string_view line : split(sandbox.exists("pending.ini") ? sandbox.read("pending.ini") : "", '\n')) {
+        if (line.starts_with('[') && !line.starts_with("[KEPT "))
+            marked.emplace_back(line);
+    }
+    return marked;
 }
 
 std::string Trial::takeTold()

@@ -21,6 +21,8 @@ public:
     Fate recover();
 
 private:
+    /// The sections of "pending.ini" that mark a job.
+    std::vector<std::string> markedJobs() const;
     std::string takeTold();
 
     int serial_ = 0;

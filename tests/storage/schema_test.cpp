@@ -158,13 +158,10 @@ TEST_F(Schema, ALaterVersionIsLeftAlone)
     EXPECT_EQ(version(), "3");
 }
 
-TEST_F(Schema, AFileThatCannotBeOpenedIsLoggedAndFailsEveryOperation)
+TEST_F(Schema, AFileThatCannotBeOpenedFailsEveryOperationForItsCallerToLog)
 {
     path_ = sandbox_.path("missing/sales.db");
     reopen();
-    EXPECT_THAT(log_.entries.all(), ElementsAre(FieldsAre(-1019, StartsWith("Database can't be initialized"))));
-
-    log_.entries.take();
 
     // Each operation opens it again, and leaves it to its caller to log the failure once.
     const std::function<void()> operations[] = {
@@ -202,7 +199,7 @@ TEST_F(Schema, TheProgramsDatabaseLivesInItsSalesFolder)
 TEST_F(Schema, ASalesFolderThatCannotBeCreatedIsAnError)
 {
     sandbox_.write("Sales", "a file is in the way");
-    EXPECT_THAT(test::failureOf(createSummaryService), FieldsAre(-1019, HasSubstr(sandbox_.path("Sales"))));
+    EXPECT_THAT(test::failureOf([] { createSummaryService(); }), FieldsAre(-1019, HasSubstr(sandbox_.path("Sales"))));
 }
 
 }  // namespace

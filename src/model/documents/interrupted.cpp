@@ -1,4 +1,6 @@
 #include "devices/chdu/handler.h"
+#include "devices/chdu/stored_document.h"
+#include "devices/link/printer.h"
 #include "ekasa/client/client.h"
 #include "ekasa/client/registration_result.h"
 #include "ekasa/model/receipt_data.h"
@@ -6,75 +8,158 @@
 #include "foundation/user_interface.h"
 #include "model/documents/chdu_records.h"
 #include "model/documents/outcome_texts.h"
-#include "model/documents/pending_marker.h"
-#include "model/documents/preparation.h"
-#include "model/documents/sale_record.h"
+#include "model/documents/pending_documents.h"
 #include "model/nolta_model.h"
 #include "model/printer_use.h"
+#include "model/refusals.h"
 #include "platform/code_page.h"
 
 namespace nolta::qm3100::bll {
+namespace {
 
-void NoltaModel::reportInterruptedDocuments()
+/// The receipt that a kept answer registers, or stores for sending later. Nothing for one that confirms nothing.
+std::optional<be::Receipt> confirmedReceipt(const InterruptedDocument& document)
 {
-    settleInterruptedDocuments([this](const InterruptedDocument& document) {
-        const std::string notice = settleInterruptedDocument(document);
-        LogLocator::get()->log(errc::kUnexpected, notice);
-        UiLocator::get()->notify(notice);
-    });
+    if (document.messages.empty())
+        return std::nullopt;
+    be::Receipt receipt = dal::extractReceipt(document.messages, document.number);
+    if (!receipt.receiptData || !receipt.response || !receipt.ekasaResponse().isOkOrOffline())
+        return std::nullopt;
+    return receipt;
 }
 
-/// Only a receipt that the CHDU holds can be vouched for. Of any other the operator must find out what became of it.
-std::string NoltaModel::settleInterruptedDocument(const InterruptedDocument& document)
+/// What the POS reads of a document that stands while the CHDU cannot tell of it.
+dal::PrinterInfo recordOf(const be::Receipt& receipt)
 {
-    if (document.number.empty() || document.job.empty() || config_.printer.test || !printer_ ||
-        printerModel() != dal::PrinterModel::Px2100)
-        return interruptionNotice(document.number);
+    be::FullInfo record = be::defaultFullInfo();
+    record.errCode = be::FullInfo::kDocumentStands;
+    record.billNumber = receipt.billNumber();
+    const std::string uid = receipt.ekasaResponse().id();
+    record.uid = uid.empty() ? be::FullInfo::kOffline : uid;
+    record.okp = receipt.okp();
+    return {.record = record, .ok = true, .text = be::lastDocumentText(record)};
+}
 
-    StandingDocument standing{.number = document.number};
+}  // namespace
+
+void NoltaModel::settleInterruptedDocuments()
+{
+    for (const InterruptedDocument& document : pending_.interrupted()) {
+        const bool isPx3100 = printerModel() == dal::PrinterModel::Px3100 || !document.printersLast.empty();
+        const Settlement settlement = isPx3100 ? settle3100(document) : settle2100(document);
+        LogLocator::get()->log(errc::kUnexpected, settlement.notice);
+        publishSettlement(settlement);
+        // The POS takes the job file's disappearance as the sign to read the record, so it goes last.
+        if (pending_.putAsideJob(document, settlement.stands, config_.deleteControl))
+            Errors().attempt([&] { pending_.settle(document, settlement.waiting); });
+        UiLocator::get()->notify(settlement.notice);
+    }
+    if (std::ranges::any_of(pending_.kept(),
+                            [](const KeptDocument& kept) { return kept.awaits == KeptDocument::Awaits::Booking; }))
+        scheduleBookings();
+}
+
+void NoltaModel::publishSettlement(const Settlement& settlement)
+{
+    if (settlement.record)
+        setLastDocument(*settlement.record);
+    else
+        setLastDocumentFailed(errc::kUnexpected);
+    Errors().attempt([this] { writeInfoFiles(); });
+    if (callbacks_.infoCallback)
+        Errors().attempt([this] { callbacks_.infoCallback(lastDocument_); });
+}
+
+/// A receipt stands when the CHDU holds it, or when eKasa's answer was kept: the CHDU is then given its record, as it
+/// would have been had the program lived. Of any other document the operator must find out what became of it.
+NoltaModel::Settlement NoltaModel::settle2100(const InterruptedDocument& document)
+{
+    const Settlement inDoubt{.notice = interruptionNotice(document.number)};
+    if (document.number.empty() || document.job.empty() || config_.printer.test)
+        return inDoubt;
+    std::optional<be::Receipt> answered = confirmedReceipt(document);
     try {
+        if (printerModel() != dal::PrinterModel::Px2100)
+            throw printerNotReady(be::PrinterStatus::NotConfigured);
         const PrinterUse use(*this);
         std::optional<IssuedDocument> issued = readIssuedDocument(chdu(), document.number);
+        const bool isCompletedNow = !issued && answered;
+        if (isCompletedNow) {
+            const bool isOffline = !answered->ekasaResponse().isOnline();
+            writeRecord(chdu(), *answered, isOffline ? RecordKind::Offline : RecordKind::Registered);
+            issued = IssuedDocument{.receipt = std::move(*answered), .isOffline = isOffline};
+        }
         if (!issued || !issued->receipt.receiptData)
-            return interruptionNotice(document.number);
-        standing.uid = issued->isOffline ? "" : issued->receipt.ekasaResponse().id();
-        Errors().attempt([&] {
-            standing.sale = bookInterruptedSale(document.job, *issued) ? StandingDocument::Sale::BookedNow
-                                                                       : StandingDocument::Sale::AlreadyBooked;
-        });
-        Errors().attempt([&] { standing.isPrinted = holdsPrintout(chdu(), document.number); });
+            return inDoubt;
+        return settleStanding(document, *issued, isCompletedNow);
     } catch (const std::exception& error) {
         logError(error);
-        return interruptionNotice(document.number);
+        if (!answered)
+            return inDoubt;
+        const StandingDocument standing{
+            .number = document.number, .uid = answered->ekasaResponse().id(), .awaitsChdu = true};
+        return {.notice = interruptionNotice(standing),
+                .stands = true,
+                .record = recordOf(*answered),
+                .waiting = KeptDocument{.number = document.number,
+                                        .job = document.job,
+                                        .messages = document.messages,
+                                        .isOffline = !answered->ekasaResponse().isOnline(),
+                                        .awaits = KeptDocument::Awaits::ChduRecord}};
     }
-    return interruptionNotice(standing);
 }
 
-/// The job is read again as at its first run, and takes the number, the dates and the codes that the CHDU holds.
-/// Returns whether its sale was missing.
-bool NoltaModel::bookInterruptedSale(const std::string& job, IssuedDocument& issued)
+/// The CHDU holds the receipt. Its sale is booked if that can be done at once; else it waits, and the start goes on.
+NoltaModel::Settlement NoltaModel::settleStanding(const InterruptedDocument& document, const IssuedDocument& issued,
+                                                  bool isCompletedNow)
 {
-    const std::unique_ptr<be::Receipt> receipt = dal::BufferBillLoader(job).readReceipts(true);
-    if (!receipt->receiptData)
-        throw FmException(errc::kInvalidData,
-                          "Uchovaná úloha dokladu "_cp1250 + issued.receipt.billNumber() + " nie je doklad");
-    const dal::Tenders tenders = settleReceipt(*receipt, config_);
-    const EKasa::ReceiptData& registered = *issued.receipt.receiptData;
-    receipt->receiptData->setCreateDate(registered.createDate())
-        .setIssueDate(registered.issueDate())
-        .setOkp(registered.okp());
     refreshIdentity();
-    stampReceipt(*receipt, registered.receiptNumber(), client_->requireIdentity().hasIcDph(), config_);
-    receipt->request = std::move(issued.receipt.request);
-    receipt->response = std::move(issued.receipt.response);
-
-    const dal::TenderAmounts payments = convertReceipt(*receipt, tenders, parser_).tenderAmounts;
+    const KeptDocument kept{.number = document.number,
+                            .job = document.job,
+                            .messages = messagesOf(issued.receipt),
+                            .chduId = chdu().readInfo(false).serialNumber,
+                            .vatPayer = client_->requireIdentity().hasIcDph(),
+                            .isOffline = issued.isOffline,
+                            .awaits = KeptDocument::Awaits::Booking};
+    StandingDocument standing{.number = document.number,
+                              .uid = issued.isOffline ? "" : issued.receipt.ekasaResponse().id(),
+                              .sale = StandingDocument::Sale::Missing};
+    Settlement settlement{.stands = true, .record = readPrinterInfo(false)};
     try {
-        return storeMissingSale(summaryService(), chdu().readInfo(false).serialNumber, *receipt, payments,
-                                issued.isOffline);
+        RebuiltSale sale = rebuildSale(kept);
+        printer().fiscal().printReceipt(*sale.receipt);  // Its record becomes the last document's.
+        settlement.record = readPrinterInfo(false);
+        standing.sale = bookSale(kept, sale, dal::SummaryService::Patience::None);
     } catch (const std::exception& error) {
-        throw FmException(errc::kUnexpected, std::string("Zapis predaja do db zlyhal\n") + error.what());
+        logError(error);  // A job that cannot be read again cannot be booked again either.
     }
+    if (standing.sale == StandingDocument::Sale::Waiting)
+        settlement.waiting = kept;
+    if (isCompletedNow)
+        standing.isPrinted = false;
+    else
+        Errors().attempt([&] { standing.isPrinted = holdsPrintout(chdu(), document.number); });
+    settlement.notice = interruptionNotice(standing);
+    return settlement;
+}
+
+/// A PX3100 keeps its own documents: what it holds as its last one tells whether it took the job.
+NoltaModel::Settlement NoltaModel::settle3100(const InterruptedDocument& document)
+{
+    std::optional<dal::PrinterInfo> info;
+    try {
+        const PrinterUse use(*this);
+        info = readPrinterInfo(true);
+    } catch (const std::exception& error) {
+        logError(error);
+    }
+    const std::optional<std::string> last = info ? std::optional(info->record.billNumber) : std::nullopt;
+    Settlement settlement{.notice = px3100InterruptionNotice(document.printersLast, last)};
+    if (last && !document.printersLast.empty() && *last != document.printersLast) {
+        settlement.stands = true;
+        settlement.record = *info;
+    }
+    return settlement;
 }
 
 }  // namespace nolta::qm3100::bll

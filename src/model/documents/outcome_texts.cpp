@@ -66,12 +66,54 @@ std::string interruptionNotice(const StandingDocument& document)
 {
     const std::string registration =
         document.uid.empty() ? " ako offline doklad" : " (UID " + utf8ToCp1250(document.uid) + ")";
+    if (document.awaitsChdu) {
+        return interruptedAt(document.number) + "Doklad platí"_cp1250 + registration +
+               ", ale CHDU ho ešte nemá. Zapíše sa do nej, hneď ako bude tlačiareň pripravená, a dovtedy sa "
+               "ďalší doklad nevydá. Nebol vytlačený. Neposielajte znova."_cp1250;
+    }
     using Sale = StandingDocument::Sale;
     const std::string books = document.sale == Sale::BookedNow       ? " a bol doplnený do uzávierok. "_cp1250
                               : document.sale == Sale::AlreadyBooked ? " a v uzávierkach je. "_cp1250
-                                                                     : ", ale chýba v uzávierkach. "_cp1250;
+                              : document.sale == Sale::Waiting
+                                  ? ". Do uzávierok sa doplní sám, hneď ako to databáza predaja dovolí. "_cp1250
+                                  : ", ale chýba v uzávierkach. "_cp1250;
     return interruptedAt(document.number) + "Doklad platí"_cp1250 + registration + books +
            printedState(document.isPrinted) + " Neposielajte znova.";
+}
+
+std::string px3100InterruptionNotice(std::string_view before, const std::optional<std::string>& printersLast)
+{
+    const std::string start = interruptedAt("");
+    if (!printersLast) {
+        return start +
+               (before.empty() ? std::string()
+                               : "Predchádzajúci doklad v tlačiarni bol "_cp1250 + std::string(before) + ". ") +
+               "Tlačiareň sa nedá opýtať. Overte, či doklad vytlačila, skôr než ho pošlete znova."_cp1250;
+    }
+    if (before.empty())
+        return start + "Posledný doklad v tlačiarni je "_cp1250 + *printersLast +
+               ". Overte, či je to tento, skôr než ho pošlete znova."_cp1250;
+    if (*printersLast != before)
+        return start + "Tlačiareň ho prijala ako doklad "_cp1250 + *printersLast + ". Neposielajte znova.";
+    return start + "Tlačiareň ho neprijala, jej posledný doklad je stále "_cp1250 + *printersLast + ".";
+}
+
+std::string bookingWaitsNotice(std::string_view number)
+{
+    return "Doklad "_cp1250 + std::string(number) +
+           " platí, ale databáza predaja ho teraz neprijala. Do uzávierok sa doplní sám, hneď ako to pôjde."_cp1250;
+}
+
+std::string bookedNotice(std::string_view number)
+{
+    return "Doklad "_cp1250 + std::string(number) + " bol doplnený do uzávierok."_cp1250;
+}
+
+FmException awaitsChduError(std::string_view number, std::string_view uid)
+{
+    const std::string registration = uid.empty() ? " ako offline doklad" : " v eKase (UID " + utf8ToCp1250(uid) + ")";
+    return {errc::kChduUnresolved, "Doklad "_cp1250 + std::string(number) + " je zaevidovaný"_cp1250 + registration +
+                                       ", ale CHDU ho ešte neprijala. Kým ho neprijme, ďalší doklad sa nevydá."_cp1250};
 }
 
 }  // namespace nolta::qm3100::bll

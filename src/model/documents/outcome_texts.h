@@ -21,18 +21,32 @@ std::string documentName(const be::Receipt& document);
 /// Names a document that was sent, and says what is known of its registration, so that nobody sends it again blindly.
 std::string registrationNote(const be::Receipt& document);
 
-/// What is known of a receipt that was under way when the program ended, and that stands in the CHDU.
+/// What is known of a receipt that was under way when the program ended, and that stands: the CHDU holds it, or eKasa's
+/// answer was kept.
 struct StandingDocument {
-    enum class Sale { AlreadyBooked, BookedNow, Missing };
+    enum class Sale { AlreadyBooked, BookedNow, Waiting, Missing };
 
     std::string number;
     std::string uid;  ///< In UTF-8. Empty while it waits to be sent.
-    Sale sale = Sale::Missing;
+    Sale sale = Sale::Waiting;
     std::optional<bool> isPrinted;  ///< Nothing when the CHDU did not say.
+    bool awaitsChdu = false;        ///< The CHDU could not record it yet.
 };
 
 /// Of a document that was under way when the program ended, and of which nothing more is known. `number` may be empty.
 std::string interruptionNotice(std::string_view number);
 std::string interruptionNotice(const StandingDocument& document);
+
+/// Of a PX3100's document that was under way when the program ended. `printersLast` is the printer's last document
+/// now; `before`, the one before the job, when the job was a numbered document.
+std::string px3100InterruptionNotice(std::string_view before, const std::optional<std::string>& printersLast);
+
+/// A sale that stands waits for the books, which did not take it.
+std::string bookingWaitsNotice(std::string_view number);
+/// It is in the books now.
+std::string bookedNotice(std::string_view number);
+
+/// Refuses the next document while an earlier one, registered, has no CHDU record: the next would take its number.
+FmException awaitsChduError(std::string_view number, std::string_view uid);
 
 }  // namespace nolta::qm3100::bll

@@ -7,7 +7,6 @@
 #include "model/documents/chdu_records.h"
 #include "model/documents/numbering.h"
 #include "model/documents/outcome_texts.h"
-#include "model/documents/pending_marker.h"
 #include "model/documents/preparation.h"
 #include "model/documents/printed_text.h"
 #include "model/documents/sale_record.h"
@@ -29,6 +28,7 @@ void NoltaModel::processReceipt2100(Bill& bill)
 {
     be::Receipt& receipt = *bill.receipt;
     checkDevice(receipt);
+    completeKeptRecords();
     const dal::Tenders tenders = prepareForRegistration(receipt);
     registerNewDocument(bill);
     rememberDocument(receipt);
@@ -42,7 +42,7 @@ void NoltaModel::processReceipt2100(Bill& bill)
         receipt.ekasaText = ekasaBlock(receipt, cashRegisterCode(), printer());
         printout = convertReceipt(receipt, tenders, parser_);
     });
-    finish("chýba v uzávierkach."_cp1250, [&] { recordSale(receipt, printout.tenderAmounts); });
+    finish("chýba v uzávierkach."_cp1250, [&] { recordSale(bill, receipt, printout.tenderAmounts); });
     if (!printout.text.empty())
         finish("tlač sa nedokončila."_cp1250, [&] { deliver(receipt, printout); });
 }
@@ -64,15 +64,25 @@ void NoltaModel::rememberDocument(const be::Receipt& document)
     setLastDocument(readPrinterInfo(false));
 }
 
-void NoltaModel::recordSale(const be::Receipt& receipt, const dal::TenderAmounts& payments)
+/// A sale that the books do not take now is kept, and booked as soon as they do.
+void NoltaModel::recordSale(const Bill& bill, const be::Receipt& receipt, const dal::TenderAmounts& payments)
 {
     if (config_.printer.test)
         return;
     try {
         storeSale(summaryService(), chdu().cachedInfo().serialNumber, receipt, payments);
     } catch (const std::exception& error) {
-        throw FmException(errc::kUnexpected, std::string("Zapis predaja do db zlyhal\n") + error.what());
+        const FmException failure(errc::kUnexpected, std::string("Zapis predaja do db zlyhal\n") + error.what());
+        try {
+            keepForBooking(bill, receipt);
+        } catch (const std::exception& keeping) {
+            logError(keeping);
+            throw failure;  // Nothing keeps it: the operator must add it by hand.
+        }
+        return logError(failure);
     }
+    if (!pending_.kept().empty())  // The books take sales again.
+        bookKeptSales(dal::SummaryService::Patience::Usual);
 }
 
 void NoltaModel::deliver(const be::Receipt& receipt, const dal::Printout& printout)
@@ -95,6 +105,7 @@ void NoltaModel::processLocation2100(Bill& bill)
     if (!document.location || !document.location->isComplete())
         throw FmException(errc::kInvalidData, "Údaje o polohe nie sú úplné"_cp1250);
     checkDevice(document);
+    completeKeptRecords();
     if (callbacks_.locationCallback)
         callbacks_.locationCallback(*document.location);
     registerNewDocument(bill);
@@ -107,7 +118,7 @@ void NoltaModel::processDocument3100(Bill& bill)
     requireReady(printer().status(nullptr));
     const be::FullInfo before = px3100LastDocument_ ? *px3100LastDocument_ : readPrinterInfo(true).record;
     removeInfoQueries(document, config_);
-    setPendingMarker(*bill.loader, "");
+    pending_.begin(*bill.loader, "", document.sequence.isNumberedDocument() ? before.billNumber : "");
     px3100LastDocument_.reset();
     printer().fiscal().printReceipt(document);
 

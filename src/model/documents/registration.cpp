@@ -11,7 +11,6 @@
 #include "model/documents/chdu_records.h"
 #include "model/documents/numbering.h"
 #include "model/documents/outcome_texts.h"
-#include "model/documents/pending_marker.h"
 #include "model/nolta_model.h"
 #include "model/refusals.h"
 #include "platform/calendar.h"
@@ -65,7 +64,7 @@ void NoltaModel::registerNewDocument(Bill& bill)
     be::Receipt& document = *bill.receipt;
     document.request = document.location ? client_->buildLocationRequest(*document.location, *keyStore_)
                                          : client_->buildReceiptRequest(*document.receiptData, *keyStore_);
-    setPendingMarker(*bill.loader, document.billNumber());
+    pending_.begin(*bill.loader, document.billNumber());
     try {
         exchangeAndRecord(document);
     } catch (const XmlStorageException&) {
@@ -102,9 +101,11 @@ void NoltaModel::registerDocument(be::Receipt& document)
     document.response.reset();  // An answer that cannot be read must not leave the one before in its place.
     try {
         document.response = client_->send(*document.request, serverAddress());
+        pending_.keepAnswer(document);  // Before anything else: from here on the document may stand.
         requireNewIdentifier(document);
     } catch (const UnknownResponseException& unknown) {
         document.response.reset();  // Nor may one that confirms nothing.
+        pending_.keepAnswer(document);
         if (files)
             files->saveUnknownResponse(unknown);
         throw;

@@ -81,6 +81,13 @@ dal::TaxedRates configuredRates()
             configuredVatRate(kFormerReducedLevel), configuredVatRate(kFormerThirdLevel)};
 }
 
+/// When eKasa answered, by its own clock; the document's issue when the answer does not say.
+std::tm registrationTime(const be::Receipt& receipt)
+{
+    const EKasa::RegistrationResult result = receipt.ekasaResponse();
+    return result.processDate().tm_year > 0 ? result.processDate() : receipt.receiptData->createDateIso();
+}
+
 }  // namespace
 
 dal::SaleRecord buildSaleRecord(const be::Receipt& receipt, const dal::TenderAmounts& payments)
@@ -117,14 +124,17 @@ void storeSale(dal::SummaryService& sales, std::string_view chduId, const be::Re
 }
 
 bool storeMissingSale(dal::SummaryService& sales, std::string_view chduId, const be::Receipt& receipt,
-                      const dal::TenderAmounts& payments, bool isOffline)
+                      const dal::TenderAmounts& payments, bool isOffline, dal::SummaryService::Patience patience)
 {
     dal::SaleRecord sale = buildSaleRecord(receipt, payments);
     sale.errCode = dal::kCountedState;
+    sale.issuedAt = receipt.receiptData->createDateIso();
     if (isOffline)
         sale.uid.clear();
+    else
+        sale.registeredAt = registrationTime(receipt);
     return sales.storeMissingReceipt(chduId, receipt.vatPayer(), sale, configuredRates(),
-                                     utf8ToCp1250(receipt.receiptData->extraText()));
+                                     utf8ToCp1250(receipt.receiptData->extraText()), patience);
 }
 
 }  // namespace nolta::qm3100::bll

@@ -17,9 +17,11 @@ dal::SaleRecord buildSaleRecord(const be::Receipt& receipt, const dal::TenderAmo
 void storeSale(dal::SummaryService& sales, std::string_view chduId, const be::Receipt& receipt,
                const dal::TenderAmounts& payments);
 
-/// Stores the record of a document that stands in the CHDU, unless the database holds it already. An offline one is
-/// stored without its UID, whatever answer the CHDU keeps with it. Returns whether it stored it.
+/// Stores the record of a document that stands, unless the database holds it already, with the times of its issue and
+/// registration, however late it comes. An offline one is stored without its UID, whatever answer the CHDU keeps with
+/// it. Returns whether it stored it.
 bool storeMissingSale(dal::SummaryService& sales, std::string_view chduId, const be::Receipt& receipt,
-                      const dal::TenderAmounts& payments, bool isOffline);
+                      const dal::TenderAmounts& payments, bool isOffline,
+                      dal::SummaryService::Patience patience = dal::SummaryService::Patience::Usual);
 
 }  // namespace nolta::qm3100::bll

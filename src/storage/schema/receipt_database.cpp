@@ -13,10 +13,8 @@
 namespace nolta::qm3100::dal {
 namespace {
 
-// The time-out comes first, because the service that is being replaced still has the file open.
 // Foreign keys are declared but not enforced: an open document has the summaryId 0, which names no closure.
 constexpr const char* kCreationScript = R"sql(
-PRAGMA busy_timeout = 10000;
 CREATE TABLE IF NOT EXISTS DailySummary(
     id INTEGER PRIMARY KEY NOT NULL,
     date DATE NOT NULL DEFAULT (datetime('now','localtime')));
@@ -158,13 +156,16 @@ void bringIntoShape(SQLite3Database& database)
 
 }  // namespace
 
-std::unique_ptr<SQLite3Database> openReceiptDatabaseOrRaise(std::string_view path)
+std::unique_ptr<SQLite3Database> openReceiptDatabaseOrRaise(std::string_view path,
+                                                            std::chrono::milliseconds busyTimeout)
 {
     // The sales name customers. SQLite gives its -wal, -shm and -journal files the database's mode.
     std::ignore = platform::createEmptyFile(path, platform::Access::OwnerOnly);
     std::unique_ptr<SQLite3Database> database;
     try {
-        database = std::make_unique<SQLite3Database>(path, kCreationScript);
+        // The time-out comes first, because the service that is being replaced may still have the file open.
+        database = std::make_unique<SQLite3Database>(
+            path, fmt::format("PRAGMA busy_timeout = {};", busyTimeout.count()) + kCreationScript);
     } catch (const std::runtime_error& error) {
         throw FmException(errc::kSalesDatabase, error.what());
     }
@@ -173,13 +174,14 @@ std::unique_ptr<SQLite3Database> openReceiptDatabaseOrRaise(std::string_view pat
     } catch (const std::runtime_error& error) {
         logFailure(error);  // The database is still of use, if not in its best shape.
     }
+    database->setBusyTimeout(kUsualBusyTimeout);
     return database;
 }
 
-std::unique_ptr<SQLite3Database> openReceiptDatabase(std::string_view path)
+std::unique_ptr<SQLite3Database> openReceiptDatabase(std::string_view path, std::chrono::milliseconds busyTimeout)
 {
     try {
-        return openReceiptDatabaseOrRaise(path);
+        return openReceiptDatabaseOrRaise(path, busyTimeout);
     } catch (const FmException& error) {
         logFailure(error);
         return nullptr;

@@ -35,6 +35,11 @@ std::int64_t SQLite3Database::lastInsertRowId() const
     return sqlite3_last_insert_rowid(connection_.get());
 }
 
+void SQLite3Database::setBusyTimeout(std::chrono::milliseconds timeout)
+{
+    sqlite3_busy_timeout(connection_.get(), static_cast<int>(timeout.count()));
+}
+
 void SQLite3Database::beginTransaction(Access access)
 {
     const int result = tryExec(access == Access::Write ? "BEGIN IMMEDIATE TRANSACTION" : "BEGIN TRANSACTION");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ public:
     SQLite3ResultSet query(std::string_view sql, const auto&... values) { return prepare(sql, values...).rows(); }
 
     std::int64_t lastInsertRowId() const;
+
+    /// How long a statement waits for another connection's lock before it fails as busy.
+    void setBusyTimeout(std::chrono::milliseconds timeout);
 
     /// Raises `TransactionInProgressError` when another connection holds the lock. Prefer `TransactionScope`.
     void beginTransaction(Access access);

@@ -1,0 +1,145 @@
+#include "devices/chdu/handler.h"
+#include "devices/chdu/stored_document.h"
+#include "ekasa/client/client.h"
+#include "ekasa/client/registration_result.h"
+#include "ekasa/model/receipt_data.h"
+#include "foundation/log.h"
+#include "foundation/user_interface.h"
+#include "intake/file_bill_loader.h"
+#include "model/documents/chdu_records.h"
+#include "model/documents/outcome_texts.h"
+#include "model/documents/pending_documents.h"
+#include "model/documents/preparation.h"
+#include "model/documents/sale_record.h"
+#include "model/nolta_model.h"
+#include "platform/code_page.h"
+
+// A document that stands but whose CHDU record or sale is still missing is kept in the marker and finished later:
+// its CHDU record before the next document can take its number, its sale as soon as the books can be written.
+
+namespace nolta::qm3100::bll {
+namespace {
+
+using namespace std::chrono_literals;
+using Patience = dal::SummaryService::Patience;
+
+/// Long enough that an idle till does not keep knocking at a database that another program has locked.
+constexpr auto kBookingRetry = 2s;
+
+bool awaitsBooking(const KeptDocument& kept)
+{
+    return kept.awaits == KeptDocument::Awaits::Booking;
+}
+
+}  // namespace
+
+/// The job is read again as at its first run, and takes the number, the dates and the codes that were registered.
+NoltaModel::RebuiltSale NoltaModel::rebuildSale(const KeptDocument& kept)
+{
+    std::unique_ptr<be::Receipt> receipt = dal::BufferBillLoader(kept.job).readReceipts(true);
+    be::Receipt registered = dal::extractReceipt(kept.messages, kept.number);
+    if (!receipt->receiptData || !registered.receiptData)
+        throw FmException(errc::kInvalidData, "Uchovaná úloha dokladu "_cp1250 + kept.number + " nie je doklad");
+    const dal::Tenders tenders = settleReceipt(*receipt, config_);
+    const EKasa::ReceiptData& data = *registered.receiptData;
+    receipt->receiptData->setCreateDate(data.createDate()).setIssueDate(data.issueDate()).setOkp(data.okp());
+    stampReceipt(*receipt, data.receiptNumber(), kept.vatPayer, config_);
+    receipt->request = std::move(registered.request);
+    receipt->response = std::move(registered.response);
+    const dal::TenderAmounts payments = convertReceipt(*receipt, tenders, parser_).tenderAmounts;
+    return {.receipt = std::move(receipt), .payments = payments};
+}
+
+/// Raises nothing: a sale that the books do not take now waits.
+StandingDocument::Sale NoltaModel::bookSale(const KeptDocument& kept, const RebuiltSale& sale, Patience patience)
+{
+    try {
+        return storeMissingSale(summaryService(patience), kept.chduId, *sale.receipt, sale.payments, kept.isOffline,
+                                patience)
+                   ? StandingDocument::Sale::BookedNow
+                   : StandingDocument::Sale::AlreadyBooked;
+    } catch (const std::exception& error) {
+        if (patience == Patience::Usual)
+            logError(FmException(errc::kUnexpected, std::string("Zapis predaja do db zlyhal\n") + error.what()));
+        return StandingDocument::Sale::Waiting;
+    }
+}
+
+void NoltaModel::keepForBooking(const Bill& bill, const be::Receipt& receipt)
+{
+    pending_.keep({.number = receipt.billNumber(),
+                   .job = bill.loader->text(),
+                   .messages = messagesOf(receipt),
+                   .chduId = chdu().cachedInfo().serialNumber,
+                   .vatPayer = receipt.vatPayer(),
+                   .isOffline = !receipt.ekasaResponse().isOnline(),
+                   .awaits = KeptDocument::Awaits::Booking});
+    UiLocator::get()->asyncNotify(bookingWaitsNotice(receipt.billNumber()));
+    scheduleBookings();
+}
+
+void NoltaModel::scheduleBookings()
+{
+    if (bookingScheduled_.exchange(true))
+        return;
+    postToMain(
+        [this] {
+            whenIdle([this] {
+                bookingScheduled_ = false;
+                if (bookKeptSales(Patience::None))
+                    scheduleBookings();
+            });
+        },
+        kBookingRetry);
+}
+
+bool NoltaModel::bookKeptSales(Patience patience)
+{
+    const std::lock_guard lock(deviceLock_);
+    bool isWaiting = false;
+    for (const KeptDocument& kept : pending_.kept()) {
+        if (!awaitsBooking(kept))
+            continue;
+        try {
+            if (bookSale(kept, rebuildSale(kept), patience) == StandingDocument::Sale::Waiting) {
+                isWaiting = true;
+                continue;
+            }
+            pending_.forget(kept);
+            UiLocator::get()->asyncNotify(bookedNotice(kept.number));
+        } catch (const std::exception& error) {
+            logError(error);
+            isWaiting = true;  // The marker could not be changed: the sale is booked, and is not booked twice.
+        }
+    }
+    return isWaiting;
+}
+
+/// Before a new document: the numbers come from the CHDU, which must not hand out one that eKasa holds already.
+void NoltaModel::completeKeptRecords()
+{
+    for (KeptDocument kept : pending_.kept()) {
+        if (awaitsBooking(kept))
+            continue;
+        be::Receipt document = dal::extractReceipt(kept.messages, kept.number);
+        const std::string uid = kept.isOffline ? "" : document.ekasaResponse().id();
+        try {
+            if (!readIssuedDocument(chdu(), kept.number)) {
+                writeRecord(chdu(), document, kept.isOffline ? RecordKind::Offline : RecordKind::Registered);
+            }
+            refreshIdentity();
+            kept.chduId = chdu().readInfo(false).serialNumber;
+            kept.vatPayer = client_->requireIdentity().hasIcDph();
+        } catch (const std::exception& error) {
+            logError(error);
+            throw awaitsChduError(kept.number, uid);
+        }
+        kept.awaits = KeptDocument::Awaits::Booking;
+        pending_.keep(kept);
+        UiLocator::get()->asyncNotify(documentName(document) + " je zapísaný v CHDU. Nebol vytlačený."_cp1250);
+        if (bookKeptSales(Patience::Usual))
+            scheduleBookings();
+    }
+}
+
+}  // namespace nolta::qm3100::bll

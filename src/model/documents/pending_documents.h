@@ -1,0 +1,96 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/ini_file.h"
+#include "intake/bill_loader.h"
+#include "intake/receipt.h"
+
+// A kill at any step of a document's road must leave enough on the disk for the next start to finish the document,
+// or to say that it is in doubt. So a small file in the program's folder follows each document through the steps
+// that outlast the process, in their order: the job is kept before the request leaves, eKasa's answer before the CHDU
+// records it, and a sale that stands but that the books did not take stays kept until they do.
+
+namespace nolta::qm3100::bll {
+
+/// A document that was under way when the program ended.
+struct InterruptedDocument {
+    std::string number;        ///< Empty when it had none yet, and for a PX3100's.
+    std::string job;           ///< In the job language; empty when the marker holds no copy.
+    std::string messages;      ///< The request and eKasa's answer, once the answer was read; else empty.
+    std::string printersLast;  ///< Of a PX3100's numbered document: the printer's last document before it.
+    std::string section;       ///< Where the marker keeps it.
+};
+
+/// A document that stands and has outlived its job: it still waits for the CHDU to record it, or for its sale to be
+/// booked. Its number is taken, whatever the CHDU says.
+struct KeptDocument {
+    enum class Awaits { ChduRecord, Booking };
+
+    std::string number;
+    std::string job;
+    std::string messages;  ///< The request and eKasa's answer, as the CHDU keeps them.
+    std::string chduId;    ///< Empty while it awaits the CHDU.
+    bool vatPayer = false;
+    bool isOffline = false;  ///< It waits to be sent, whatever answer the messages hold.
+    Awaits awaits = Awaits::Booking;
+};
+
+/// The marker. Every change is on the disk, synced, when it returns, and raises `Streams::Error` otherwise. Any thread
+/// may call it.
+class PendingDocuments {
+public:
+    /// Keeps the marker in that file.
+    explicit PendingDocuments(std::string path);
+
+    // The road of one document, on the bill worker.
+
+    /// Before the request leaves. `number` may be empty; `printersLast` is for a PX3100's numbered document.
+    void begin(const dal::IBillLoader& job, std::string_view number, std::string_view printersLast = {});
+
+    /// As soon as an answer of the document under way has been read, whatever it says. Does nothing while no document
+    /// is under way. Raises nothing: a marker that cannot be written is logged, and must not stop the document.
+    void keepAnswer(const be::Receipt& document);
+
+    /// The document has stood, but a step of it waits: it is kept under its number, apart from its job.
+    void keep(const KeptDocument& document);
+
+    /// Once the POS has the result. A job file that could not be removed stays marked, to be put aside at the next
+    /// start; so do those of other jobs.
+    void finish(const dal::IBillLoader& job, bool isJobGone = true);
+
+    // For start-up, before the listener opens.
+
+    std::vector<InterruptedDocument> interrupted() const;
+
+    /// Puts the interrupted document's job file aside as done or as failed, if it is still there. False while it is
+    /// still in the listener's way; a file that the POS has since replaced is left alone.
+    bool putAsideJob(const InterruptedDocument& document, bool stands, bool deleteControl) const;
+
+    /// Forgets the interrupted document, in the same stroke keeping what still waits of it. A kill before this has it
+    /// settled again at the next start.
+    void settle(const InterruptedDocument& document, const std::optional<KeptDocument>& waiting);
+
+    // What waits, at any time.
+
+    std::vector<KeptDocument> kept() const;
+    bool awaitsChdu() const;
+    void forget(const KeptDocument& document);
+
+private:
+    IniMap read() const;
+    void save(const IniMap& marker) const;
+
+    mutable std::mutex mutex_;
+    std::string path_;
+    std::string current_;  ///< The section of the document under way, if any.
+};
+
+/// The program's marker, "pending.ini" in its folder.
+std::string pendingDocumentsPath();
+
+}  // namespace nolta::qm3100::bll
