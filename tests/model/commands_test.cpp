@@ -191,9 +191,8 @@ TEST_F(Commands, AFailedClosureOrSummaryIsLoggedOnceAsUnexpectedAndAReportSaysWh
 TEST_F(Commands, AClosureWithoutItsDatabaseIsLoggedOnceAsSuch)
 {
     sandbox.write("Sales/sales.db/in the way", "");
-    run("\033d\033e");
-    log.entries.take();  // The first use opens the database, which logs what it finds.
-    for (const char* command : {"\033d\033e", "\033x\033e", "\033!R\033e"}) {
+    // The first closure after the start also opens the database, and must not log its failure a second time.
+    for (const char* command : {"\033d\033e", "\033d\033e", "\033x\033e", "\033!R\033e"}) {
         run(command);
         EXPECT_THAT(log.entries.take(), ElementsAre(testing::FieldsAre(errc::kSalesDatabase, testing::_))) << command;
     }
