@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "foundation/log.h"
+#include "foundation/paths.h"
 #include "platform/main_thread.h"
 
 namespace nolta::qm3100::ui {
@@ -14,28 +15,51 @@ std::string channelName(const std::string& title)
     return title + "-instance";
 }
 
-}  // namespace
-
-bool SingleInstance::claim(const std::string& title)
+/// False when another program holds what `claim` asks for, which it says by throwing `heldElsewhere`.
+bool granted(const std::function<void()>& claim, std::errc heldElsewhere)
 {
-    const auto restore = [this] {
-        if (onRestore)
-            onRestore();
-    };
     try {
-        channels_.try_emplace(title, channelName(title),
-                              [restore](auto, auto) { platform::mainThread().post(restore); });
+        claim();
     } catch (const std::system_error& error) {
-        if (error.code() == std::errc::address_in_use)
+        if (error.code() == heldElsewhere)
             return false;
         logError(error);  // A shop is better off without the lock than without its cash register.
     }
     return true;
 }
 
+}  // namespace
+
+bool SingleInstance::claim(const std::string& title)
+{
+    return claimFolder() && claimTitle(title);
+}
+
 void SingleInstance::askToRestore(const std::string& title)
 {
     platform::sendMessage(channelName(title), {});
+}
+
+/// The channels are the session's, so a program started from another session, or from none, would not see them.
+bool SingleInstance::claimFolder()
+{
+    if (!isFolderClaimed_)
+        isFolderClaimed_ = granted([this] { folder_.emplace(getExeDirectory()); }, std::errc::device_or_resource_busy);
+    return isFolderClaimed_;
+}
+
+bool SingleInstance::claimTitle(const std::string& title)
+{
+    const auto restore = [this] {
+        if (onRestore)
+            onRestore();
+    };
+    return granted(
+        [&] {
+            channels_.try_emplace(title, channelName(title),
+                                  [restore](auto, auto) { platform::mainThread().post(restore); });
+        },
+        std::errc::address_in_use);
 }
 
 }  // namespace nolta::qm3100::ui

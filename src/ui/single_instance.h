@@ -2,16 +2,19 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "platform/folder_lock.h"
 #include "platform/message_channel.h"
 
 namespace nolta::qm3100::ui {
 
-/// Keeps a user from running two programs of one title. The kernel releases the claim, also after a crash.
+/// Keeps a second program out of the program's folder, whichever session starts it, and a user from running two
+/// programs of one title. The kernel releases both claims, also after a crash.
 class SingleInstance {
 public:
-    /// False when another running program has the title. Earlier claims stay.
+    /// False when another running program works in this folder, or has the title. Earlier claims stay.
     bool claim(const std::string& title);
 
     /// Asks the program that has the title to show its window.
@@ -21,6 +24,11 @@ public:
     std::function<void()> onRestore;
 
 private:
+    bool claimFolder();
+    bool claimTitle(const std::string& title);
+
+    std::optional<platform::FolderLock> folder_;
+    bool isFolderClaimed_ = false;
     std::map<std::string, platform::MessageChannel> channels_;
 };
 

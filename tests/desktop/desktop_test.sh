@@ -127,6 +127,20 @@ wait "$second"
 await has_focus 'eKASA PX3100'
 check test "$(<"$shop/starts.txt")" = started
 
+echo "So does one started from another session or from none, and a console, though neither can reach the first one"
+for session in "XDG_RUNTIME_DIR=$work/other" "--unset=XDG_RUNTIME_DIR"; do
+    env "$session" "$shop/rk3100" &
+    second=$!
+    answer_box Return
+    wait "$second"
+done
+cp "$build/bin/rk3100-console" "$shop"
+status=0
+console=$("$shop/rk3100-console" 2>/dev/null) || status=$?
+rm "$shop/rk3100-console"
+check test "$status:$console" = "1:notice: Aplikácia je už spustená"
+check test "$(<"$shop/starts.txt")" = started
+
 echo "A second instance ends when asked to while its notice waits, also one started to ignore that"
 (trap '' TERM && exec "$shop/rk3100") &
 second=$!

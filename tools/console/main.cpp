@@ -3,6 +3,8 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <system_error>
 
 #include <fmt/core.h>
 
@@ -14,7 +16,9 @@
 #include "model/error_policy.h"
 #include "output/pdf/headless_graphics.h"
 #include "output/scripts.h"
+#include "platform/code_page.h"
 #include "platform/files.h"
+#include "platform/folder_lock.h"
 #include "settings/file_config_storage.h"
 
 namespace {
@@ -27,6 +31,7 @@ constexpr std::string_view kUsage = R"(Usage: rk3100-console
 The print manager without windows. Copy it into a program folder, beside its config.ini,
 and start it there. It prints what the windows would show and answers every question with No.
 It ends on SIGTERM or SIGINT, or when a file named "terminate" appears in its folder.
+Where another program already works in the folder, it says so and ends.
 )";
 
 std::atomic<bool> stopRequested = false;
@@ -63,6 +68,21 @@ void checkTerminateFile()
         stopRequested = true;
 }
 
+/// False when another program, with windows or without, works in the folder.
+bool claimFolder(std::optional<platform::FolderLock>& lock)
+{
+    try {
+        lock.emplace(getExeDirectory());
+    } catch (const std::system_error& error) {
+        if (error.code() == std::errc::device_or_resource_busy) {
+            printLine("notice: " + "Aplikácia je už spustená"_cp1250);
+            return false;
+        }
+        logError(error);  // A shop is better off without the lock than without its cash register.
+    }
+    return true;
+}
+
 int serve()
 {
     const qm3100::dal::HeadlessGraphics graphics;
@@ -96,6 +116,9 @@ int main(int argc, char* argv[])
 
     static FileLog log(programFile("errorLog.txt"));
     LogLocator::provide(&log);
+    std::optional<platform::FolderLock> folderLock;
+    if (!claimFolder(folderLock))
+        return 1;
     const bool isConfigured = loadConfiguration();
     Lang::loadLanguage(configurationLocator().lang);
     if (!isConfigured)

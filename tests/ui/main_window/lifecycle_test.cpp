@@ -133,7 +133,7 @@ TEST(MainWindow, ASecondInstanceIsTurnedAwayAndRestoresTheFirst)
 
     qm3100::ui::SingleInstance second;
     EXPECT_FALSE(second.claim(title));
-    EXPECT_TRUE(second.claim(title + "2"));
+    EXPECT_FALSE(second.claim(title + "2")) << "The folder is taken";
     qm3100::ui::SingleInstance::askToRestore(title);
     EXPECT_TRUE(waitFor([&] { return !program.window->isMinimized(); }));
 }

@@ -1,0 +1,51 @@
+#include <filesystem>
+#include <string>
+
+#include <gmock/gmock.h>
+
+#include "platform/process.h"
+#include "support/sandbox.h"
+#include "support/source_tree.h"
+
+namespace nolta::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+/// Starts a console in the folder from the first session, and once it is running, a second from the other one. The
+/// first has no printer configured, so it waits for one until it is stopped.
+constexpr char kTwoConsoles[] = R"(
+rm -f first.txt second.txt status.txt
+XDG_RUNTIME_DIR=$1 ./rk3100-console >first.txt 2>/dev/null &
+until grep -qs 'waiting for the printer' first.txt; do sleep 0.01; done
+XDG_RUNTIME_DIR=$2 ./rk3100-console >second.txt 2>/dev/null
+echo $? >status.txt
+kill $!
+wait
+)";
+
+TEST(ConsoleInstances, ASecondOneInTheFolderStandsBackWhicheverSessionStartsIt)
+{
+    const Sandbox sandbox;
+    fs::copy(builtFile("rk3100-console"), sandbox.folder());
+    sandbox.write("two consoles.sh", kTwoConsoles);
+    for (const char* session : {"first", "second"}) {
+        fs::create_directory(sandbox.folder() / session);
+        fs::permissions(sandbox.folder() / session, fs::perms::owner_all);
+    }
+
+    // An empty runtime folder is none.
+    for (const std::string secondSession : {sandbox.folder() / "second", fs::path()}) {
+        SCOPED_TRACE(secondSession);
+        platform::runScript({.program = sandbox.path("two consoles.sh"),
+                             .arguments = {sandbox.folder() / "first", secondSession},
+                             .workingFolder = sandbox.path("")},
+                            30s);
+        EXPECT_EQ(sandbox.read("status.txt"), "1\n");
+        EXPECT_EQ(sandbox.read("second.txt"), "notice: Aplikácia je už spustená\n");
+    }
+}
+
+}  // namespace
+}  // namespace nolta::test
