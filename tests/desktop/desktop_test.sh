@@ -56,17 +56,33 @@ answer_box() {
     await not window RK3100
 }
 
+# The window's place and size without its frame, then the frame's left, right, top and bottom.
+geometry() {
+    local id
+    id=$(window "$1") || return
+    xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /Width:/ { w = $NF } /Height:/ { h = $NF } END { printf "%d %d %d %d ", x, y, w, h }'
+    xprop -id "$id" _NET_FRAME_EXTENTS | tr -d , | awk 'NF == 6 { print $3, $4, $5, $6 }'
+}
+
 # The window's frame lies wholly on the screen, and clear of the tray panel in its top left corner.
 on_screen() {
-    local id x y width height left right top bottom
-    id=$(window "$1") || return
-    read -r x y width height < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-        /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
-    read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | tr -d , | awk 'NF == 6 { print $3, $4, $5, $6 }')
+    local x y width height left right top bottom
+    read -r x y width height left right top bottom < <(geometry "$1")
     [[ -n $bottom ]] || return
     ((x - left >= 0 && y - top >= 0 && x + width + right <= 1280 && y + height + bottom <= 800)) || return
     ((x - left >= 120 || y - top >= 32))
 }
+
+# Drags the window by its title bar as far to the right, as the operator would. The window manager takes the first
+# step for the start of a drag.
+drag_right() {
+    local x y width height left right top bottom
+    read -r x y width height left right top bottom < <(geometry "$1")
+    xdotool mousemove $((x + 50)) $((y - top / 2)) mousedown 1 mousemove_relative 10 0 sleep 0.2 \
+        mousemove_relative $(($2 - 10)) 0 sleep 0.2 mouseup 1
+}
+is_at() { [[ $(geometry "$1" | cut -d' ' -f1) == "$2" ]]; }
 
 look_of_main_window() { import -window "$(window 'eKASA PX3100')" -crop 100%x40%+0+70 -format '%#' info:; }
 shows_other_than() { [[ $(look_of_main_window) != "$1" ]]; }
@@ -168,6 +184,14 @@ await is_ready
 from_tray_menu Up Up Up Up Up Right Down Return
 await on_screen 'Hotovostné operácie'
 picture withdrawal
+
+echo "The operator drags it partly past the screen's edge, and there it stays"
+read -r x _ width _ < <(geometry 'Hotovostné operácie')
+drag_right 'Hotovostné operácie' $((1280 - x - width / 2))
+await is_at 'Hotovostné operácie' $((1280 - width / 2))
+sleep 1  # It used to jump back to the middle within a third of a second.
+check is_at 'Hotovostné operácie' $((1280 - width / 2))
+picture dragged
 xdotool key Escape
 await not window 'Hotovostné operácie'
 

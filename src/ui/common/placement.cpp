@@ -65,8 +65,9 @@ void place(QWidget& window, Placing placing)
     window.setAttribute(Qt::WA_Moved);  // A dialog would otherwise put itself in the middle again, guessing the frame.
 }
 
-/// Places the window again whenever the window system finds it beyond the area: the window manager tells the frame
-/// only once the window is on view, and may put the window elsewhere than where it asked to be.
+/// Places the window again whenever the window system finds it beyond the area while it comes on view: the window
+/// manager tells the frame only then, and may put the window elsewhere than where it asked to be. Once the window has
+/// been active the operator has had it, and a move is theirs: a form dragged partly past the edge stays there.
 class Replacement final : public QObject {
 public:
     Replacement(QWidget& window, Placing placing) : QObject(&window), window_(window), placing_(placing)
@@ -87,14 +88,18 @@ private:
             // The platform's window is made anew when some of the window's flags change.
             window_.windowHandle()->installEventFilter(this);
             framed_ = false;
+            handedOver_ = false;
             break;
         case QEvent::Expose:
             if (!std::exchange(framed_, true))
                 placeAgain();
             break;
+        case QEvent::WindowActivate:
+            handedOver_ = true;
+            break;
         case QEvent::Move:
             // A size or place that the program gives the window while it is shown is its own business.
-            if (event->spontaneous())
+            if (event->spontaneous() && !handedOver_)
                 placeAgain();
             break;
         default:
@@ -112,6 +117,7 @@ private:
     QWidget& window_;
     Placing placing_;
     bool framed_ = false;
+    bool handedOver_ = false;  ///< To the operator.
 };
 
 void placeNow(QWidget& window, Placing placing)
