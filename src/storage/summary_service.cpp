@@ -90,9 +90,11 @@ void SummaryService::updateReceiptUid(std::string_view uniqueNumber, std::string
         .run();
 }
 
-std::optional<std::string> SummaryService::otherHolderOfUid(std::string_view uid, std::string_view uniqueNumber)
+std::optional<std::string> SummaryService::otherHolderOfUid(std::string_view uid, std::string_view uniqueNumber,
+                                                            Patience patience)
 {
     const std::scoped_lock lock(mutex_);
+    const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
     const SQLite3ResultSet holder = database().query(
         "SELECT uniqueNumber FROM Receipt WHERE uid = ? AND IFNULL(uniqueNumber, '') <> ? LIMIT 1", uid, uniqueNumber);
     return holder.hasRow() ? std::optional(holder.get<std::string>("uniqueNumber")) : std::nullopt;

@@ -48,7 +48,8 @@ public:
     void updateReceiptUid(std::string_view uniqueNumber, std::string_view uid);
 
     /// The number of a document other than `uniqueNumber` that holds this identifier; nothing when none does.
-    std::optional<std::string> otherHolderOfUid(std::string_view uid, std::string_view uniqueNumber);
+    std::optional<std::string> otherHolderOfUid(std::string_view uid, std::string_view uniqueNumber,
+                                                Patience patience = Patience::Usual);
 
     /// Whether any document still waits for a daily closure.
     bool countUnclosedReceipts();

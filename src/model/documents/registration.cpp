@@ -186,8 +186,8 @@ void NoltaModel::opravaDokladu(const std::string& timestamp)
 }
 
 /// A faulty server may confirm a request under the Id of another document. Such an answer confirms nothing, just as
-/// one to another request: two sales must never share a UID. Books that cannot be read are no reason for doubt; the
-/// sale's own record will tell of them.
+/// one to another request: two sales must never share a UID. Books that cannot be read at once are no reason for
+/// doubt, and must not keep a registered document from its CHDU record; the sale's own record will tell of them.
 void NoltaModel::requireNewIdentifier(const be::Receipt& document)
 {
     const RegistrationResult result = document.ekasaResponse();
@@ -195,7 +195,8 @@ void NoltaModel::requireNewIdentifier(const be::Receipt& document)
         return;
     std::optional<std::string> holder;
     try {
-        holder = summaryService().otherHolderOfUid(result.id(), document.billNumber());
+        constexpr auto kAtOnce = dal::SummaryService::Patience::None;
+        holder = summaryService(kAtOnce).otherHolderOfUid(result.id(), document.billNumber(), kAtOnce);
     } catch (const std::exception&) {
         return;
     }
