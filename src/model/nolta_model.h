@@ -246,6 +246,13 @@ private:
     void recordSale(const Bill& bill, const be::Receipt& receipt, const dal::TenderAmounts& payments);
     void deliver(const be::Receipt& receipt, const dal::Printout& printout);
 
+    /// A kept document's job, read again as at its first run.
+    struct RebuiltSale {
+        std::unique_ptr<be::Receipt> receipt;
+        dal::Tenders tenders;
+        dal::TenderAmounts payments;
+    };
+
     // documents/interrupted.cpp
     struct Settlement {
         std::string notice;
@@ -257,12 +264,9 @@ private:
     Settlement settle2100(const InterruptedDocument& document);
     Settlement settleStanding(const InterruptedDocument& document, const IssuedDocument& issued, bool isCompletedNow);
     Settlement settle3100(const InterruptedDocument& document);
+    void offerPrintout(RebuiltSale& sale, StandingDocument& standing);
 
     // documents/kept_documents.cpp
-    struct RebuiltSale {
-        std::unique_ptr<be::Receipt> receipt;
-        dal::TenderAmounts payments;
-    };
     RebuiltSale rebuildSale(const KeptDocument& kept);
     StandingDocument::Sale bookSale(const KeptDocument& kept, const RebuiltSale& sale,
                                     dal::SummaryService::Patience patience);

@@ -319,6 +319,60 @@ TEST_F(Registration, AJobFileThatCannotBePutAsideStaysMarkedWhileOtherDocumentsP
     EXPECT_THAT(sandbox.read("pending.ini"), HasSubstr("blocek.txt"));
 }
 
+/// What a kill leaves while the CHDU is asked to record a registered sale: the job, and eKasa's answer.
+TEST_F(Registration, ARegisteredSaleThatTheChduLacksAfterACrashIsRecordedBeforeAnyOtherTakesItsNumber)
+{
+    start();
+    std::string marker;
+    screen.whileAsked = [&] { marker = marker.empty() ? sandbox.read("pending.ini") : marker; };
+    printer().inject({.kind = PrinterFault::Refuse, .at = "W XO", .times = PrinterFault::kAlways});
+    EXPECT_THAT(run(sale()), ElementsAre(-1015));
+    ASSERT_THAT(marker, HasSubstr("messages="));
+    sandbox.write("pending.ini", marker);
+    const std::string uid = server().requests().at(0).id;
+
+    restart();  // The CHDU still refuses: the sale stands in eKasa, and the POS must not send it again.
+    EXPECT_THAT(screen.notices.take(),
+                ElementsAre(HasSubstr("Doklad platí (UID "_cp1250 + uid + "), ale CHDU ho ešte nemá"_cp1250)));
+    EXPECT_EQ(infoLines().at(0), "1");
+    EXPECT_EQ(infoLines().at(3), "25031400001");
+    EXPECT_THAT(run(sale("1.00")), ElementsAre(-1015));
+    EXPECT_THAT(lastError, HasSubstr("Doklad 25031400001 je zaevidovaný v eKase (UID " + uid + ")"));
+    EXPECT_THAT(server().requests(), testing::SizeIs(1));
+
+    printer().clearFaults();
+    host->connectPrinter();
+    EXPECT_THAT(run(sale("2.00")), IsEmpty());
+    EXPECT_THAT(journal(), ElementsAre("XO 1", "XO 2"));
+    EXPECT_THAT(sales("SELECT uniqueNumber, uid FROM Receipt ORDER BY uniqueNumber"),
+                ElementsAre("25031400001|" + uid, "25031400002|" + server().requests().at(1).id));
+    EXPECT_FALSE(sandbox.exists("pending.ini"));
+}
+
+TEST_F(Registration, ASaleCompletedAfterACrashIsPrintedIfTheOperatorWants)
+{
+    start();
+    std::string marker;
+    screen.whileAsked = [&] { marker = marker.empty() ? sandbox.read("pending.ini") : marker; };
+    printer().inject({.kind = PrinterFault::Refuse, .at = "W XO", .status = 0x4565});
+    EXPECT_THAT(run(sale()), ElementsAre(-1015));
+    sandbox.write("pending.ini", marker);
+    takePaper();
+    screen.questions.take();
+
+    screen.whileAsked = {};
+    screen.yesAnswers = 1;
+    restart();
+    EXPECT_THAT(screen.questions.take(),
+                ElementsAre(HasSubstr("Doklad 25031400001 platí, ale nebol vytlačený"_cp1250)));
+    EXPECT_THAT(screen.notices.take(),
+                ElementsAre(HasSubstr(" a bol doplnený do uzávierok. Vytlačil sa teraz. Neposielajte znova."_cp1250)));
+    EXPECT_THAT(takePaper(), AllOf(HasSubstr("25031400001"), HasSubstr("12.30")));
+    EXPECT_THAT(sales("SELECT uniqueNumber FROM Receipt"), ElementsAre("25031400001"));
+    model().checkPrintedCopy();  // The CHDU has its printout now, so copies can be made.
+    EXPECT_THAT(takePaper(), HasSubstr("25031400001"));
+}
+
 TEST_F(Registration, AJobThatWasUnderWayAtACrashIsNotTakenAgain)
 {
     // What a crash would leave at the moment when the server has the request.

@@ -323,7 +323,8 @@ TEST_P(KillingAtAMoment, LeavesTheSaleWholeAndThePosToldThatItStands)
         });
     lock.reset();
     const Sale next = recover(sale);
-    EXPECT_THAT(startAgain(), Not(HasSubstr("Program sa skončil")));  // Nor is it booked again.
+    const std::string number = documentNumber(server().requests().at(0));
+    EXPECT_THAT(startAgain(), Not(HasSubstr("dokladu " + number)));  // Nor is it booked again.
 
     const Audit audit(*this);
     EXPECT_EQ(audit.judge(sale), moment.isPrinted ? Fate::Stands : Fate::InDoubt);  // In doubt only for want of paper.
@@ -338,13 +339,12 @@ TEST_P(KillingAtAMoment, LeavesTheSaleWholeAndThePosToldThatItStands)
     const std::vector<sim::EkasaRequest> registered = server().requests();
     ASSERT_THAT(registered, testing::SizeIs(2));
     const std::string uid = moment.isOffline ? "" : " (UID " + registered[0].id + ")";
-    EXPECT_THAT(sale.told, HasSubstr("Program sa skončil počas spracovania dokladu " + documentNumber(registered[0])));
+    EXPECT_THAT(sale.told, HasSubstr("Program sa skončil počas spracovania dokladu " + number));
     EXPECT_THAT(sale.told, HasSubstr("Doklad platí" + uid + moment.told + " Neposielajte znova."));
 }
 
-constexpr char kBookedNotPrinted[] = " a bol doplnený do uzávierok. Nebol vytlačený, vytlačte jeho kópiu.";
-constexpr char kOfflineBookedNotPrinted[] =
-    " ako offline doklad a bol doplnený do uzávierok. Nebol vytlačený, vytlačte jeho kópiu.";
+constexpr char kBookedNotPrinted[] = " a bol doplnený do uzávierok. Nebol vytlačený.";
+constexpr char kOfflineBookedNotPrinted[] = " ako offline doklad a bol doplnený do uzávierok. Nebol vytlačený.";
 
 // In the order of the road: the answer has been read, the CHDU has recorded it, the books are locked, it has gone to
 // paper.
@@ -364,6 +364,40 @@ const Moment kMoments[] = {
 
 INSTANTIATE_TEST_SUITE_P(, KillingAtAMoment, testing::ValuesIn(kMoments),
                          [](const auto& test) { return std::string(test.param.name); });
+
+class KillingWhileTheBooksAreLocked : public testing::Test, protected KillingOnce {
+protected:
+    std::string outputSince(std::size_t start) const { return sandbox.read(ConsoleProcess::kOutputFile).substr(start); }
+};
+
+TEST_F(KillingWhileTheBooksAreLocked, TheRestartGoesOnAndBooksTheSaleOnceTheLockIsGone)
+{
+    Sale sale(1);
+    std::optional<SalesLock> lock;
+    sellUntil(
+        sale, [&] { lock.emplace(sandbox.folder() / "Sales" / "sales.db"); }, [&] { return holds("XO", sale.name); });
+    {
+        const std::size_t start = sandbox.read(ConsoleProcess::kOutputFile).size();
+        ConsoleProcess console(sandbox);
+        waitUntil([&] { return console.isReady(); });  // While the other program still holds the books.
+        sale.told = outputSince(start);
+        sale.readResult(sandbox);
+        EXPECT_THAT(sale.told, HasSubstr("Do uzávierok sa doplní sám, hneď ako to databáza predaja dovolí."));
+        lock.reset();
+        waitUntil([&] { return contains(outputSince(start), "bol doplnený do uzávierok"); });
+    }
+    Sale restarted(0);  // A start that has nothing left to settle, and then the next sale.
+    const Sale next = recover(restarted);
+    EXPECT_THAT(restarted.told, Not(HasSubstr("Program sa skončil")));
+
+    const Audit audit(*this);
+    EXPECT_EQ(audit.judge(next), Fate::Stands);
+    EXPECT_EQ(audit.judge(sale), Fate::InDoubt);  // Only for want of paper: it stands, and the POS was told so.
+    EXPECT_FALSE(sale.failed);
+    EXPECT_EQ(sale.info.at(0), "1");
+    audit.checkBooks();
+    audit.checkClosures();
+}
 
 /// Milliseconds between the moment when eKasa's answer leaves the server and the kill: the program may not have read
 /// it yet, or not kept it, or not yet have gone on.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -87,13 +88,16 @@ public:
     bool ask(const std::string& question) override
     {
         questions.add(question);
+        if (whileAsked)
+            whileAsked();
         return yesAnswers-- > 0;
     }
 
     Record<std::string> notices;
     Record<std::string> questions;
     Record<Coded> errors;
-    std::atomic<int> yesAnswers = 0;  ///< So many questions are answered Yes, and the rest No.
+    std::atomic<int> yesAnswers = 0;   ///< So many questions are answered Yes, and the rest No.
+    std::function<void()> whileAsked;  ///< Runs on the asking thread, while the program waits for the answer.
 };
 
 }  // namespace nolta::test

@@ -9,6 +9,8 @@
 #include "model/documents/chdu_records.h"
 #include "model/documents/outcome_texts.h"
 #include "model/documents/pending_documents.h"
+#include "model/documents/preparation.h"
+#include "model/documents/printed_text.h"
 #include "model/nolta_model.h"
 #include "model/printer_use.h"
 #include "model/refusals.h"
@@ -125,22 +127,37 @@ NoltaModel::Settlement NoltaModel::settleStanding(const InterruptedDocument& doc
                               .uid = issued.isOffline ? "" : issued.receipt.ekasaResponse().id(),
                               .sale = StandingDocument::Sale::Missing};
     Settlement settlement{.stands = true, .record = readPrinterInfo(false)};
+    if (isCompletedNow)
+        standing.isPrinted = false;
+    else
+        Errors().attempt([&] { standing.isPrinted = holdsPrintout(chdu(), document.number); });
     try {
         RebuiltSale sale = rebuildSale(kept);
         printer().fiscal().printReceipt(*sale.receipt);  // Its record becomes the last document's.
         settlement.record = readPrinterInfo(false);
         standing.sale = bookSale(kept, sale, dal::SummaryService::Patience::None);
+        offerPrintout(sale, standing);
     } catch (const std::exception& error) {
-        logError(error);  // A job that cannot be read again cannot be booked again either.
+        logError(error);  // A job that cannot be read again cannot be booked or printed again either.
     }
     if (standing.sale == StandingDocument::Sale::Waiting)
         settlement.waiting = kept;
-    if (isCompletedNow)
-        standing.isPrinted = false;
-    else
-        Errors().attempt([&] { standing.isPrinted = holdsPrintout(chdu(), document.number); });
     settlement.notice = interruptionNotice(standing);
     return settlement;
+}
+
+/// The CHDU makes copies only of what it has printed, so the operator, who may still have the customer at the till,
+/// decides now.
+void NoltaModel::offerPrintout(RebuiltSale& sale, StandingDocument& standing)
+{
+    if (standing.isPrinted != false || !UiLocator::get()->ask(printNowQuestion(standing.number)))
+        return;
+    be::Receipt& receipt = *sale.receipt;
+    Errors().attempt([&] {
+        receipt.ekasaText = ekasaBlock(receipt, cashRegisterCode(), printer());
+        deliver(receipt, convertReceipt(receipt, sale.tenders, parser_));
+        standing.isPrintedNow = true;
+    });
 }
 
 /// A PX3100 keeps its own documents: what it holds as its last one tells whether it took the job.

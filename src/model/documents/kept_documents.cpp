@@ -47,7 +47,7 @@ NoltaModel::RebuiltSale NoltaModel::rebuildSale(const KeptDocument& kept)
     receipt->request = std::move(registered.request);
     receipt->response = std::move(registered.response);
     const dal::TenderAmounts payments = convertReceipt(*receipt, tenders, parser_).tenderAmounts;
-    return {.receipt = std::move(receipt), .payments = payments};
+    return {.receipt = std::move(receipt), .tenders = tenders, .payments = payments};
 }
 
 /// Raises nothing: a sale that the books do not take now waits.

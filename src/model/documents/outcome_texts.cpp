@@ -27,11 +27,13 @@ std::string interruptedAt(std::string_view number)
            ".\r\n";
 }
 
-std::string printedState(const std::optional<bool>& isPrinted)
+std::string printedState(const StandingDocument& document)
 {
-    if (!isPrinted)
+    if (document.isPrintedNow)
+        return "Vytlačil sa teraz."_cp1250;
+    if (!document.isPrinted)
         return "Nie je známe, či bol vytlačený."_cp1250;
-    return *isPrinted ? "Bol vytlačený."_cp1250 : "Nebol vytlačený, vytlačte jeho kópiu."_cp1250;
+    return *document.isPrinted ? "Bol vytlačený."_cp1250 : "Nebol vytlačený."_cp1250;
 }
 
 }  // namespace
@@ -77,8 +79,15 @@ std::string interruptionNotice(const StandingDocument& document)
                               : document.sale == Sale::Waiting
                                   ? ". Do uzávierok sa doplní sám, hneď ako to databáza predaja dovolí. "_cp1250
                                   : ", ale chýba v uzávierkach. "_cp1250;
-    return interruptedAt(document.number) + "Doklad platí"_cp1250 + registration + books +
-           printedState(document.isPrinted) + " Neposielajte znova.";
+    return interruptedAt(document.number) + "Doklad platí"_cp1250 + registration + books + printedState(document) +
+           " Neposielajte znova.";
+}
+
+std::string printNowQuestion(std::string_view number)
+{
+    return "Doklad "_cp1250 + std::string(number) +
+           " platí, ale nebol vytlačený a jeho kópia sa z CHDU vytlačiť nedá. "
+           "Vytlačiť ho teraz?"_cp1250;
 }
 
 std::string px3100InterruptionNotice(std::string_view before, const std::optional<std::string>& printersLast)

@@ -30,12 +30,16 @@ struct StandingDocument {
     std::string uid;  ///< In UTF-8. Empty while it waits to be sent.
     Sale sale = Sale::Waiting;
     std::optional<bool> isPrinted;  ///< Nothing when the CHDU did not say.
+    bool isPrintedNow = false;      ///< The operator had it printed at the start.
     bool awaitsChdu = false;        ///< The CHDU could not record it yet.
 };
 
 /// Of a document that was under way when the program ended, and of which nothing more is known. `number` may be empty.
 std::string interruptionNotice(std::string_view number);
 std::string interruptionNotice(const StandingDocument& document);
+
+/// Offers the operator to print a receipt that stands, but that never reached the paper nor, so, the CHDU's copies.
+std::string printNowQuestion(std::string_view number);
 
 /// Of a PX3100's document that was under way when the program ended. `printersLast` is the printer's last document
 /// now; `before`, the one before the job, when the job was a numbered document.
