@@ -83,6 +83,13 @@ drag_right() {
         mousemove_relative $(($2 - 10)) 0 sleep 0.2 mouseup 1
 }
 is_at() { [[ $(geometry "$1" | cut -d' ' -f1) == "$2" ]]; }
+# A press is lost while the menu that opened the window still holds the pointer, so a drag that did not take is tried
+# again. One that takes and is undone fails as often.
+dragged_to() {
+    drag_right "$1" $(($2 - $(geometry "$1" | cut -d' ' -f1)))
+    sleep 0.5
+    is_at "$1" "$2"
+}
 
 look_of_main_window() { import -window "$(window 'eKASA PX3100')" -crop 100%x40%+0+70 -format '%#' info:; }
 shows_other_than() { [[ $(look_of_main_window) != "$1" ]]; }
@@ -186,9 +193,8 @@ await on_screen 'Hotovostné operácie'
 picture withdrawal
 
 echo "The operator drags it partly past the screen's edge, and there it stays"
-read -r x _ width _ < <(geometry 'Hotovostné operácie')
-drag_right 'Hotovostné operácie' $((1280 - x - width / 2))
-await is_at 'Hotovostné operácie' $((1280 - width / 2))
+read -r _ _ width _ < <(geometry 'Hotovostné operácie')
+await dragged_to 'Hotovostné operácie' $((1280 - width / 2))
 sleep 1  # It used to jump back to the middle within a third of a second.
 check is_at 'Hotovostné operácie' $((1280 - width / 2))
 picture dragged

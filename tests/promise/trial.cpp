@@ -86,7 +86,8 @@ Fate Trial::recover()
 std::vector<std::string> Trial::markedJobs() const
 {
     std::vector<std::string> marked;
-    for (const std::string_view line : split(sandbox.exists("pending.ini") ? sandbox.read("pending.ini") : "", '\n')) {
+    const std::string marker = sandbox.exists("pending.ini") ? sandbox.read("pending.ini") : "";
+    for (const std::string_view line : split(marker, '\n')) {
         if (line.starts_with('[') && !line.starts_with("[KEPT "))
             marked.emplace_back(line);
     }

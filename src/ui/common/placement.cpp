@@ -67,7 +67,8 @@ void place(QWidget& window, Placing placing)
 
 /// Places the window again whenever the window system finds it beyond the area while it comes on view: the window
 /// manager tells the frame only then, and may put the window elsewhere than where it asked to be. Once the window has
-/// been active the operator has had it, and a move is theirs: a form dragged partly past the edge stays there.
+/// stood on the screen, or been active, the operator has had it, and a move is theirs: a form dragged partly past the
+/// edge stays there.
 class Replacement final : public QObject {
 public:
     Replacement(QWidget& window, Placing placing) : QObject(&window), window_(window), placing_(placing)
@@ -108,10 +109,16 @@ private:
         return false;
     }
 
+    /// Once the window has stood wholly on the screen with its frame, the operator has it, even before it has been
+    /// active: a window manager that is slow to tell of the focus must not make a drag look like its own placement.
     void placeAgain()
     {
-        if (window_.isVisible() && !fits(window_))
+        if (!window_.isVisible())
+            return;
+        if (!fits(window_))
             place(window_, placing_);
+        else if (framed_)
+            handedOver_ = true;
     }
 
     QWidget& window_;
