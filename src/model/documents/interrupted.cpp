@@ -4,6 +4,7 @@
 #include "ekasa/client/client.h"
 #include "ekasa/client/registration_result.h"
 #include "ekasa/model/receipt_data.h"
+#include "ekasa/model/vocabulary.h"
 #include "foundation/log.h"
 #include "foundation/user_interface.h"
 #include "model/documents/chdu_records.h"
@@ -150,9 +151,11 @@ NoltaModel::Settlement NoltaModel::settleStanding(const InterruptedDocument& doc
 /// decides now.
 void NoltaModel::offerPrintout(RebuiltSale& sale, StandingDocument& standing)
 {
-    if (standing.isPrinted != false || !UiLocator::get()->ask(printNowQuestion(standing.number)))
-        return;
     be::Receipt& receipt = *sale.receipt;
+    const EKasa::ReceiptData& data = *receipt.receiptData;
+    const bool goesToPaper = data.email().empty() && !EKasa::isParagon(data.receiptType());  // Else it never did.
+    if (!goesToPaper || standing.isPrinted != false || !UiLocator::get()->ask(printNowQuestion(standing.number)))
+        return;
     Errors().attempt([&] {
         receipt.ekasaText = ekasaBlock(receipt, cashRegisterCode(), printer());
         deliver(receipt, convertReceipt(receipt, sale.tenders, parser_));
