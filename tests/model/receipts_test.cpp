@@ -317,6 +317,24 @@ TEST(Receipts, ASaleThatTheBooksDoNotTakeIsKeptAndBookedOnceWithItsOwnTimeWhenTh
     EXPECT_FALSE(till.sandbox.exists("pending.ini"));
 }
 
+TEST(Receipts, AnOfflineSaleThatWaitsForTheBooksIsBookedWithTheUidOfItsLaterRegistration)
+{
+    Till till;
+    till.start();
+    till.server().setFault(sim::EkasaFault::unreachable());
+    till.sandbox.write("Sales", "a file in the folder's place");
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    till.server().setFault(sim::EkasaFault::none());
+    till.model().sendOfflineBatch(0);
+    const std::string uid = till.server().requests().at(0).id;
+    ASSERT_FALSE(uid.empty());
+
+    std::filesystem::remove(till.sandbox.folder() / "Sales");
+    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
+    EXPECT_THAT(till.sales("SELECT uniqueNumber, uid, dateReg <> '' FROM Receipt ORDER BY uniqueNumber"),
+                ElementsAre("25031400001|" + uid + "|1", "25031400002|" + till.server().requests().at(1).id + "|1"));
+}
+
 TEST(Receipts, ARefusedPrintoutIsRepeatedOnlyWhenTheOperatorSaysSo)
 {
     Till till;

@@ -223,6 +223,19 @@ void PendingDocuments::forget(const KeptDocument& document)
         save(marker);
 }
 
+bool PendingDocuments::registerKept(std::string_view number, std::string_view messages)
+{
+    const std::scoped_lock lock(mutex_);
+    IniMap marker = read();
+    const std::string section = keptSection(number);
+    if (!marker.contains(section) || keptFrom(marker, section).awaits != KeptDocument::Awaits::Booking)
+        return false;
+    setEncoded(marker, section, "messages", messages);
+    setIniValue(marker, section, "offline", false);
+    save(marker);
+    return true;
+}
+
 std::string pendingDocumentsPath()
 {
     return programFile("pending.ini");

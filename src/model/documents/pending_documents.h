@@ -81,6 +81,10 @@ public:
     bool awaitsChdu() const;
     void forget(const KeptDocument& document);
 
+    /// An offline document that waits for the books has been registered: it is booked with these messages, and its
+    /// UID. False when no such document waits.
+    bool registerKept(std::string_view number, std::string_view messages);
+
 private:
     IniMap read() const;
     void save(const IniMap& marker) const;

@@ -214,6 +214,12 @@ void NoltaModel::recordIdentifier(const be::Receipt& document)
 {
     if (!document.receiptData)
         return;
+    try {
+        if (pending_.registerKept(document.billNumber(), messagesOf(document)))
+            return;  // Its sale, still to be booked, takes the UID with it.
+    } catch (const std::exception& error) {
+        logError(error);
+    }
     const std::string uid = document.ekasaResponse().idOrCode();
     try {
         summaryService().updateReceiptUid(document.billNumber(), uid);
