@@ -317,6 +317,25 @@ TEST(Receipts, ASaleThatTheBooksDoNotTakeIsKeptAndBookedOnceWithItsOwnTimeWhenTh
     EXPECT_FALSE(till.sandbox.exists("pending.ini"));
 }
 
+TEST(Receipts, AKeptSaleWhoseJobCannotBeReadAgainIsHandedToTheOperatorOnce)
+{
+    Till till;
+    till.start();
+    till.sandbox.write("Sales", "a file in the folder's place");
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    std::string marker = till.sandbox.read("pending.ini");
+    const std::size_t job = marker.find("\njob=") + 5;
+    marker.replace(job, marker.find('\n', job) - job, "bm8gam9i");  // "no job"
+    till.sandbox.write("pending.ini", marker);
+    till.screen.notices.take();
+
+    std::filesystem::remove(till.sandbox.folder() / "Sales");
+    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
+    EXPECT_THAT(till.screen.notices.take(), ElementsAre("Doklad 25031400001 platí, ale chýba v uzávierkach."_cp1250));
+    EXPECT_FALSE(till.sandbox.exists("pending.ini"));
+    EXPECT_THAT(till.sales("SELECT uniqueNumber FROM Receipt"), ElementsAre("25031400002"));
+}
+
 TEST(Receipts, AnOfflineSaleThatWaitsForTheBooksIsBookedWithTheUidOfItsLaterRegistration)
 {
     Till till;

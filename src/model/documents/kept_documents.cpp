@@ -11,6 +11,7 @@
 #include "model/documents/pending_documents.h"
 #include "model/documents/preparation.h"
 #include "model/documents/sale_record.h"
+#include "model/errors.h"
 #include "model/nolta_model.h"
 #include "platform/code_page.h"
 
@@ -100,17 +101,24 @@ bool NoltaModel::bookKeptSales(Patience patience)
     for (const KeptDocument& kept : pending_.kept()) {
         if (!awaitsBooking(kept))
             continue;
+        std::optional<RebuiltSale> sale;
         try {
-            if (bookSale(kept, rebuildSale(kept), patience) == StandingDocument::Sale::Waiting) {
-                isWaiting = true;
-                continue;
-            }
-            pending_.forget(kept);
-            UiLocator::get()->asyncNotify(bookedNotice(kept.number));
+            sale = rebuildSale(kept);
         } catch (const std::exception& error) {
-            logError(error);
-            isWaiting = true;  // The marker could not be changed: the sale is booked, and is not booked twice.
+            // Trying again would never do better, so the operator takes over.
+            const std::string notice = "Doklad "_cp1250 + kept.number + " platí, ale chýba v uzávierkach."_cp1250;
+            logError(withNote(error, notice));
+            UiLocator::get()->asyncNotify(notice);
+            Errors().attempt([&] { pending_.forget(kept); });
+            continue;
         }
+        if (bookSale(kept, *sale, patience) == StandingDocument::Sale::Waiting) {
+            isWaiting = true;
+            continue;
+        }
+        UiLocator::get()->asyncNotify(bookedNotice(kept.number));
+        // A marker that cannot be changed now books nothing twice: the sale is found in the books next time.
+        Errors().attempt([&] { pending_.forget(kept); });
     }
     return isWaiting;
 }

@@ -209,12 +209,6 @@ std::vector<KeptDocument> PendingDocuments::kept() const
     return documents;
 }
 
-bool PendingDocuments::awaitsChdu() const
-{
-    return std::ranges::any_of(
-        kept(), [](const KeptDocument& kept) { return kept.awaits == KeptDocument::Awaits::ChduRecord; });
-}
-
 void PendingDocuments::forget(const KeptDocument& document)
 {
     const std::scoped_lock lock(mutex_);

@@ -78,7 +78,6 @@ public:
     // What waits, at any time.
 
     std::vector<KeptDocument> kept() const;
-    bool awaitsChdu() const;
     void forget(const KeptDocument& document);
 
     /// An offline document that waits for the books has been registered: it is booked with these messages, and its
