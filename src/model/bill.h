@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ struct Bill {
     /// The job has taken effect for good. Whatever goes wrong from here on, the POS must not send it again.
     bool stands = false;
     Errors errors;
+
+    /// Called on the main thread once the bill has ended, with `stands`.
+    std::function<void(bool)> onEnd;
 };
 
 }  // namespace nolta::qm3100::bll

@@ -50,11 +50,13 @@ void NoltaModel::onBill(std::unique_ptr<dal::IBillLoader> loader)
         startBill({.loader = std::move(loader), .origin = Bill::Origin::Listener});
 }
 
-bool NoltaModel::submitPrintJob(std::string job)
+bool NoltaModel::submitPrintJob(std::string job, std::function<void(bool stands)> onEnd)
 {
     if (isBusy() || intake_.isHeld() || !intake_.isListening())
         return false;
-    startBill({.loader = std::make_unique<dal::BufferBillLoader>(std::move(job)), .origin = Bill::Origin::Operator});
+    startBill({.loader = std::make_unique<dal::BufferBillLoader>(std::move(job)),
+               .origin = Bill::Origin::Operator,
+               .onEnd = std::move(onEnd)});
     return true;
 }
 
@@ -165,8 +167,12 @@ void NoltaModel::endBill()
         worker_.join();
     if (bill_->origin == Bill::Origin::PosMessage)
         answer(bill_->resultWindow, {pos::kTakeBill, bill_->stands ? pos::kBillDone : bill_->failure().code()});
+    const std::function<void(bool)> onEnd = std::move(bill_->onEnd);
+    const bool stands = bill_->stands;
     bill_.reset();
     billHold_.reset();
+    if (onEnd)
+        onEnd(stands);
     runIdleTasks();
 }
 

@@ -107,7 +107,8 @@ public:
 
     /// Main thread. Hands a job of the operator's to the bill worker, whose errors go to the user interface.
     /// False, with nothing done, while the model is busy or a device error has stopped it.
-    [[nodiscard]] bool submitPrintJob(std::string job);
+    /// `onEnd`, if any, is called on the main thread once the job has ended, with whether it stands.
+    [[nodiscard]] bool submitPrintJob(std::string job, std::function<void(bool stands)> onEnd = {});
     [[nodiscard]] bool buildLocationBill(const EKasa::Location& location);
 
     /// Notes the error with the last bill in "fmerr.bin", and stops listening.

@@ -41,6 +41,49 @@ bool asksForHelp(std::span<char* const> arguments)
                                [](std::string_view argument) { return argument == "--help" || argument == "-h"; });
 }
 
+/// The options that Qt takes off the command line itself, the first ones with a value after them.
+constexpr std::string_view kQtOptionsWithValue[] = {
+    "platform",
+    "platformpluginpath",
+    "platformtheme",
+    "plugin",
+    "qmljsdebugger",
+    "qwindowgeometry",
+    "qwindowicon",
+    "qwindowtitle",
+    "session",
+    "display",
+    "geometry",
+    "title",
+    "name",
+    "style",
+    "stylesheet",
+    "visual",
+    "im",
+};
+constexpr std::string_view kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+/// Whether an argument is one that Qt does not know. Looked for before Qt starts, since without a display Qt would end
+/// the program before it could say so.
+bool hasArgumentOutsideQt(std::span<char* const> arguments)
+{
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view option = arguments[i];
+        if (!option.starts_with('-'))
+            return true;
+        option.remove_prefix(option.starts_with("--") ? 2 : 1);
+        const bool hasValue = option.find('=') != std::string_view::npos;
+        option = option.substr(0, option.find('='));
+        if (std::ranges::find(kQtFlags, option) != std::end(kQtFlags))
+            continue;
+        if (std::ranges::find(kQtOptionsWithValue, option) == std::end(kQtOptionsWithValue))
+            return true;
+        if (!hasValue && ++i == arguments.size())
+            return true;  // Its value is missing.
+    }
+    return false;
+}
+
 std::atomic<bool> stopRequested = false;
 
 /// A logout, `kill` or Ctrl-C asks the program to end. Catching them also overrides a disposition to ignore them that
@@ -88,10 +131,15 @@ bool loadSettings()
     return wasRead;
 }
 
+/// The operator is told only what is true: a program in another session, or one without windows, cannot be shown.
 void handOverToRunningInstance(const std::string& title)
 {
-    if (showBeforeWindow([] { showWarning("Aplikácia je už spustená\r\nPrepínam na spustenú aplikáciu."); }))
-        SingleInstance::askToRestore(title);
+    const bool isShown = SingleInstance::askToRestore(title);
+    showBeforeWindow([isShown] {
+        showWarning(isShown ? "Aplikácia je už spustená\r\nPrepínam na spustenú aplikáciu."
+                            : "Aplikácia je už spustená v inej relácii alebo bez okien.\r\n"
+                              "Nedá sa na ňu prepnúť. Ukončite ju tam, ak chcete pracovať tu.");
+    });
 }
 
 void runStartScript()
@@ -145,9 +193,14 @@ int main(int argc, char* argv[])
     using qm3100::ui::kUsage;
 
     // Looked for before Qt starts, since Qt needs a display.
-    if (qm3100::ui::asksForHelp({argv + 1, argv + argc})) {
+    const std::span<char* const> arguments(argv + 1, argv + argc);
+    if (qm3100::ui::asksForHelp(arguments)) {
         fmt::print("{}", kUsage);
         return 0;
+    }
+    if (qm3100::ui::hasArgumentOutsideQt(arguments)) {
+        fmt::print(stderr, "{}", kUsage);
+        return 2;
     }
     FileLog log(programFile("errorLog.txt"));
     LogLocator::provide(&log);

@@ -35,9 +35,9 @@ bool SingleInstance::claim(const std::string& title)
     return claimFolder() && claimTitle(title);
 }
 
-void SingleInstance::askToRestore(const std::string& title)
+bool SingleInstance::askToRestore(const std::string& title)
 {
-    platform::sendMessage(channelName(title), {});
+    return platform::sendMessage(channelName(title), {});
 }
 
 /// The channels are the session's, so a program started from another session, or from none, would not see them.

@@ -17,8 +17,9 @@ public:
     /// False when another running program works in this folder, or has the title. Earlier claims stay.
     bool claim(const std::string& title);
 
-    /// Asks the program that has the title to show its window.
-    static void askToRestore(const std::string& title);
+    /// Asks the program that has the title to show its window. False when no program of this session has it: one
+    /// that runs in another session, or without windows, cannot be asked.
+    static bool askToRestore(const std::string& title);
 
     /// Called on the main thread when another program has asked for that.
     std::function<void()> onRestore;

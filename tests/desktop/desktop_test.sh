@@ -74,6 +74,15 @@ on_screen() {
     ((x - left >= 120 || y - top >= 32))
 }
 
+# The window's frame has its middle in the middle of the screen, give or take a few pixels.
+centred() {
+    local x y width height left right top bottom
+    read -r x y width height left right top bottom < <(geometry "$1")
+    [[ -n $bottom ]] || return
+    local dx=$((x - left + x + width + right - 1280)) dy=$((y - top + y + height + bottom - 800))
+    ((dx * dx <= 36 && dy * dy <= 36))
+}
+
 # Drags the window by its title bar as far to the right, as the operator would. The window manager takes the first
 # step for the start of a drag.
 drag_right() {
@@ -121,6 +130,9 @@ install_program() {
 start_program() {
     "$shop/rk3100" &
     program=$!
+    await has_focus RK3100
+    picture start-notice
+    await centred RK3100
     answer_box Return  # The notice that comes with a PX2100.
     await is_ready
 }
@@ -154,6 +166,9 @@ echo "So does one started from another session or from none, and a console, thou
 for session in "XDG_RUNTIME_DIR=$work/other" "--unset=XDG_RUNTIME_DIR"; do
     env "$session" "$shop/rk3100" &
     second=$!
+    await has_focus RK3100
+    picture "other-session-${session%%=*}"
+    await centred RK3100
     answer_box Return
     wait "$second"
 done
@@ -226,3 +241,12 @@ touch "$shop/terminate"
 await not is_running "$program"
 wait "$program"
 check test "$(<"$shop/config.ini")" = '[UNSAVED]'
+
+echo "Without its settings it says so first, in the middle of the screen"
+rm "$shop/config.ini"
+"$shop/rk3100" &
+program=$!
+await has_focus RK3100
+picture not-configured
+await centred RK3100
+answer_box Return

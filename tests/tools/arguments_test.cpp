@@ -96,10 +96,17 @@ TEST(ToolArguments, TheTillAnswersHelpWithoutADisplayAndRefusesWhatQtLeaves)
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.output, StartsWith("Usage: rk3100\n"));
 
-    const Outcome unknown = runner.run(program, "--unknown", {{"QT_QPA_PLATFORM", "offscreen"}});
-    EXPECT_EQ(unknown.status, 2);
-    EXPECT_THAT(unknown.output, IsEmpty());
-    EXPECT_THAT(unknown.errors, HasSubstr("Usage: rk3100\n"));  // Qt may have warned first.
+    const std::map<std::string, std::string> displays[] = {{{"QT_QPA_PLATFORM", "offscreen"}},
+                                                           {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ""}}};
+    for (const auto& display : displays) {
+        for (const std::string argument : {"--unknown", "-platform", "plain"}) {
+            SCOPED_TRACE(display.begin()->second + " " + argument);
+            const Outcome unknown = runner.run(program, argument, display);
+            EXPECT_EQ(unknown.status, 2);
+            EXPECT_THAT(unknown.output, IsEmpty());
+            EXPECT_THAT(unknown.errors, HasSubstr("Usage: rk3100\n"));  // Qt may have warned first.
+        }
+    }
     EXPECT_THAT(runner.files(), ElementsAre("rk3100")) << "Nothing was started";
 }
 

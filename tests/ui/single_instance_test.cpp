@@ -81,6 +81,18 @@ TEST_F(Instances, AUserRunsOneProgramUnderEachTitle)
     platform::setProgramFolder(platform::pathText(sandbox.folder()));
 }
 
+TEST_F(Instances, OnlyAProgramOfTheSameSessionCanBeAskedToShowItsWindow)
+{
+    const Session first(sandbox.folder() / "first");
+    SingleInstance running;
+    ASSERT_TRUE(running.claim(title));
+    EXPECT_TRUE(SingleInstance::askToRestore(title));
+    EXPECT_FALSE(SingleInstance::askToRestore("another title"));
+
+    const Session second(sandbox.folder() / "second");
+    EXPECT_FALSE(SingleInstance::askToRestore(title));
+}
+
 TEST_F(Instances, ALinkInPlaceOfTheLockIsNotFollowed)
 {
     const Session session(sandbox.folder() / "run");

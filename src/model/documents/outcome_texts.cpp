@@ -1,6 +1,7 @@
 #include "model/documents/outcome_texts.h"
 
 #include "ekasa/client/registration_result.h"
+#include "foundation/lang.h"
 #include "foundation/text.h"
 
 namespace nolta::qm3100::bll {
@@ -83,11 +84,16 @@ std::string interruptionNotice(const StandingDocument& document)
            " Neposielajte znova.";
 }
 
+/// The operator answers it with the customer at the till, so it speaks the operator's language. "#" stands for the
+/// number, so that a translation cannot break a format.
 std::string printNowQuestion(std::string_view number)
 {
-    return "Doklad "_cp1250 + std::string(number) +
-           " platí, ale nebol vytlačený a jeho kópia sa z CHDU vytlačiť nedá. "
-           "Vytlačiť ho teraz?"_cp1250;
+    std::string question = Lang::translate("printNowQ",
+                                           "Doklad # platí, ale nebol vytlačený a jeho kópia sa z CHDU vytlačiť nedá. "
+                                           "Vytlačiť ho teraz?"_cp1250);
+    if (const std::size_t at = question.find('#'); at != std::string::npos)
+        question.replace(at, 1, number);
+    return question;
 }
 
 std::string px3100InterruptionNotice(std::string_view before, const std::optional<std::string>& printersLast)

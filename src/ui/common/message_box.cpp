@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLayout>
 #include <algorithm>
 
@@ -21,6 +23,8 @@ class Box final : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 
+    bool mustBeAnswered = false;
+
     /// Makes room for the title, and places the box before the window system makes its window.
     void arrange()
     {
@@ -35,6 +39,21 @@ public:
         ensurePolished();
         resize(sizeHint());
         centreOnScreen(*this);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (mustBeAnswered && event->key() == Qt::Key_Escape)
+            return event->accept();
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (mustBeAnswered && !clickedButton())
+            return event->ignore();
+        QMessageBox::closeEvent(event);
     }
 
 private:
@@ -70,6 +89,7 @@ QMessageBox::StandardButton showBox(const MessageBox& box)
     dialog.setTextFormat(Qt::PlainText);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog.setDefaultButton(box.defaultButton);
+    dialog.mustBeAnswered = box.mustBeAnswered;
     translateButtons(dialog);
     dialog.arrange();
     dialog.exec();
@@ -110,6 +130,15 @@ bool askYesNoCancel(const QString& question)
                     .icon = QMessageBox::Warning,
                     .buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                     .defaultButton = QMessageBox::Yes}) == QMessageBox::Yes;
+}
+
+bool askYesOrNo(const QString& question)
+{
+    return showBox({.text = question,
+                    .icon = QMessageBox::Question,
+                    .buttons = QMessageBox::Yes | QMessageBox::No,
+                    .defaultButton = QMessageBox::Yes,
+                    .mustBeAnswered = true}) == QMessageBox::Yes;
 }
 
 bool isMessageBoxOpen()

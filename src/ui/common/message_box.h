@@ -13,6 +13,8 @@ struct MessageBox {
     QString title = "RK3100";
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    /// Only its buttons close it: neither Escape nor the title bar's close button.
+    bool mustBeAnswered = false;
 };
 
 /// Returns the button that closed the box.
@@ -31,6 +33,10 @@ bool confirm(const QString& question);
 
 /// Yes, No or Cancel, under a warning icon. True only for Yes.
 bool askYesNoCancel(const QString& question);
+
+/// Yes or No, under a question icon, where Enter means Yes and nothing else closes the box. For a question whose No
+/// cannot be undone, so that no key passes for an answer.
+bool askYesOrNo(const QString& question);
 
 bool isMessageBoxOpen();
 

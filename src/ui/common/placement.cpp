@@ -79,7 +79,12 @@ public:
 
     static constexpr const char* kName = "placementWithinScreen";
 
-    void setPlacing(Placing placing) { placing_ = placing; }
+    /// `isFrameGuessed`: no window had a frame yet when it was placed, so its middle was that of its content alone.
+    void setPlacing(Placing placing, bool isFrameGuessed)
+    {
+        placing_ = placing;
+        isFrameGuessed_ = isFrameGuessed;
+    }
 
 private:
     bool eventFilter(QObject*, QEvent* event) override
@@ -115,16 +120,26 @@ private:
     {
         if (!window_.isVisible())
             return;
-        if (!fits(window_))
+        if (!fits(window_) || hasFrameNow()) {
+            isFrameGuessed_ = false;
             place(window_, placing_);
-        else if (framed_)
+        } else if (framed_) {
             handedOver_ = true;
+        }
+    }
+
+    /// A window centred before the window manager had framed any other is centred again once it knows its frame.
+    bool hasFrameNow() const
+    {
+        const QWindow* own = window_.windowHandle();
+        return isFrameGuessed_ && placing_ == Placing::Centre && own && !own->frameMargins().isNull();
     }
 
     QWidget& window_;
     Placing placing_;
     bool framed_ = false;
     bool handedOver_ = false;  ///< To the operator.
+    bool isFrameGuessed_ = false;
 };
 
 void placeNow(QWidget& window, Placing placing)
@@ -132,10 +147,11 @@ void placeNow(QWidget& window, Placing placing)
     if (QLayout* layout = window.layout())
         layout->activate();
     place(window, placing);
-    if (auto* replacement = window.findChild<Replacement*>(Replacement::kName, Qt::FindDirectChildrenOnly))
-        replacement->setPlacing(placing);
-    else
-        new Replacement(window, placing);
+    auto* replacement = window.findChild<Replacement*>(Replacement::kName, Qt::FindDirectChildrenOnly);
+    if (!replacement)
+        replacement = new Replacement(window, placing);
+    replacement->setPlacing(placing,
+                            frameMargins(window).isNull() && !(window.windowFlags() & Qt::FramelessWindowHint));
 }
 
 }  // namespace

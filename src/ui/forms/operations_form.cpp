@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QValidator>
 
@@ -224,8 +225,15 @@ void TformOperations::buttonPrintClick()
     document_.customer = ansiCString(editPaymentType_->text());
     document_.note = ansiCString(editDescription_->text());
     document_.preparedBy = ansiCString(comboUser_->currentText());
-    if (model() && checkEntries() && wasTaken(model()->submitPrintJob(document_.job(configurationLocator()))))
-        close();
+    if (!model() || !checkEntries())
+        return;
+    // The form closes only once the document stands. After a failure, which the operator is shown, what was typed is
+    // still there to be printed again.
+    const QPointer<TformOperations> form(this);
+    wasTaken(model()->submitPrintJob(document_.job(configurationLocator()), [form](bool stands) {
+        if (form && stands)
+            form->close();
+    }));
 }
 
 }  // namespace nolta::qm3100::ui

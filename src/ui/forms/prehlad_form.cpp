@@ -43,7 +43,7 @@ void showingFailure(const Handler& action)
     try {
         action();
     } catch (const std::exception& error) {
-        showMessage(toUnicodeString(error.what()));
+        showErrorBox(toUnicodeString(error.what()));
     }
 }
 

@@ -36,7 +36,7 @@ void TformMain::notify(const std::string& text)
 bool TformMain::ask(const std::string& question)
 {
     bool yes = false;
-    mainThread().synchronize([&] { yes = askYesNoCancel(toUnicodeString(question)); });
+    mainThread().synchronize([&] { yes = askYesOrNo(toUnicodeString(question)); });
     return yes;
 }
 

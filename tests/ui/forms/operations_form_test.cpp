@@ -61,7 +61,7 @@ TEST_F(OperationsForm, AnAmountAndEnterTwiceMakeADepositToTheCent)
         type("-150000.015");
         EXPECT_EQ(text("editAmount"), "150000,01");
         type("\n\n");
-        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(test::waitFor([&] { return !form.isVisible(); })) << "It closes once the document stands";
     });
     EXPECT_THAT(lastRegistered(), IsSupersetOf({Pair("ReceiptType", "VK"), Pair("Amount", "150000.01")}));
     EXPECT_THAT(takePaper(), ContainsRegex("Hotovosť: +150000.01"));
@@ -100,6 +100,24 @@ TEST_F(OperationsForm, AWithdrawalIsSpreadOverTheTendersUntilNothingRemains)
         EXPECT_FALSE(form.isVisible());
     });
     EXPECT_THAT(shop->server().requests(), SizeIs(1));
+}
+
+TEST_F(OperationsForm, ADocumentThatFailsLeavesTheFormOpenWithWhatWasTyped)
+{
+    start();
+    shop->printer().switchOff();
+    during(CashOperation::Withdrawal, [&] {
+        type("25");
+        pay(1, "25");
+        fill("editDescription", "Odvod tržby");
+        press("buttonPrint");
+        ASSERT_TRUE(test::waitFor([&] { return !screen.errors.all().empty() && !model->isBusy(); }));
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(text("editAmount") + " " + text("editValue") + " " + text("editDescription"), "25 25 Odvod tržby");
+        QTest::keyClick(form.focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_THAT(screen.errors.take(), SizeIs(1));
+    EXPECT_THAT(shop->server().requests(), IsEmpty());
 }
 
 TEST_F(OperationsForm, AnInvoiceIsPrintedWithItsChangeTakenOffTheCash)

@@ -74,7 +74,8 @@ TEST_F(PrehladForm, OffersTheLastDocumentForAReportAndACopy)
     EXPECT_THAT(takePaper(), AllOf(HasSubstr("Chlieb"), HasSubstr("11.00")));
     typeInto("editCopyNum", "25031400009");
     press("btnPrintCopy");
-    EXPECT_THAT(desktop.takeTexts(), ElementsAre("Tlačená kópia dokladu neexistuje v CHDU"));
+    EXPECT_THAT(desktop.takeBoxes(), ElementsAre(FieldsAre("RK3100 Error", "Tlačená kópia dokladu neexistuje v CHDU",
+                                                           QMessageBox::Critical)));
 }
 
 TEST_F(PrehladForm, AReportThatTheSalesDatabaseFailsIsShownAndLoggedOnce)
@@ -87,7 +88,9 @@ TEST_F(PrehladForm, AReportThatTheSalesDatabaseFailsIsShownAndLoggedOnce)
     open();
     press("btnPrint");
     waitUntilIdle();
-    EXPECT_THAT(desktop.takeTexts(), ElementsAre("Súhrnný prehľad sa nepodarilo vytvoriť.\nno such table: Tender"));
+    EXPECT_THAT(desktop.takeBoxes(),
+                ElementsAre(FieldsAre("RK3100 Error", "Súhrnný prehľad sa nepodarilo vytvoriť.\nno such table: Tender",
+                                      QMessageBox::Critical)));
     EXPECT_THAT(log.entries.all(), ElementsAre(FieldsAre(errc::kUnexpected, HasSubstr("Tender"))));
 }
 

@@ -1,5 +1,10 @@
+#include <QAbstractButton>
+#include <QTest>
+
 #include <gmock/gmock.h>
 
+#include "foundation/lang.h"
+#include "model/documents/outcome_texts.h"
 #include "ui/main_window/program.h"
 
 namespace nolta::test {
@@ -105,6 +110,34 @@ TEST(ErrorPolicy, ASaveShowsTheStateThatItLeavesThePrinterIn)
         program.saveConfiguration();
         EXPECT_EQ(program.text("labelState"), stateAfterSave);
     }
+}
+
+/// A question of the model may have a No that cannot be undone, such as the last chance to print a receipt, so only
+/// its own two buttons answer it, in the operator's language.
+TEST(ErrorPolicy, TheModelsQuestionsAreAnsweredOnlyByYesOrNo)
+{
+    Program program;
+    program.start();
+    Lang::loadLanguage("EN");
+    std::vector<std::string> captions;
+    bool isOpenAfterEscape = false;
+    program.desktop.onBox = [&](QMessageBox& box) {
+        captions.clear();
+        for (const QAbstractButton* button : box.buttons())
+            captions.push_back(button->text().toStdString());
+        QTest::keyClick(&box, Qt::Key_Escape);
+        box.close();
+        isOpenAfterEscape = box.isVisible();
+    };
+    program.desktop.answer({QMessageBox::No});
+    EXPECT_FALSE(program.window->ask(qm3100::bll::printNowQuestion("2612290001")));
+    EXPECT_TRUE(isOpenAfterEscape) << "Neither Escape nor the close button answers";
+    EXPECT_THAT(captions, testing::UnorderedElementsAre("&Yes", "&No"));
+    EXPECT_THAT(program.desktop.takeTexts(),
+                ElementsAre("Document 2612290001 stands, but was not printed, and no copy of it can be printed from "
+                            "the CHDU. Print it now?"));
+    EXPECT_TRUE(program.window->ask("?")) << "Enter means Yes";
+    Lang::loadLanguage("SK");
 }
 
 }  // namespace
