@@ -263,16 +263,24 @@ protected:
         return sandbox.read(ConsoleProcess::kOutputFile).substr(start);
     }
 
-    /// Starts the program again after the kill, and sells once more.
+    /// Starts the program again after the kill, then once more, and sells once more.
     Sale recover(Sale& killed)
     {
         server().setFault(sim::EkasaFault::none());
         printer().clearFaults();
-        const std::size_t start = sandbox.read(ConsoleProcess::kOutputFile).size();
+        {
+            const std::size_t start = sandbox.read(ConsoleProcess::kOutputFile).size();
+            ConsoleProcess console(sandbox);
+            waitUntil([&] { return console.isReady(); });
+            killed.told = sandbox.read(ConsoleProcess::kOutputFile).substr(start);
+            killed.readResult(sandbox);
+        }
         ConsoleProcess console(sandbox);
         waitUntil([&] { return console.isReady(); });
-        killed.told = sandbox.read(ConsoleProcess::kOutputFile).substr(start);
-        killed.readResult(sandbox);
+        Sale again = killed;
+        again.info.clear();
+        again.readResult(sandbox);
+        EXPECT_EQ(again.info, killed.info) << "A start that settles nothing changed what the POS reads.";
         Sale next(2);
         next.handOver(sandbox);
         waitUntil([&] { return !sandbox.exists("blocek.txt"); });
