@@ -435,10 +435,13 @@ TEST_P(KillingAfterTheAnswer, LeavesOneWholeDocumentOrANoticeOfDoubt)
     // and leaves its number to the next, since the program did not get as far as keeping the answer.
     const bool isInChdu = holds("XO", sale.name);
     EXPECT_EQ(!sale.failed && !sale.info.empty() && sale.info.at(0) == "1", isInChdu) << sale.told;
-    if (isInChdu)
+    if (isInChdu) {
         expectNoNumberTwice();
-    else
+    } else {
         EXPECT_THAT(sale.told, HasSubstr("Overte"));
+        ASSERT_THAT(sale.info, Not(testing::IsEmpty()));
+        EXPECT_EQ(sale.info.at(0), "-10001") << "A sale in doubt reads as a plain failure.";
+    }
     fmt::print("{} ms after the answer: {}\n", GetParam(), isInChdu ? "stands" : "in doubt");
 }
 
@@ -485,7 +488,7 @@ TEST_P(KillingAPx3100, TellsThePosAndTheOperatorWhatThePrinterHolds)
                                          ". Neposielajte znova."));
     } else {
         EXPECT_TRUE(sale.failed);
-        EXPECT_NE(sale.info.at(0), "1");
+        EXPECT_EQ(sale.info.at(0), "-999");  // Not in doubt: the POS may send it again.
         EXPECT_THAT(sale.told, HasSubstr("Tlačiareň ho neprijala, jej posledný doklad je stále " + before + "."));
     }
 }
