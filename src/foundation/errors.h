@@ -32,6 +32,9 @@ constexpr short kXmlNode = -1122;
 constexpr short kChduHoldsErrorReceipt = -1124;
 constexpr short kWrongClock = -1229;
 constexpr short kTcpListener = -1240;
+/// A document of which nobody can say whether it stands: the POS must not send it again before somebody has looked.
+/// The eKasa client gives the same code when no answer is held.
+constexpr short kInDoubt = -10001;
 
 }  // namespace errc
 

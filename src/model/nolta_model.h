@@ -127,6 +127,11 @@ public:
     /// Never waits.
     dal::PrinterModel printerModel() const { return printerModel_; }
 
+    /// For start-up, before the printer is connected: takes up the record of the last document that the program
+    /// wrote before it ended, so that the POS reads what it was told, whatever the printer's last document is. A file
+    /// that is not the program's own, or is damaged, is logged and left out: the printer's last document counts then.
+    void restoreLastDocument();
+
     /// The first connection, which also reads the last document of a printer that is ready.
     [[nodiscard]] be::PrinterStatus connectPrinter();
 
@@ -156,7 +161,8 @@ public:
 
     // Its state and settings: printer_state.cpp.
 
-    /// Reads the last document's record from the printer; the record of a failed document stays. Raises -1006.
+    /// Reads the last document's record from the printer. The record of a failed document stays, and so does one that
+    /// a start took up or settled. Raises -1006.
     be::FullInfo getPrinterInfo(bool force, bool writeFiles);
 
     /// The printer's answer to a command job.
@@ -246,6 +252,7 @@ private:
     void rememberDocument(const be::Receipt& document);
     void recordSale(const Bill& bill, const be::Receipt& receipt, const dal::TenderAmounts& payments);
     void deliver(const be::Receipt& receipt, const dal::Printout& printout);
+    void putOnPaper(const be::Receipt& receipt, const dal::Printout& printout);
 
     /// A kept document's job, read again as at its first run.
     struct RebuiltSale {
@@ -259,13 +266,15 @@ private:
         std::string notice;
         bool stands = false;
         std::optional<dal::PrinterInfo> record;  ///< The last document's record; nothing when it failed.
+        short failure = errc::kInDoubt;          ///< What the POS reads when it did not stand.
         std::optional<KeptDocument> waiting;     ///< What of it still waits.
     };
     void publishSettlement(const Settlement& settlement);
     Settlement settle2100(const InterruptedDocument& document);
+    dal::PrinterInfo recordOfWaiting(const KeptDocument& waiting, const be::Receipt& answered);
     Settlement settleStanding(const InterruptedDocument& document, const IssuedDocument& issued, bool isCompletedNow);
     Settlement settle3100(const InterruptedDocument& document);
-    void offerPrintout(RebuiltSale& sale, StandingDocument& standing);
+    void deliverNow(RebuiltSale& sale, StandingDocument& standing, bool mayMail);
 
     // documents/kept_documents.cpp
     RebuiltSale rebuildSale(const KeptDocument& kept);
@@ -280,6 +289,8 @@ private:
     // documents/mailing.cpp
     bool emailReceiptPdf(const be::Receipt& receipt, std::string_view printout);
     std::string writeReceiptPdf(const be::Receipt& receipt, std::string_view printout) const;
+    /// Whether a mail of that receipt has been tried: its PDF is written first.
+    static bool hasReceiptPdf(std::string_view number);
 
     // device_reports.cpp
     std::future<bool> sendDeviceReport(dal::ReportKind kind);
@@ -349,7 +360,9 @@ private:
     dal::PrinterInfo readPrinterInfo(bool force);
     void setLastDocument(const dal::PrinterInfo& info);
     void setLastDocumentFailed(short code);
+    /// Also keeps the record for the next start.
     void writeInfoFiles() const;
+    void keepLastDocument() const;
     void rememberTestMode(bool on);
     void setVatRates(VatRates rates);
     std::string chduInfoJson();
@@ -392,6 +405,7 @@ private:
     be::FullInfo lastDocument_ = be::defaultFullInfo();
     std::string lastDocumentText_ = be::lastDocumentText(lastDocument_);  ///< Empty while the outcome is not known.
     bool lastDocumentFailed_ = false;
+    bool lastDocumentHeld_ = false;  ///< A start took the record up or settled it: the printer's is not the POS's.
     std::optional<be::FullInfo> px3100LastDocument_;  ///< What the printer said last; nothing when that may be stale.
     PendingDocuments pending_{pendingDocumentsPath()};
     std::string lastBillText_;

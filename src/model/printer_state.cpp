@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <filesystem>
+
+#include <fmt/core.h>
 
 #include "devices/chdu/handler.h"
 #include "devices/fiscal/fiscal_3100.h"
@@ -8,11 +11,13 @@
 #include "foundation/escape_codes.h"
 #include "foundation/user_interface.h"
 #include "model/nolta_model.h"
+#include "model/pos/last_document.h"
 #include "model/pos/report_documents.h"
 #include "model/pos/status_documents.h"
 #include "model/printer_use.h"
 #include "output/status_files.h"
 #include "platform/code_page.h"
+#include "platform/files.h"
 #include "storage/summary_service.h"
 
 namespace nolta::qm3100::bll {
@@ -35,7 +40,7 @@ be::FullInfo NoltaModel::getPrinterInfo(bool force, bool writeFiles)
         return be::defaultFullInfo();
 
     // The printer's last document may be the one before the failure, which the POS must not take for its own.
-    if (const dal::PrinterInfo info = readPrinterInfo(force); !lastDocumentFailed_)
+    if (const dal::PrinterInfo info = readPrinterInfo(force); !lastDocumentFailed_ && !lastDocumentHeld_)
         setLastDocument(info);
     lastDocument_.model = static_cast<int>(printerModel());
     if (writeFiles)
@@ -57,6 +62,7 @@ dal::PrinterInfo NoltaModel::readPrinterInfo(bool force)
 void NoltaModel::setLastDocument(const dal::PrinterInfo& info)
 {
     lastDocumentFailed_ = false;
+    lastDocumentHeld_ = false;
     lastDocument_ = info.record;
     lastDocument_.model = static_cast<int>(printerModel());
     lastDocumentText_ = info.text;  // A PX3100's ends in ETX, as the POS reads it from "info.txt".
@@ -73,6 +79,7 @@ void NoltaModel::setLastDocumentFailed(short code)
 /// No info files are better than those of the document before, which the POS would take for this one's.
 void NoltaModel::writeInfoFiles() const
 {
+    keepLastDocument();
     const std::string& printersJson = lastDocument_.jsonText;
     if (lastDocumentText_.empty() && printersJson.empty())
         return Streams::removeInfoFiles();
@@ -86,6 +93,39 @@ void NoltaModel::writeInfoFiles() const
         Streams::removeInfoFiles();
         throw;
     }
+}
+
+/// Not synced: a kill keeps what the kernel has, and a receipt costs no more waits for the disk.
+void NoltaModel::keepLastDocument() const
+{
+    const std::string path = lastDocumentPath();
+    const std::string text =
+        lastDocumentFileText({.record = lastDocument_, .text = lastDocumentText_, .failed = lastDocumentFailed_});
+    if (const std::error_code reason =
+            platform::replaceFile(path, text, platform::Access::OwnerOnly, platform::Durability::Buffered))
+        logError(Streams::Error(fmt::format("Cannot write '{}': {}", path, reason.message())));
+}
+
+void NoltaModel::restoreLastDocument()
+{
+    const std::string path = lastDocumentPath();
+    std::error_code ignored;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(platform::nativePath(path), ignored)))
+        return;  // A first start: the printer's last document is the record.
+    const std::optional<std::string> text = platform::readOwnFile(path);
+    const std::optional<LastDocument> last = text ? parseLastDocumentFile(*text) : std::nullopt;
+    if (!last) {
+        // Removed, so that the next record is written anew as the program's own, and not through a link.
+        const std::error_code removal = platform::removeFile(path);
+        return logError(
+            Streams::Error(fmt::format("'{}' is {}, and {}; the printer's last document counts", path,
+                                       text ? "damaged" : "not a file of this user's alone",
+                                       removal ? "cannot be removed: " + removal.message() : "was removed")));
+    }
+    lastDocument_ = last->record;
+    lastDocumentText_ = last->text;
+    lastDocumentFailed_ = last->failed;
+    lastDocumentHeld_ = true;
 }
 
 std::string NoltaModel::queryFiscal(std::string_view job)

@@ -44,6 +44,7 @@ void prepareEkasa(NoltaModel& model, const StartUpSteps& steps)
 
 void startUp(NoltaModel& model, const StartUpSteps& steps)
 {
+    model.restoreLastDocument();
     be::PrinterStatus status{};
     const bool isConnected = runReported([&] { status = model.connectPrinter(); });
     model.settleInterruptedDocuments();  // Before offline documents are sent: a sale booked now may be one of them.

@@ -126,11 +126,10 @@ std::vector<std::string> folderEntries(std::string_view folder)
     return names;
 }
 
-std::optional<std::string> readFile(std::string_view path)
+namespace {
+
+std::optional<std::string> readAll(const Descriptor& file)
 {
-    const Descriptor file(::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file)
-        return std::nullopt;
     std::string content;
     std::array<char, 16384> buffer;
     while (const ssize_t count = ::read(file.get(), buffer.data(), buffer.size())) {
@@ -140,6 +139,26 @@ std::optional<std::string> readFile(std::string_view path)
             return std::nullopt;
     }
     return content;
+}
+
+}  // namespace
+
+std::optional<std::string> readFile(std::string_view path)
+{
+    const Descriptor file(::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file)
+        return std::nullopt;
+    return readAll(file);
+}
+
+std::optional<std::string> readOwnFile(std::string_view path)
+{
+    const Descriptor file(::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    struct stat status {};
+    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
+        (status.st_mode & 022) != 0)
+        return std::nullopt;
+    return readAll(file);
 }
 
 std::error_code replaceFile(std::string_view path, std::string_view content, Access access, Durability durability)

@@ -29,6 +29,10 @@ std::vector<std::string> folderEntries(std::string_view folder);
 /// The whole file, or nothing when it cannot be read.
 std::optional<std::string> readFile(std::string_view path);
 
+/// The whole file, when it is a regular file of this user's that nobody else may write. Nothing otherwise, nor for a
+/// link, so that a file that another user has put in the folder is never taken for the program's own.
+std::optional<std::string> readOwnFile(std::string_view path);
+
 /// Whom a new file or folder lets in. `Everyone` leaves it to the process's file mode mask.
 enum class Access { Everyone, OwnerOnly };
 

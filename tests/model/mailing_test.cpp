@@ -165,5 +165,64 @@ TEST_F(Mailing, NewSettingsTakeEffectWhenTheyAreApplied)
     EXPECT_THAT(other.mails(), SizeIs(1));
 }
 
+/// A kill after eKasa's answer and before the CHDU's record leaves the sale to the next start, which completes it.
+struct MailingAtTheStart : Mailing {
+    void killBeforeTheChduRecord(const std::string& job)
+    {
+        till.start();
+        std::string marker;
+        till.screen.whileAsked = [&] { marker = marker.empty() ? till.sandbox.read("pending.ini") : marker; };
+        till.printer().inject({.kind = sim::PrinterFault::Refuse, .at = "W XO", .status = 0x4565});
+        EXPECT_THAT(till.run(job), ElementsAre(-1015));
+        till.sandbox.write("pending.ini", marker);
+        till.screen.whileAsked = {};
+        till.screen.questions.take();
+        till.screen.notices.take();
+        till.takePaper();
+    }
+
+    /// Without reading "config.ini" again, which does not hold the mail server's settings.
+    void startAgain()
+    {
+        till.host.reset();
+        till.start();
+    }
+};
+
+TEST_F(MailingAtTheStart, AReceiptCompletedThenIsMailedAsItWouldHaveBeen)
+{
+    killBeforeTheChduRecord(saleFor("jan@posta.example"));
+    startAgain();
+    EXPECT_THAT(
+        till.screen.notices.take(),
+        ElementsAre(HasSubstr(" a bol doplnený do uzávierok. Poslal sa teraz e-mailom. Neposielajte znova."_cp1250)));
+    EXPECT_THAT(till.screen.questions.take(), IsEmpty());
+    const sim::Mail mail = mailServer.mails().at(0);
+    EXPECT_EQ(mail.recipients, "jan@posta.example");
+    EXPECT_THAT(mail.headers, HasSubstr("doklad:25031400001\n"));
+    const sim::EkasaRequest request = till.server().requests().at(0);
+    EXPECT_THAT(pdfText(mail.attachment),
+                AllOf(HasSubstr("Ľanový ručník"), HasSubstr("UID: " + request.id + "\nOKP: " + request.okp)));
+    EXPECT_EQ(till.takePaper(), "");
+
+    startAgain();  // It is settled, and mailed once.
+    EXPECT_THAT(mailServer.mails(), SizeIs(1));
+}
+
+TEST_F(MailingAtTheStart, AReceiptThatCannotBeMailedThenIsOfferedForPrinting)
+{
+    killBeforeTheChduRecord(saleFor("jan@posta.example"));
+    mailServer.stop();
+    till.screen.yesAnswers = 1;
+    startAgain();
+    EXPECT_THAT(till.screen.questions.take(),
+                ElementsAre(HasSubstr("Doklad 25031400001 platí, ale nebol vytlačený"_cp1250)));
+    EXPECT_THAT(till.screen.notices.take(),
+                ElementsAre(HasSubstr(" E-mailom sa poslať nedal. Vytlačil sa teraz. Neposielajte znova."_cp1250)));
+    EXPECT_THAT(till.takePaper(), AllOf(HasSubstr("25031400001"), HasSubstr("Ľanový ručník")));
+    till.model().checkPrintedCopy();  // As of any receipt that went to paper.
+    EXPECT_THAT(till.takePaper(), HasSubstr("KOPIA DOKLADU"));
+}
+
 }  // namespace
 }  // namespace nolta::test

@@ -168,6 +168,17 @@ TEST_F(Messages, TheChannelIsPrivateAndHasOneOwner)
     EXPECT_NE(model().messageId(), 0u);
 }
 
+TEST_F(Messages, AfterAStartTheLastDocumentReadIsStillTheFailedJob)
+{
+    PosConnection window = announcedWindow();
+    sandbox.write("blocek.txt", receipt(item("Tovar", "1NNN", "1.00"), "2.00"));
+    EXPECT_EQ(exchange(window, 1), (Message{1, -507}));
+    host.reset();
+    PosConnection again = announcedWindow();
+    EXPECT_EQ(exchange(again, 2), (Message{2, 1}));
+    EXPECT_EQ(infoLines().at(0), "-507");
+}
+
 TEST_F(Messages, ALinkedJobFileFailsOnRequestAndNothingIsReadThroughIt)
 {
     config().debug = true;

@@ -263,16 +263,24 @@ protected:
         return sandbox.read(ConsoleProcess::kOutputFile).substr(start);
     }
 
-    /// Starts the program again after the kill, and sells once more.
+    /// Starts the program again after the kill, then once more, and sells once more.
     Sale recover(Sale& killed)
     {
         server().setFault(sim::EkasaFault::none());
         printer().clearFaults();
-        const std::size_t start = sandbox.read(ConsoleProcess::kOutputFile).size();
+        {
+            const std::size_t start = sandbox.read(ConsoleProcess::kOutputFile).size();
+            ConsoleProcess console(sandbox);
+            waitUntil([&] { return console.isReady(); });
+            killed.told = sandbox.read(ConsoleProcess::kOutputFile).substr(start);
+            killed.readResult(sandbox);
+        }
         ConsoleProcess console(sandbox);
         waitUntil([&] { return console.isReady(); });
-        killed.told = sandbox.read(ConsoleProcess::kOutputFile).substr(start);
-        killed.readResult(sandbox);
+        Sale again = killed;
+        again.info.clear();
+        again.readResult(sandbox);
+        EXPECT_EQ(again.info, killed.info) << "A start that settles nothing changed what the POS reads.";
         Sale next(2);
         next.handOver(sandbox);
         waitUntil([&] { return !sandbox.exists("blocek.txt"); });
@@ -427,10 +435,13 @@ TEST_P(KillingAfterTheAnswer, LeavesOneWholeDocumentOrANoticeOfDoubt)
     // and leaves its number to the next, since the program did not get as far as keeping the answer.
     const bool isInChdu = holds("XO", sale.name);
     EXPECT_EQ(!sale.failed && !sale.info.empty() && sale.info.at(0) == "1", isInChdu) << sale.told;
-    if (isInChdu)
+    if (isInChdu) {
         expectNoNumberTwice();
-    else
+    } else {
         EXPECT_THAT(sale.told, HasSubstr("Overte"));
+        ASSERT_THAT(sale.info, Not(testing::IsEmpty()));
+        EXPECT_EQ(sale.info.at(0), "-10001") << "A sale in doubt reads as a plain failure.";
+    }
     fmt::print("{} ms after the answer: {}\n", GetParam(), isInChdu ? "stands" : "in doubt");
 }
 
@@ -477,7 +488,7 @@ TEST_P(KillingAPx3100, TellsThePosAndTheOperatorWhatThePrinterHolds)
                                          ". Neposielajte znova."));
     } else {
         EXPECT_TRUE(sale.failed);
-        EXPECT_NE(sale.info.at(0), "1");
+        EXPECT_EQ(sale.info.at(0), "-999");  // Not in doubt: the POS may send it again.
         EXPECT_THAT(sale.told, HasSubstr("Tlačiareň ho neprijala, jej posledný doklad je stále " + before + "."));
     }
 }

@@ -1,5 +1,6 @@
 #include "devices/chdu/handler.h"
 #include "devices/chdu/stored_document.h"
+#include "devices/fiscal/document_record.h"
 #include "devices/link/printer.h"
 #include "ekasa/client/client.h"
 #include "ekasa/client/registration_result.h"
@@ -31,18 +32,6 @@ std::optional<be::Receipt> confirmedReceipt(const InterruptedDocument& document)
     return receipt;
 }
 
-/// What the POS reads of a document that stands while the CHDU cannot tell of it.
-dal::PrinterInfo recordOf(const be::Receipt& receipt)
-{
-    be::FullInfo record = be::defaultFullInfo();
-    record.errCode = be::FullInfo::kDocumentStands;
-    record.billNumber = receipt.billNumber();
-    const std::string uid = receipt.ekasaResponse().id();
-    record.uid = uid.empty() ? be::FullInfo::kOffline : uid;
-    record.okp = receipt.okp();
-    return {.record = record, .ok = true, .text = be::lastDocumentText(record)};
-}
-
 }  // namespace
 
 void NoltaModel::settleInterruptedDocuments()
@@ -67,7 +56,8 @@ void NoltaModel::publishSettlement(const Settlement& settlement)
     if (settlement.record)
         setLastDocument(*settlement.record);
     else
-        setLastDocumentFailed(errc::kUnexpected);
+        setLastDocumentFailed(settlement.failure);
+    lastDocumentHeld_ = true;  // What the operator was told, even where the printer's last document is another.
     Errors().attempt([this] { writeInfoFiles(); });
     if (callbacks_.infoCallback)
         Errors().attempt([this] { callbacks_.infoCallback(lastDocument_); });
@@ -101,15 +91,30 @@ NoltaModel::Settlement NoltaModel::settle2100(const InterruptedDocument& documen
             return inDoubt;
         const StandingDocument standing{
             .number = document.number, .uid = answered->ekasaResponse().id(), .awaitsChdu = true};
+        const KeptDocument waiting{.number = document.number,
+                                   .job = document.job,
+                                   .messages = document.messages,
+                                   .vatPayer = !client_->hasIdentity() || client_->requireIdentity().hasIcDph(),
+                                   .isOffline = !answered->ekasaResponse().isOnline(),
+                                   .awaits = KeptDocument::Awaits::ChduRecord};
         return {.notice = interruptionNotice(standing),
                 .stands = true,
-                .record = recordOf(*answered),
-                .waiting = KeptDocument{.number = document.number,
-                                        .job = document.job,
-                                        .messages = document.messages,
-                                        .isOffline = !answered->ekasaResponse().isOnline(),
-                                        .awaits = KeptDocument::Awaits::ChduRecord}};
+                .record = recordOfWaiting(waiting, *answered),
+                .waiting = waiting};
     }
+}
+
+/// All that a completed receipt's record shows, from the kept job and answer; the identifiers alone when the job
+/// cannot be read again.
+dal::PrinterInfo NoltaModel::recordOfWaiting(const KeptDocument& waiting, const be::Receipt& answered)
+{
+    be::FullInfo record = dal::recordOfReceipt(answered);
+    try {
+        record = dal::recordOfReceipt(*rebuildSale(waiting).receipt);
+    } catch (const std::exception& error) {
+        logError(error);
+    }
+    return {.record = record, .ok = true, .text = be::lastDocumentText(record)};
 }
 
 /// The CHDU holds the receipt. Its sale is booked if that can be done at once; else it waits, and the start goes on.
@@ -137,7 +142,7 @@ NoltaModel::Settlement NoltaModel::settleStanding(const InterruptedDocument& doc
         printer().fiscal().printReceipt(*sale.receipt);  // Its record becomes the last document's.
         settlement.record = readPrinterInfo(false);
         standing.sale = bookSale(kept, sale, dal::SummaryService::Patience::None);
-        offerPrintout(sale, standing);
+        deliverNow(sale, standing, isCompletedNow || !hasReceiptPdf(document.number));
     } catch (const std::exception& error) {
         logError(error);  // A job that cannot be read again cannot be booked or printed again either.
     }
@@ -147,18 +152,33 @@ NoltaModel::Settlement NoltaModel::settleStanding(const InterruptedDocument& doc
     return settlement;
 }
 
-/// The CHDU makes copies only of what it has printed, so the operator, who may still have the customer at the till,
-/// decides now.
-void NoltaModel::offerPrintout(RebuiltSale& sale, StandingDocument& standing)
+/// Does what the road would have done after the books: a receipt with an address is mailed, and one that is not mailed
+/// goes to paper, unless it is a paragon. The CHDU makes copies only of what it has printed, so the operator, who may
+/// still have the customer at the till, decides now. `mayMail` is false once a mail may have gone already.
+void NoltaModel::deliverNow(RebuiltSale& sale, StandingDocument& standing, bool mayMail)
 {
     be::Receipt& receipt = *sale.receipt;
     const EKasa::ReceiptData& data = *receipt.receiptData;
-    const bool goesToPaper = data.email().empty() && !EKasa::isParagon(data.receiptType());  // Else it never did.
-    if (!goesToPaper || standing.isPrinted != false || !UiLocator::get()->ask(printNowQuestion(standing.number)))
+    if (standing.isPrinted != false)
         return;
+    dal::Printout printout;
     Errors().attempt([&] {
         receipt.ekasaText = ekasaBlock(receipt, cashRegisterCode(), printer());
-        deliver(receipt, convertReceipt(receipt, sale.tenders, parser_));
+        printout = convertReceipt(receipt, sale.tenders, parser_);
+    });
+    if (printout.text.empty())
+        return;
+    if (!data.email().empty()) {
+        if (!mayMail)
+            return;
+        standing.isMailed = emailReceiptPdf(receipt, printout.text);
+        if (*standing.isMailed)
+            return;
+    }
+    if (EKasa::isParagon(data.receiptType()) || !UiLocator::get()->ask(printNowQuestion(standing.number)))
+        return;
+    Errors().attempt([&] {
+        putOnPaper(receipt, printout);
         standing.isPrintedNow = true;
     });
 }
@@ -178,6 +198,8 @@ NoltaModel::Settlement NoltaModel::settle3100(const InterruptedDocument& documen
     if (last && !document.printersLast.empty() && *last != document.printersLast) {
         settlement.stands = true;
         settlement.record = *info;
+    } else if (last && !document.printersLast.empty()) {
+        settlement.failure = errc::kUnexpected;  // The printer did not take it: the POS may send it again.
     }
     return settlement;
 }

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "ekasa/client/client.h"
 #include "ekasa/client/receipt_header.h"
 #include "ekasa/client/registration_result.h"
@@ -11,6 +13,14 @@
 #include "platform/files.h"
 
 namespace nolta::qm3100::bll {
+namespace {
+
+std::string receiptPdfPath(std::string_view number)
+{
+    return joinPath(dal::mailFolder(), std::string(number) + ".pdf");
+}
+
+}  // namespace
 
 /// False when the document still has to be printed. A failure is only logged, since the customer then gets the paper.
 bool NoltaModel::emailReceiptPdf(const be::Receipt& receipt, std::string_view printout)
@@ -27,6 +37,13 @@ bool NoltaModel::emailReceiptPdf(const be::Receipt& receipt, std::string_view pr
     }
 }
 
+bool NoltaModel::hasReceiptPdf(std::string_view number)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(
+        std::filesystem::symlink_status(platform::nativePath(receiptPdfPath(number)), ignored));
+}
+
 std::string NoltaModel::writeReceiptPdf(const be::Receipt& receipt, std::string_view printout) const
 {
     const std::string pdf = dal::renderReceiptPdf({.documentNumber = receipt.billNumber(),
@@ -36,7 +53,7 @@ std::string NoltaModel::writeReceiptPdf(const be::Receipt& receipt, std::string_
                                                    .okp = receipt.okp(),
                                                    .withQrCode = hasQrCode(receipt),
                                                    .lineWidth = config_.outWidth});
-    std::string path = joinPath(dal::mailFolder(), receipt.billNumber() + ".pdf");
+    std::string path = receiptPdfPath(receipt.billNumber());
     if (!ensureDirectory(dal::mailFolder(), platform::Access::OwnerOnly) ||
         platform::replaceFile(path, pdf, platform::Access::OwnerOnly))
         throw dal::Streams::Error("Cannot write '" + path + "'");

@@ -28,13 +28,20 @@ std::string interruptedAt(std::string_view number)
            ".\r\n";
 }
 
-std::string printedState(const StandingDocument& document)
+std::string paperState(const StandingDocument& document)
 {
     if (document.isPrintedNow)
         return "Vytlačil sa teraz."_cp1250;
     if (!document.isPrinted)
         return "Nie je známe, či bol vytlačený."_cp1250;
     return *document.isPrinted ? "Bol vytlačený."_cp1250 : "Nebol vytlačený."_cp1250;
+}
+
+std::string printedState(const StandingDocument& document)
+{
+    if (document.isMailed == true)
+        return "Poslal sa teraz e-mailom."_cp1250;
+    return (document.isMailed == false ? "E-mailom sa poslať nedal. "_cp1250 : std::string()) + paperState(document);
 }
 
 }  // namespace

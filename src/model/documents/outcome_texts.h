@@ -31,6 +31,7 @@ struct StandingDocument {
     Sale sale = Sale::Waiting;
     std::optional<bool> isPrinted;  ///< Nothing when the CHDU did not say.
     bool isPrintedNow = false;      ///< The operator had it printed at the start.
+    std::optional<bool> isMailed;   ///< Whether it was mailed at the start; nothing when that was not tried.
     bool awaitsChdu = false;        ///< The CHDU could not record it yet.
 };
 

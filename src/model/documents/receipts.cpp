@@ -91,6 +91,11 @@ void NoltaModel::deliver(const be::Receipt& receipt, const dal::Printout& printo
         return;
     if (EKasa::isParagon(receipt.receiptData->receiptType()))  // The customer already has the handwritten one.
         return;
+    putOnPaper(receipt, printout);
+}
+
+void NoltaModel::putOnPaper(const be::Receipt& receipt, const dal::Printout& printout)
+{
     const std::string setUp = printout.leadingCommands + printer().initSequence();
     if (!storeInChdu(chdu(), receipt, printout.text, setUp, config_.printer.test))
         throw printerNotReady(be::PrinterStatus::PrinterError);

@@ -1,0 +1,188 @@
+#include <filesystem>
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include "foundation/text.h"
+#include "model/till.h"
+
+// The POS reads the record of the last document from "info.txt", "info.json" and the answer to ESC I. A start must
+// leave it as the POS was told, unless the start itself settles a document.
+
+namespace nolta::test {
+namespace {
+
+using sim::EkasaFault;
+using sim::PrinterFamily;
+using sim::PrinterFault;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::StartsWith;
+
+/// Everything through which the POS learns of the last document.
+struct PosView {
+    std::vector<std::string> info;
+    std::string json;
+    std::string answer;  ///< To ESC I.
+
+    bool operator==(const PosView&) const = default;
+};
+
+void PrintTo(const PosView& view, std::ostream* out)
+{
+    *out << testing::PrintToString(view.info) << " " << view.json << " " << testing::PrintToString(view.answer);
+}
+
+class LastDocument : public testing::TestWithParam<PrinterFamily>, protected Till {
+protected:
+    LastDocument() : Till({.printer = GetParam(), .listener = sim::JobListener::Tcp}) {}
+
+    PosView posView()
+    {
+        const std::string answer = ask("\033I\033e");
+        return {infoLines(), sandbox.read("info.json"), answer};
+    }
+
+    /// What a kill leaves once the server has the request and before its answer is read.
+    std::string markerWhileRegistering()
+    {
+        std::string marker;
+        server().setObserver([&](const sim::EkasaRequest&) { marker = sandbox.read("pending.ini"); });
+        server().setFault(EkasaFault::garbage());
+        EXPECT_THAT(run(sale()), testing::Contains(-1018));
+        server().setObserver({});
+        return marker;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, LastDocument, testing::Values(PrinterFamily::Px2100, PrinterFamily::Px3100),
+                         [](const auto& family) {
+                             return family.param == PrinterFamily::Px2100 ? "Px2100" : "Px3100";
+                         });
+
+TEST_P(LastDocument, AFailedJobIsStillTheLastAfterPlainStarts)
+{
+    ASSERT_THAT(run(sale()), IsEmpty());
+    printer().setCondition(sim::PrinterCondition::Busy);
+    EXPECT_THAT(run(sale()), ElementsAre(-510));
+    printer().setCondition(sim::PrinterCondition::Ready);
+    const PosView failed = posView();
+    EXPECT_EQ(failed.info.at(0), "-510");
+    EXPECT_THAT(failed.answer, StartsWith("-510\r\nNONE\r\n"));
+    EXPECT_THAT(failed.json, HasSubstr(R"("errCode":-510)"));
+
+    restart();
+    EXPECT_EQ(posView(), failed);
+    restart();
+    host->connectPrinter();  // As the operator does.
+    EXPECT_EQ(posView(), failed);
+
+    ASSERT_THAT(run(sale()), IsEmpty());
+    EXPECT_EQ(infoLines().at(0), "1");
+}
+
+class LastDocumentOfAPx2100 : public LastDocument {};
+
+INSTANTIATE_TEST_SUITE_P(, LastDocumentOfAPx2100, testing::Values(PrinterFamily::Px2100),
+                         [](const auto&) { return "Px2100"; });
+
+TEST_P(LastDocumentOfAPx2100, ADocumentInDoubtReadsItsOwnCodeAfterEveryStart)
+{
+    start();
+    const std::string marker = markerWhileRegistering();
+    ASSERT_THAT(marker, HasSubstr("job="));
+    ASSERT_THAT(journal(), Not(Contains(StartsWith("XO"))));
+    sandbox.write("pending.ini", marker);
+    server().setFault(EkasaFault::unreachable());
+
+    restart();  // Nothing tells whether eKasa holds it.
+    EXPECT_THAT(screen.notices.take(), ElementsAre(HasSubstr("Overte")));
+    const PosView settled = posView();
+    EXPECT_EQ(settled.info.at(0), "-10001");
+    EXPECT_THAT(settled.answer, StartsWith("-10001\r\nNONE\r\n"));
+    EXPECT_THAT(settled.json, HasSubstr(R"("errCode":-10001)"));
+    restart();
+    EXPECT_THAT(screen.notices.take(), IsEmpty());
+    EXPECT_EQ(posView(), settled);
+}
+
+/// A registered receipt whose CHDU record is still missing reads as whole as a completed one, and stays the last
+/// document until the next, whatever the CHDU's last one is.
+TEST_P(LastDocumentOfAPx2100, AReceiptThatWaitsForTheChduIsWholeAcrossStarts)
+{
+    start();
+    std::string marker;
+    screen.whileAsked = [&] { marker = marker.empty() ? sandbox.read("pending.ini") : marker; };
+    printer().inject({.kind = PrinterFault::Refuse, .at = "W XO", .times = PrinterFault::kAlways});
+    EXPECT_THAT(run(sale()), ElementsAre(-1015));
+    sandbox.write("pending.ini", marker);
+    const sim::EkasaRequest request = server().requests().at(0);
+
+    restart();
+    const PosView settled = posView();
+    ASSERT_THAT(settled.info, testing::SizeIs(16));
+    EXPECT_THAT(std::vector(settled.info.begin(), settled.info.begin() + 5),
+                ElementsAre("1", request.id, request.okp, "25031400001", "00001"));
+    EXPECT_THAT(settled.json, HasSubstr(R"("billType":"PD")"));
+    EXPECT_EQ(settled.answer.substr(0, settled.answer.size() - 1), sandbox.read("info.txt"));
+    restart();
+    host->connectPrinter();  // The CHDU's last document is still the one before.
+    EXPECT_EQ(posView(), settled);
+
+    printer().clearFaults();
+    host->connectPrinter();
+    ASSERT_THAT(run(sale()), IsEmpty());
+    EXPECT_THAT(journal(), ElementsAre("XO 1", "XO 2"));
+    const std::vector<std::string> completed = infoLines();
+    // The same sale completed at once: the figures, from the amounts to the rounding, are the same.
+    EXPECT_EQ(std::vector(settled.info.begin() + 5, settled.info.begin() + 14),
+              std::vector(completed.begin() + 5, completed.begin() + 14));
+}
+
+/// A record that the program did not write itself, or that is damaged, is left out and said; the printer's last
+/// document counts then.
+TEST_P(LastDocumentOfAPx2100, ARecordThatIsNotTheTillsOwnIsNotTrusted)
+{
+    namespace fs = std::filesystem;
+    ASSERT_THAT(run(sale()), IsEmpty());
+    const std::vector<std::string> good = infoLines();
+    printer().setCondition(sim::PrinterCondition::Busy);
+    EXPECT_THAT(run(sale()), ElementsAre(-510));
+    printer().setCondition(sim::PrinterCondition::Ready);
+    const fs::path record = sandbox.folder() / "lastDocument.ini";
+    const std::string text = sandbox.read("lastDocument.ini");
+
+    const std::pair<const char*, std::function<void()>> spoilers[] = {
+        {"damaged", [&] { sandbox.write("lastDocument.ini", replaceAll(text, "errCode=-510", "errCode=1")); }},
+        {"cut short", [&] { sandbox.write("lastDocument.ini", text.substr(0, text.size() / 2)); }},
+        {"writable by others",
+         [&] {
+             sandbox.write("lastDocument.ini", text);
+             fs::permissions(record, fs::perms::others_write, fs::perm_options::add);
+         }},
+        {"a link",
+         [&] {
+             sandbox.write("elsewhere.ini", text);
+             fs::remove(record);
+             fs::create_symlink(sandbox.folder() / "elsewhere.ini", record);
+         }},
+    };
+    for (const auto& [name, spoil] : spoilers) {
+        host.reset();
+        spoil();
+        log.entries.take();
+        start();
+        EXPECT_THAT(log.entries.take(), testing::Contains(testing::Field(&Coded::text, HasSubstr("lastDocument.ini"))))
+            << name;
+        EXPECT_EQ(infoLines().at(0), "1") << name;
+        EXPECT_EQ(infoLines().at(3), good.at(3)) << name;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(record))) << name;  // Written anew, and not through a link.
+        EXPECT_EQ(sandbox.read("elsewhere.ini"), name == std::string("a link") ? text : "") << name;
+    }
+}
+
+}  // namespace
+}  // namespace nolta::test
