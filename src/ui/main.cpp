@@ -88,10 +88,25 @@ bool loadSettings()
     return wasRead;
 }
 
+/// With the cause when there is a "config.ini" that could not be read whole.
+QString notConfiguredText()
+{
+    const std::string problem = configurationProblem();
+    const QString text = translated("noConfigMsg", "Please configure application");
+    return problem.empty() ? text : text + "\n\n" + toUnicodeString(problem);
+}
+
 void handOverToRunningInstance(const std::string& title)
 {
     if (showBeforeWindow([] { showWarning("Aplikácia je už spustená\r\nPrepínam na spustenú aplikáciu."); }))
         SingleInstance::askToRestore(title);
+}
+
+/// Says which file keeps the lock from being taken, and why, and ends: two tills must never serve one folder.
+void refuseToServe(const platform::FolderLockRefused& refusal)
+{
+    logError(refusal);
+    showBeforeWindow([&refusal] { showErrorBox(toUnicodeString(refusal.what())); });
 }
 
 void runStartScript()
@@ -117,15 +132,18 @@ void run()
 
     // Nothing in the folder is touched before it is clear that no other instance is working there.
     SingleInstance instance;
-    if (!instance.claim(config.messages.idApp))
-        return handOverToRunningInstance(config.messages.idApp);
+    try {
+        if (!instance.claim(config.messages.idApp))
+            return handOverToRunningInstance(config.messages.idApp);
+    } catch (const platform::FolderLockRefused& refusal) {
+        return refuseToServe(refusal);
+    }
 
     dal::writeMissingScripts();
     runGuarded(runStartScript);
     const bool isConfigured = loadSettings();  // The script may have changed them.
     dal::removeStaleJob(config);
-    if (!isConfigured &&
-        !showBeforeWindow([] { showInformation(translated("noConfigMsg", "Please configure application")); }))
+    if (!isConfigured && !showBeforeWindow([] { showInformation(notConfiguredText()); }))
         return;
     if (stopRequested)
         return;  // The request came while the start script ran, and nothing has started yet.
