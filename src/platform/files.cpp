@@ -91,13 +91,17 @@ std::error_code openFolder(const fs::path& path, Descriptor& folder)
         return folder ? std::error_code() : lastError();
     }
     folder = Descriptor(::open(nativePath(programFolder()).c_str(), kFlags));
-    for (auto part = rest.begin(); folder && part != rest.end(); ++part) {
-        if (!part->empty())
-            folder = Descriptor(::openat(folder.get(), part->c_str(), kFlags | O_NOFOLLOW));
+    if (!folder)
+        return lastError();
+    for (const fs::path& part : rest) {
+        if (part.empty())
+            continue;
+        const int next = ::openat(folder.get(), part.c_str(), kFlags | O_NOFOLLOW);
+        if (next < 0)
+            return errno == ELOOP || errno == ENOTDIR ? notRegularFile() : lastError();
+        folder = Descriptor(next);
     }
-    if (folder)
-        return {};
-    return errno == ELOOP || errno == ENOTDIR ? notRegularFile() : lastError();
+    return {};
 }
 
 /// The folder that holds `path`, opened as `openFolder` does, and the name of `path` in it.
