@@ -106,7 +106,7 @@ void handOverToRunningInstance(const std::string& title)
 void refuseToServe(const platform::FolderLockRefused& refusal)
 {
     logError(refusal);
-    showBeforeWindow([&refusal] { showErrorBox(toUnicodeString(refusal.what())); });
+    showBeforeWindow([&refusal] { showWarning(toUnicodeString(refusal.what())); });
 }
 
 void runStartScript()
