@@ -69,7 +69,7 @@ void checkTerminateFile()
         stopRequested = true;
 }
 
-/// False when another program, with windows or without, works in the folder.
+/// False when another program, with windows or without, works in the folder, or its lock cannot be taken at all.
 bool claimFolder(std::optional<platform::FolderLock>& lock)
 {
     try {
