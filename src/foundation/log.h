@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "foundation/locator.h"
 
@@ -20,7 +22,8 @@ public:
     void log(short, const std::string&) override {}
 };
 
-/// Appends one dated line for each entry, and keeps no file open in between.
+/// Appends one dated line for each entry, and keeps no file open in between. A line break inside an entry is written
+/// as " / ".
 class FileLog : public Log {
 public:
     explicit FileLog(std::string path) : path_(std::move(path)) {}
@@ -35,5 +38,9 @@ using LogLocator = Locator<Log, NullLog>;
 
 /// Logs an exception under the code that `toFmException` gives it.
 void logError(const std::exception& error);
+
+/// Logs under -1104 that an append to a file was refused, once for each file while the program runs: a file that
+/// refuses one append refuses the next, and a line for each would bury the log. `kind` names the file's use.
+void logRefusedAppend(std::string_view kind, const std::string& path, std::error_code reason);
 
 }  // namespace nolta

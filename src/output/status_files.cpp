@@ -29,7 +29,7 @@ std::error_code writeWithoutSync(std::string_view path, std::string_view content
 void append(std::string_view kind, std::string_view path, std::string_view text)
 {
     if (const std::error_code reason = platform::appendToFile(path, text))
-        logError(failure(kind, path, reason));
+        logRefusedAppend(kind, std::string(path), reason);
 }
 
 std::string timeLine()

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -26,7 +27,10 @@ std::string programFolderOverride;
 class NotRegularCategory final : public std::error_category {
 public:
     const char* name() const noexcept override { return "file type"; }
-    std::string message(int) const override { return "not a regular file, so nothing is written through it"; }
+    std::string message(int) const override
+    {
+        return "not a regular file of this name alone, or reached through a link, so nothing is written through it";
+    }
 };
 
 std::error_code lastError()
@@ -47,10 +51,10 @@ std::string escaped(std::string_view native)
 }
 
 /// Beside the target, because a rename cannot cross file systems.
-fs::path temporaryFor(const fs::path& target)
+std::string temporaryFor(const std::string& name)
 {
     static std::atomic<unsigned> counter = 0;
-    return target.parent_path() / fmt::format(".{}.{}-{}.tmp", target.filename().native(), ::getpid(), ++counter);
+    return fmt::format(".{}.{}-{}.tmp", name, ::getpid(), ++counter);
 }
 
 mode_t fileMode(Access access)
@@ -58,26 +62,72 @@ mode_t fileMode(Access access)
     return access == Access::OwnerOnly ? 0600 : 0666;
 }
 
-std::error_code writeNewFile(const fs::path& path, const fs::path& model, std::string_view content, Access access,
-                             Durability durability)
+/// The part of `path` below the program's folder; empty when it lies elsewhere.
+fs::path belowProgramFolder(const fs::path& path)
+{
+    fs::path folder = nativePath(programFolder()).lexically_normal();
+    if (!folder.has_filename())
+        folder = folder.parent_path();
+    const fs::path normal = path.lexically_normal();
+    auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), normal.begin(), normal.end());
+    fs::path rest;
+    if (inFolder == folder.end()) {
+        for (; inPath != normal.end(); ++inPath)
+            rest /= *inPath;
+    }
+    return rest;
+}
+
+/// Opens a folder to work in it by name. Whoever may write in the program's folder could put a symbolic link in place
+/// of a folder there and have the program's files written into a folder of their choice, so below it no part of the
+/// way may be a link: the error is then `notRegularFile()`. A folder elsewhere is one that the settings name, and is
+/// taken as it stands.
+std::error_code openFolder(const fs::path& path, Descriptor& folder)
+{
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    const fs::path rest = belowProgramFolder(path);
+    if (rest.empty()) {
+        folder = Descriptor(::open((path / ".").c_str(), kFlags));
+        return folder ? std::error_code() : lastError();
+    }
+    folder = Descriptor(::open(nativePath(programFolder()).c_str(), kFlags));
+    if (!folder)
+        return lastError();
+    for (const fs::path& part : rest) {
+        if (part.empty())
+            continue;
+        const int next = ::openat(folder.get(), part.c_str(), kFlags | O_NOFOLLOW);
+        if (next < 0)
+            return errno == ELOOP || errno == ENOTDIR ? notRegularFile() : lastError();
+        folder = Descriptor(next);
+    }
+    return {};
+}
+
+/// The folder that holds `path`, opened as `openFolder` does, and the name of `path` in it.
+std::error_code openPlace(fs::path path, Descriptor& folder, std::string& name)
+{
+    if (!path.has_filename())
+        path = path.parent_path();  // A folder's path may end in a separator.
+    name = path.filename().native();
+    if (name.empty() || name == "." || name == "..")
+        return notRegularFile();
+    return openFolder(path.parent_path(), folder);
+}
+
+std::error_code writeNewFile(const Descriptor& folder, const std::string& name, const std::string& model,
+                             std::string_view content, Access access, Durability durability)
 {
     const mode_t mode = fileMode(access);
-    const Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode));
+    const Descriptor file(
+        ::openat(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!file)
         return lastError();
-    if (struct stat old{}; ::stat(model.c_str(), &old) == 0)
+    if (struct stat old{}; ::fstatat(folder.get(), model.c_str(), &old, 0) == 0)
         ::fchmod(file.get(), old.st_mode & 0777);  // Some shared folders have no permissions to set.
     if (!file.writeAll(content) || (durability == Durability::Synced && ::fsync(file.get()) != 0))
         return lastError();
     return {};
-}
-
-/// Makes a rename durable. Not every file system can, and the file itself is whole either way.
-void syncFolderOf(const fs::path& file)
-{
-    const Descriptor folder(::open((file.parent_path() / ".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder)
-        ::fsync(folder.get());
 }
 
 }  // namespace
@@ -128,15 +178,17 @@ std::vector<std::string> folderEntries(std::string_view folder)
 
 namespace {
 
-std::optional<std::string> readAll(const Descriptor& file)
+std::optional<std::string> readAll(const Descriptor& file, std::error_code& reason)
 {
     std::string content;
     std::array<char, 16384> buffer;
     while (const ssize_t count = ::read(file.get(), buffer.data(), buffer.size())) {
-        if (count > 0)
+        if (count > 0) {
             content.append(buffer.data(), count);
-        else if (errno != EINTR)
+        } else if (errno != EINTR) {
+            reason = lastError();
             return std::nullopt;
+        }
     }
     return content;
 }
@@ -145,10 +197,19 @@ std::optional<std::string> readAll(const Descriptor& file)
 
 std::optional<std::string> readFile(std::string_view path)
 {
+    std::error_code ignored;
+    return readFile(path, ignored);
+}
+
+std::optional<std::string> readFile(std::string_view path, std::error_code& reason)
+{
+    reason.clear();
     const Descriptor file(::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file)
+    if (!file) {
+        reason = lastError();
         return std::nullopt;
-    return readAll(file);
+    }
+    return readAll(file, reason);
 }
 
 std::optional<std::string> readOwnFile(std::string_view path)
@@ -158,20 +219,24 @@ std::optional<std::string> readOwnFile(std::string_view path)
     if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
         (status.st_mode & 022) != 0)
         return std::nullopt;
-    return readAll(file);
+    std::error_code ignored;
+    return readAll(file, ignored);
 }
 
 std::error_code replaceFile(std::string_view path, std::string_view content, Access access, Durability durability)
 {
-    const fs::path target = nativePath(path);
-    const fs::path temporary = temporaryFor(target);
-    std::error_code error = writeNewFile(temporary, target, content, access, durability);
-    if (!error)
-        fs::rename(temporary, target, error);
+    Descriptor folder;
+    std::string name;
+    if (const std::error_code error = openPlace(nativePath(path), folder, name))
+        return error;
+    const std::string temporary = temporaryFor(name);
+    std::error_code error = writeNewFile(folder, temporary, name, content, access, durability);
+    if (!error && ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0)
+        error = lastError();
     if (error)
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder.get(), temporary.c_str(), 0);
     else if (durability == Durability::Synced)
-        syncFolderOf(target);
+        ::fsync(folder.get());  // Makes the rename durable. Not every file system can, and the file is whole anyway.
     return error;
 }
 
@@ -180,13 +245,18 @@ std::error_code appendToFile(std::string_view path, std::string_view content, Ac
     // O_NOFOLLOW refuses a link as the last part of the path. O_NONBLOCK keeps a pipe without a reader from holding
     // the caller up, and does nothing to a regular file.
     constexpr int kFlags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    const Descriptor file(::open(nativePath(path).c_str(), kFlags, fileMode(access)));
+    Descriptor folder;
+    std::string name;
+    if (const std::error_code error = openPlace(nativePath(path), folder, name))
+        return error;
+    const Descriptor file(::openat(folder.get(), name.c_str(), kFlags, fileMode(access)));
     if (!file)
         return errno == ELOOP || errno == ENXIO || errno == EISDIR ? notRegularFile() : lastError();
     struct stat status {};
     if (::fstat(file.get(), &status) != 0)
         return lastError();
-    if (!S_ISREG(status.st_mode))
+    // A second hard link makes the file another's as well, and an append would reach it under that name too.
+    if (!S_ISREG(status.st_mode) || status.st_nlink != 1)
         return notRegularFile();
     return file.writeAll(content) ? std::error_code() : lastError();
 }
@@ -199,7 +269,16 @@ std::error_code notRegularFile()
 
 bool createFolder(std::string_view path, Access access)
 {
-    return ::mkdir(nativePath(path).c_str(), access == Access::OwnerOnly ? 0700 : 0777) == 0;
+    Descriptor folder;
+    std::string name;
+    return !openPlace(nativePath(path), folder, name) &&
+           ::mkdirat(folder.get(), name.c_str(), access == Access::OwnerOnly ? 0700 : 0777) == 0;
+}
+
+bool isPlainFolder(std::string_view path)
+{
+    Descriptor folder;
+    return !openFolder(nativePath(path), folder);
 }
 
 bool createEmptyFile(std::string_view path, Access access)

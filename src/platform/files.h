@@ -29,6 +29,9 @@ std::vector<std::string> folderEntries(std::string_view folder);
 /// The whole file, or nothing when it cannot be read.
 std::optional<std::string> readFile(std::string_view path);
 
+/// The same, with the reason when there is nothing.
+std::optional<std::string> readFile(std::string_view path, std::error_code& reason);
+
 /// The whole file, when it is a regular file of this user's that nobody else may write. Nothing otherwise, nor for a
 /// link, so that a file that another user has put in the folder is never taken for the program's own.
 std::optional<std::string> readOwnFile(std::string_view path);
@@ -41,22 +44,30 @@ enum class Durability {
     Buffered,  ///< Survives a crash of the program, but perhaps not one of the machine.
 };
 
+// Below the program's folder no file is written, and no folder made, through a symbolic link in place of one of the
+// folders on the way: whoever may write there could otherwise send the program's files into a folder of their own.
+// The error is then `notRegularFile()`. Folders that lie elsewhere are named by the settings, and taken as they stand.
+
 /// Creates or replaces a file at one stroke: a reader sees the old content or the new, and a failure leaves the old.
 /// A file that exists keeps its permissions; `access` is for a new one.
 [[nodiscard]] std::error_code replaceFile(std::string_view path, std::string_view content,
                                           Access access = Access::Everyone, Durability durability = Durability::Synced);
 
 /// Appends to a regular file, creating it if need be; `access` is for a new one. Appends from several threads do not
-/// interleave. Whoever may write in the folder could put a symbolic link, a pipe or a device at the path, so nothing is
-/// ever written through one: the error is then `notRegularFile()`.
+/// interleave. Whoever may write in the folder could put a symbolic link, a pipe, a device or a hard link to another
+/// file at the path, so nothing is ever written through one: the error is then `notRegularFile()`.
 [[nodiscard]] std::error_code appendToFile(std::string_view path, std::string_view content,
                                            Access access = Access::Everyone);
 
-/// Says that a path names something other than a regular file, and that nothing was written through it.
+/// Says that a path names something other than a regular file of that one name, or leads through a link, and that
+/// nothing was written through it.
 std::error_code notRegularFile();
 
 /// Creates one folder, never its parents; false when it cannot, or is there already.
 [[nodiscard]] bool createFolder(std::string_view path, Access access = Access::Everyone);
+
+/// Whether the path names a folder that, below the program's folder, is reached through no symbolic link.
+bool isPlainFolder(std::string_view path);
 
 /// Creates an empty file that is not there yet; false when it cannot, or is there already.
 [[nodiscard]] bool createEmptyFile(std::string_view path, Access access = Access::Everyone);

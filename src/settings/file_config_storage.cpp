@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 #include <fmt/core.h>
 
+#include "foundation/constants.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
+#include "foundation/text.h"
 #include "platform/files.h"
 #include "settings/config_keys.h"
 #include "settings/stored_secret.h"
@@ -21,6 +24,8 @@ constexpr int kDefaultResponseTimeout = 5000;
 constexpr unsigned short kHighestVatRate = 99;
 constexpr std::size_t kExemptVatLevel = 2;
 constexpr std::size_t kRoundingTender = 8;
+constexpr int kCustomDrawer = 4;  ///< Opened by `[PRINTER:SEQ] drawer`.
+constexpr int kMostDecimals = 9;
 
 struct SectionReader {
     const IniFile& document;
@@ -127,9 +132,37 @@ void capRates(auto& rates)
         rate = std::min(rate, kHighestVatRate);
 }
 
+Configuration defaults()
+{
+    Configuration config;
+    const IniFile none;
+    config_keys::forEach(config, [&](const char* section) { return SectionReader{none, section}; });
+    return config;
+}
+
+/// A value that is none of its key's choices would be kept, saved back and refused at each use, so it gives way to
+/// the default, as a value that is not a number does.
+void correctChoices(Configuration& config)
+{
+    const Configuration fallback = defaults();
+    const auto choose = [](auto& value, bool isChoice, const auto& defaultValue) {
+        if (!isChoice)
+            value = defaultValue;
+    };
+    const int drawer = config.printer.drawerType;
+    choose(config.printer.drawerType, kDrawerSequences.contains(drawer) || drawer == kCustomDrawer,
+           fallback.printer.drawerType);
+    const auto isDecimals = [](int decimals) { return decimals >= 0 && decimals <= kMostDecimals; };
+    choose(config.pricePrecision, isDecimals(config.pricePrecision), fallback.pricePrecision);
+    choose(config.quantityPrecision, isDecimals(config.quantityPrecision), fallback.quantityPrecision);
+    const bool isTender = config.roundTendreIdx >= 0 && std::cmp_less(config.roundTendreIdx, config.tender.size());
+    choose(config.roundTendreIdx, isTender, fallback.roundTendreIdx);
+}
+
 /// What holds whatever the file says.
 void enforceRules(Configuration& config)
 {
+    correctChoices(config);
     config.roundUse = true;
     if (config.tender[kRoundingTender].empty())
         config.tender[kRoundingTender] = "Zaokrúhlenie:"_cp1250;
@@ -170,24 +203,67 @@ void writeSettings(IniMap& map, const Configuration& config)
     setIniValue(map, "PATHS", "errPath", config.paths.errPath);
 }
 
+std::string unreadableBecause(std::error_code reason)
+{
+    if (reason == std::errc::permission_denied || reason == std::errc::operation_not_permitted)
+        return "program nemá právo ho čítať"_cp1250;
+    if (reason == std::errc::is_a_directory)
+        return "na jeho mieste je priečinok"_cp1250;
+    if (reason == std::errc::io_error)
+        return "disk ho nevydal celý"_cp1250;
+    return reason.message();
+}
+
+/// Why a text that was read whole cannot be the whole file that was written; empty when it can. A file cut off
+/// mid-way is told by its last line, which is neither a section's name nor a key with its value; a crash while the
+/// file was written may also leave it full of zero bytes.
+std::string damageOf(std::string_view text)
+{
+    if (text.find('\0') != std::string_view::npos)
+        return "obsahuje nulové bajty, aké zostanú po páde počítača počas zápisu"_cp1250;
+    const std::string_view last = trimWhitespace(text.substr(text.find_last_of('\n') + 1));
+    const bool isWhole =
+        last.empty() || (last.starts_with('[') ? last.ends_with(']') : last.find('=') != std::string_view::npos);
+    return isWhole ? "" : "končí uprostred riadka \""_cp1250 + std::string(last) + "\"";
+}
+
 }  // namespace
 
 bool FileConfigStorage::load(Configuration& config)
 {
     const std::lock_guard lock(mutex_);
-    const auto text = platform::readFile(path_);
-    isUnread_ = !text && fileExists(path_);
-    if (text)
+    std::error_code reason;
+    const auto text = platform::readFile(path_, reason);
+    problem_.clear();
+    if (text) {
         document_.parse(*text);
+        if (const std::string damage = damageOf(*text); !damage.empty())
+            problem_ = "Súbor "_cp1250 + path_ + " je neúplný: "_cp1250 + damage +
+                       ". Program pracuje s tým, čo z neho prečítal, a súbor neprepíše."_cp1250;
+    } else if (fileExists(path_)) {
+        problem_ = "Súbor "_cp1250 + path_ + " sa nedá prečítať: "_cp1250 + unreadableBecause(reason) +
+                   ". Program pracuje s predvolenými nastaveniami a súbor neprepíše."_cp1250;
+    }
+    if (!problem_.empty()) {
+        problem_ += " Opravte ho alebo ho odstráňte a spustite program znova."_cp1250;
+        LogLocator::get()->log(errc::kFileAccess, problem_);
+    }
     readSettings(document_, config);
-    return text.has_value();
+    return text && problem_.empty();
+}
+
+std::string FileConfigStorage::problem()
+{
+    const std::lock_guard lock(mutex_);
+    return problem_;
 }
 
 bool FileConfigStorage::save(const Configuration& config)
 {
     const std::lock_guard lock(mutex_);
-    // Replacing a file takes no right to the file itself, so another user's run would bury it under the defaults.
-    if (isUnread_) {
+    // Replacing a file takes no right to the file itself, so another user's run would bury it under the defaults, and
+    // a file cut off would lose for good what an editor could still mend.
+    if (!problem_.empty()) {
         logUnwritten(path_, "It holds settings that could not be read");
         return false;
     }
@@ -199,6 +275,12 @@ bool FileConfigStorage::save(const Configuration& config)
 bool loadConfiguration()
 {
     return configurationLocator(std::make_shared<FileConfigStorage>(programFile("config.ini"))).load();
+}
+
+std::string configurationProblem()
+{
+    const auto storage = std::dynamic_pointer_cast<FileConfigStorage>(configurationLocator().storage);
+    return storage ? storage->problem() : "";
 }
 
 }  // namespace nolta

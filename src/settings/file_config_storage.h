@@ -9,23 +9,31 @@
 namespace nolta {
 
 /// Keeps the settings in "config.ini", and the receipt's header and footer in files of those names in the program's
-/// folder. Keys that the system does not know survive a save, and a file that could not be read is never replaced.
-/// Any thread may save.
+/// folder. Keys that the system does not know survive a save, and a file that could not be read whole is never
+/// replaced: a save is refused until a load reads it whole, or finds none. Any thread may save.
 class FileConfigStorage : public IConfigStorage {
 public:
     explicit FileConfigStorage(std::string path) : path_(std::move(path)) {}
 
+    /// Also false, and logged, when the file is there but cannot be read, or is cut off; what could be read counts.
     bool load(Configuration& config) override;
     bool save(const Configuration& config) override;
+
+    /// Why the last load could not read the file whole, for the operator: which file, why, and what to do. Empty when
+    /// it could, or there was none.
+    std::string problem();
 
 private:
     std::mutex mutex_;
     std::string path_;
     IniFile document_;
-    bool isUnread_ = false;  ///< The last load found a file that it could not read.
+    std::string problem_;
 };
 
 /// Installs the storage for "config.ini" in the program's folder, and loads the process's record from it.
 bool loadConfiguration();
+
+/// The installed storage's `problem()`; empty when none is installed.
+std::string configurationProblem();
 
 }  // namespace nolta

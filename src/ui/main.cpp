@@ -131,6 +131,14 @@ bool loadSettings()
     return wasRead;
 }
 
+/// With the cause when there is a "config.ini" that could not be read whole.
+QString notConfiguredText()
+{
+    const std::string problem = configurationProblem();
+    const QString text = translated("noConfigMsg", "Please configure application");
+    return problem.empty() ? text : text + "\n\n" + toUnicodeString(problem);
+}
+
 /// The operator is told only what is true: a program in another session, or one without windows, cannot be shown.
 void handOverToRunningInstance(const std::string& title)
 {
@@ -140,6 +148,13 @@ void handOverToRunningInstance(const std::string& title)
                             : "Aplikácia je už spustená v inej relácii alebo bez okien.\r\n"
                               "Nedá sa na ňu prepnúť. Ukončite ju tam, ak chcete pracovať tu.");
     });
+}
+
+/// Says which file keeps the lock from being taken, and why, and ends: two tills must never serve one folder.
+void refuseToServe(const platform::FolderLockRefused& refusal)
+{
+    logError(refusal);
+    showBeforeWindow([&refusal] { showWarning(toUnicodeString(refusal.what())); });
 }
 
 void runStartScript()
@@ -165,15 +180,18 @@ void run()
 
     // Nothing in the folder is touched before it is clear that no other instance is working there.
     SingleInstance instance;
-    if (!instance.claim(config.messages.idApp))
-        return handOverToRunningInstance(config.messages.idApp);
+    try {
+        if (!instance.claim(config.messages.idApp))
+            return handOverToRunningInstance(config.messages.idApp);
+    } catch (const platform::FolderLockRefused& refusal) {
+        return refuseToServe(refusal);
+    }
 
     dal::writeMissingScripts();
     runGuarded(runStartScript);
     const bool isConfigured = loadSettings();  // The script may have changed them.
     dal::removeStaleJob(config);
-    if (!isConfigured &&
-        !showBeforeWindow([] { showInformation(translated("noConfigMsg", "Please configure application")); }))
+    if (!isConfigured && !showBeforeWindow([] { showInformation(notConfiguredText()); }))
         return;
     if (stopRequested)
         return;  // The request came while the start script ran, and nothing has started yet.

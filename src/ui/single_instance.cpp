@@ -23,7 +23,7 @@ bool granted(const std::function<void()>& claim, std::errc heldElsewhere)
     } catch (const std::system_error& error) {
         if (error.code() == heldElsewhere)
             return false;
-        logError(error);  // A shop is better off without the lock than without its cash register.
+        logError(error);  // The title only brings a window back, and the shop is better off with its till.
     }
     return true;
 }
@@ -43,9 +43,15 @@ bool SingleInstance::askToRestore(const std::string& title)
 /// The channels are the session's, so a program started from another session, or from none, would not see them.
 bool SingleInstance::claimFolder()
 {
-    if (!isFolderClaimed_)
-        isFolderClaimed_ = granted([this] { folder_.emplace(getExeDirectory()); }, std::errc::device_or_resource_busy);
-    return isFolderClaimed_;
+    try {
+        if (!folder_)
+            folder_.emplace(getExeDirectory());
+    } catch (const std::system_error& error) {
+        if (error.code() != std::errc::device_or_resource_busy)
+            throw;  // Without the lock a second till could serve the folder too.
+        return false;
+    }
+    return true;
 }
 
 bool SingleInstance::claimTitle(const std::string& title)

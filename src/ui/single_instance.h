@@ -14,7 +14,8 @@ namespace nolta::qm3100::ui {
 /// programs of one title. The kernel releases both claims, also after a crash.
 class SingleInstance {
 public:
-    /// False when another running program works in this folder, or has the title. Earlier claims stay.
+    /// False when another running program works in this folder, or has the title. Earlier claims stay. Throws
+    /// `platform::FolderLockRefused` when the folder's lock cannot be taken at all: the program must not serve then.
     bool claim(const std::string& title);
 
     /// Asks the program that has the title to show its window. False when no program of this session has it: one
@@ -29,7 +30,6 @@ private:
     bool claimTitle(const std::string& title);
 
     std::optional<platform::FolderLock> folder_;
-    bool isFolderClaimed_ = false;
     std::map<std::string, platform::MessageChannel> channels_;
 };
 

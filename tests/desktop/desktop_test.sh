@@ -242,6 +242,18 @@ await not is_running "$program"
 wait "$program"
 check test "$(<"$shop/config.ini")" = '[UNSAVED]'
 
+echo "A start that cannot take its folder lock says which file and why, and ends without serving"
+rm -f "$shop/rk3100.lock"
+mkdir "$shop/rk3100.lock"
+starts=$(<"$shop/starts.txt")
+"$shop/rk3100" &
+refused=$!
+answer_box Return
+wait "$refused"
+rmdir "$shop/rk3100.lock"
+check test "$(<"$shop/starts.txt")" = "$starts"
+check grep -q 'rk3100.lock je prie' "$shop/errorLog.txt"  # The log is in code page 1250.
+
 echo "Without its settings it says so first, in the middle of the screen"
 rm "$shop/config.ini"
 "$shop/rk3100" &

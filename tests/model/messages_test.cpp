@@ -214,9 +214,10 @@ TEST_F(Messages, NoCopyOfAJobOrAnAnswerIsAppendedThroughALink)
     EXPECT_THAT(journal(), ElementsAre("XO 1"));
     for (const std::string name : copies) {
         EXPECT_EQ(sandbox.read("elsewhere/" + name), "kept") << name;
-        EXPECT_THAT(
-            log.entries.all(),
-            Contains(Field(&Coded::text, AllOf(HasSubstr(sandbox.path(name)), HasSubstr("not a regular file")))));
+        // Each job was refused each time, and once in the log is enough.
+        EXPECT_THAT(log.entries.all(),
+                    Contains(Field(&Coded::text, AllOf(HasSubstr(sandbox.path(name)), HasSubstr("not a regular file"))))
+                        .Times(1));
     }
 }
 

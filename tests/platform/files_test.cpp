@@ -85,5 +85,32 @@ TEST(Files, AnAppendGoesIntoARegularFileOnly)
     ::close(reader);
 }
 
+TEST(Files, NothingIsWrittenThroughALinkBelowTheProgramFolder)
+{
+    const test::Sandbox sandbox;
+    const fs::path folder = sandbox.folder();
+    fs::create_directory(folder / "other");
+    fs::create_symlink(folder / "other", folder / "XML");
+    sandbox.write("target", "kept");
+    fs::create_hard_link(folder / "target", folder / "debug.txt");
+
+    EXPECT_EQ(appendToFile(sandbox.path("XML/xmlLog.txt"), "planted"), notRegularFile());
+    EXPECT_EQ(replaceFile(sandbox.path("XML/REQ.xml"), "planted"), notRegularFile());
+    EXPECT_FALSE(createFolder(sandbox.path("XML/202607")));
+    EXPECT_EQ(appendToFile(sandbox.path("debug.txt"), "planted"), notRegularFile());
+    EXPECT_TRUE(fs::is_empty(folder / "other"));
+    EXPECT_EQ(sandbox.read("target"), "kept");
+    EXPECT_FALSE(isPlainFolder(sandbox.path("XML")));
+    EXPECT_TRUE(isPlainFolder(sandbox.path("other")));
+
+    // A folder that the settings name outside the program's folder is taken as it stands.
+    fs::create_directory(folder / "till");
+    setProgramFolder(sandbox.path("till"));
+    EXPECT_FALSE(appendToFile(sandbox.path("XML/journal.txt"), "a"));
+    EXPECT_FALSE(replaceFile(sandbox.path("XML/info.txt"), "b"));
+    setProgramFolder(pathText(folder));
+    EXPECT_EQ(sandbox.read("other/journal.txt") + sandbox.read("other/info.txt"), "ab");
+}
+
 }  // namespace
 }  // namespace nolta::platform

@@ -1,11 +1,15 @@
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include <gmock/gmock.h>
 
 #include "platform/code_page.h"
 #include "settings/configuration.h"
+#include "settings/file_config_storage.h"
 #include "settings/stored_secret.h"
 #include "support/file_size_limit.h"
+#include "support/ordinary_user.h"
 #include "support/recorders.h"
 #include "support/sandbox.h"
 
@@ -102,22 +106,77 @@ TEST_F(Settings, ASaveThatFailsHalfWayIsLoggedAndLeavesTheOldFile)
     EXPECT_THAT(log.entries.all(), ElementsAre(testing::Field(&test::Coded::text, HasSubstr("config.ini"))));
 }
 
-TEST_F(Settings, AFileThatCouldNotBeReadIsNotReplacedByTheDefaults)
+TEST_F(Settings, AFileThatCannotBeReadWholeIsNamedWithItsCauseAndNotReplaced)
 {
-    // Permissions would not stop root, but nobody can read a folder as a file.
-    const test::RecordingLog log;
-    const auto file = sandbox.folder() / "config.ini";
-    std::filesystem::create_directory(file);
-    ASSERT_FALSE(config.load());
-    std::filesystem::remove(file);
-    sandbox.write("config.ini", "[GENERAL]\nlang=EN\n");
+    namespace fs = std::filesystem;
+    const fs::path file = sandbox.folder() / "config.ini";
+    const std::string zeroed("[GENERAL]\nlang=EN\n\0\0\0", 21);
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        const char* cause;
+        std::optional<std::string> kept;  ///< What a save must leave; none for a file that cannot be read.
+    };
+    const Case cases[] = {
+        {"a folder in its place", [&] { fs::create_directory(file); }, "na jeho mieste je priečinok", std::nullopt},
+        {"no right to read it",
+         [&] {
+             sandbox.write("config.ini", "[GENERAL]\nlang=EN\n");
+             fs::permissions(file, fs::perms::none);
+         },
+         "program nemá právo ho čítať", std::nullopt},
+        {"cut in a line", [&] { sandbox.write("config.ini", "[GENERAL]\nlang=EN\n[PRINTER]\ntcpHo"); },
+         "končí uprostred riadka \"tcpHo\"", "[GENERAL]\nlang=EN\n[PRINTER]\ntcpHo"},
+        {"cut in a section's name", [&] { sandbox.write("config.ini", "[GENERAL]\nlang=EN\n[PRIN"); },
+         "končí uprostred riadka \"[PRIN\"", "[GENERAL]\nlang=EN\n[PRIN"},
+        {"zero bytes after a crash", [&] { sandbox.write("config.ini", zeroed); }, "obsahuje nulové bajty", zeroed},
+    };
+    // The account that runs the till may look into its folder, but root could read any file.
+    fs::permissions(sandbox.folder(), fs::perms(0755));
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        fs::remove_all(file);
+        each.damage();
+        const test::RecordingLog log;
+        {
+            const test::OrdinaryFileUser cashier;
+            EXPECT_FALSE(config.load());
+            EXPECT_FALSE(config.save());
+        }
+        const std::string problem =
+            platform::convertText(configurationProblem(), platform::CodePage::Cp1250, platform::CodePage::Utf8);
+        EXPECT_THAT(problem, HasSubstr("Súbor " + file.native()));
+        EXPECT_THAT(problem, HasSubstr(each.cause));
+        EXPECT_THAT(problem, HasSubstr("neprepíše"));
+        EXPECT_EQ(log.entries.all().size(), 2) << "The cause at the start, and the refused save";
+        if (each.kept) {
+            EXPECT_EQ(sandbox.read("config.ini"), *each.kept);
+            EXPECT_EQ(config.lang, "EN") << "What could be read counts";
+        }
+    }
 
-    EXPECT_FALSE(config.save());
-    EXPECT_EQ(sandbox.read("config.ini"), "[GENERAL]\nlang=EN\n");
-    EXPECT_EQ(log.entries.all().size(), 1);
-
+    fs::remove_all(file);
+    sandbox.write("config.ini", "[GENERAL]\nlang=EN");  // As an editor may leave it.
     ASSERT_TRUE(config.load());
+    EXPECT_EQ(configurationProblem(), "");
     EXPECT_TRUE(config.save());
+}
+
+TEST_F(Settings, AValueThatIsNoneOfItsChoicesGivesWayToTheDefault)
+{
+    load("[PRINTER]\ndrawerType=9\n[GENERAL]\npricePrecision=-1\nquantityPrecision=10\nroundTendreIdx=10\n");
+    EXPECT_EQ(config.printer.drawerType, 0);
+    EXPECT_EQ(config.pricePrecision, 2);
+    EXPECT_EQ(config.quantityPrecision, 3);
+    EXPECT_EQ(config.roundTendreIdx, 0);
+    ASSERT_TRUE(config.save());
+    EXPECT_THAT(sandbox.read("config.ini"), HasSubstr("drawerType=0\n"));
+
+    load("[PRINTER]\ndrawerType=4\n[GENERAL]\npricePrecision=0\nquantityPrecision=9\nroundTendreIdx=9\n");
+    EXPECT_EQ(config.printer.drawerType, 4);
+    EXPECT_EQ(config.pricePrecision, 0);
+    EXPECT_EQ(config.quantityPrecision, 9);
+    EXPECT_EQ(config.roundTendreIdx, 9);
 }
 
 TEST_F(Settings, ThreadsMaySaveAtOnce)

@@ -47,5 +47,20 @@ TEST(ConsoleInstances, ASecondOneInTheFolderStandsBackWhicheverSessionStartsIt)
     }
 }
 
+TEST(ConsoleInstances, WithoutTheFolderLockItDoesNotServe)
+{
+    const Sandbox sandbox;
+    fs::copy(builtFile("rk3100-console"), sandbox.folder());
+    sandbox.write("console.sh", "./rk3100-console >out.txt 2>err.txt </dev/null\necho $? >status.txt\n");
+    fs::create_directory(sandbox.folder() / "rk3100.lock");
+
+    platform::runScript({.program = sandbox.path("console.sh"), .workingFolder = sandbox.path("")}, 30s);
+    EXPECT_EQ(sandbox.read("status.txt"), "1\n");
+    EXPECT_EQ(sandbox.read("out.txt"), "");
+    EXPECT_THAT(sandbox.read("err.txt"),
+                testing::AllOf(testing::HasSubstr((sandbox.folder() / "rk3100.lock").native() + " je priečinok"),
+                               testing::HasSubstr("spustite program znova")));
+}
+
 }  // namespace
 }  // namespace nolta::test

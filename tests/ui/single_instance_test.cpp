@@ -93,14 +93,16 @@ TEST_F(Instances, OnlyAProgramOfTheSameSessionCanBeAskedToShowItsWindow)
     EXPECT_FALSE(SingleInstance::askToRestore(title));
 }
 
-TEST_F(Instances, ALinkInPlaceOfTheLockIsNotFollowed)
+TEST_F(Instances, WithoutTheLockNoProgramServesTheFolder)
 {
     const Session session(sandbox.folder() / "run");
     sandbox.write("target", "kept");
     fs::create_symlink(sandbox.folder() / "target", sandbox.folder() / "rk3100.lock");
-    EXPECT_TRUE(SingleInstance().claim(title)) << "A shop is better off without the lock than without its till";
+    SingleInstance first;
+    EXPECT_THROW(first.claim(title), platform::FolderLockRefused) << "Two tills could serve the folder";
     EXPECT_EQ(sandbox.read("target"), "kept");
-    EXPECT_EQ(log.entries.all().size(), 1U);
+    fs::remove(sandbox.folder() / "rk3100.lock");
+    EXPECT_TRUE(first.claim(title));
 }
 
 }  // namespace

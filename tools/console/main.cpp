@@ -31,7 +31,8 @@ constexpr std::string_view kUsage = R"(Usage: rk3100-console
 The print manager without windows. Copy it into a program folder, beside its config.ini,
 and start it there. It prints what the windows would show and answers every question with No.
 It ends on SIGTERM or SIGINT, or when a file named "terminate" appears in its folder.
-Where another program already works in the folder, it says so and ends.
+Where another program already works in the folder, it says so and ends; where it cannot take
+the folder's lock file, it says why on stderr and ends.
 )";
 
 std::atomic<bool> stopRequested = false;
@@ -68,7 +69,7 @@ void checkTerminateFile()
         stopRequested = true;
 }
 
-/// False when another program, with windows or without, works in the folder.
+/// False when another program, with windows or without, works in the folder, or its lock cannot be taken at all.
 bool claimFolder(std::optional<platform::FolderLock>& lock)
 {
     try {
@@ -78,7 +79,10 @@ bool claimFolder(std::optional<platform::FolderLock>& lock)
             printLine("notice: " + "Aplikácia je už spustená"_cp1250);
             return false;
         }
-        logError(error);  // A shop is better off without the lock than without its cash register.
+        // Without the lock a second till could serve the folder too.
+        logError(error);
+        fmt::print(stderr, "{}\n", cp1250ToUtf8(error.what()));
+        return false;
     }
     return true;
 }
@@ -122,7 +126,7 @@ int main(int argc, char* argv[])
     const bool isConfigured = loadConfiguration();
     Lang::loadLanguage(configurationLocator().lang);
     if (!isConfigured)
-        printLine(Lang::translate("noConfigMsg", "Please configure application"));
+        printLine(trim(Lang::translate("noConfigMsg", "Please configure application") + " " + configurationProblem()));
     qm3100::dal::removeStaleJob(configurationLocator());
     return serve();
 }

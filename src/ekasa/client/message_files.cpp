@@ -16,10 +16,10 @@
 namespace nolta::EKasa {
 namespace {
 
-/// The requests name the customers, so no other user may look in.
+/// The requests name the customers, so no other user may look in, nor put a link in place of a folder.
 std::string ensureFolder(std::string path)
 {
-    if (!ensureDirectory(path, platform::Access::OwnerOnly))
+    if (!platform::createFolder(path, platform::Access::OwnerOnly) && !platform::isPlainFolder(path))
         throw XmlStorageException(path);
     return path;
 }
@@ -105,7 +105,7 @@ void MessageFiles::appendToLog(std::string_view line) const
 {
     const std::string path = joinPath(folder_, "xmlLog.txt");
     if (const std::error_code reason = platform::appendToFile(path, line, platform::Access::OwnerOnly))
-        LogLocator::get()->log(errc::kFileAccess, fmt::format("Message log: '{}': {}", path, reason.message()));
+        logRefusedAppend("Message log", path, reason);
 }
 
 }  // namespace nolta::EKasa

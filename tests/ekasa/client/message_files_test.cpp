@@ -6,6 +6,7 @@
 
 #include "ekasa/model/soap_fault.h"
 #include "platform/code_page.h"
+#include "platform/files.h"
 #include "support/fake_clock.h"
 #include "support/recorders.h"
 #include "support/sandbox.h"
@@ -67,9 +68,25 @@ TEST_F(MessageStore, AppendsToNoLogThroughALinkAndSaysSo)
     std::filesystem::create_symlink(sandbox.folder() / "elsewhere", sandbox.folder() / "XML/202412/xmlLog.txt");
     MessageFiles(42).logResult(RegistrationResult());
     EXPECT_EQ(sandbox.read("elsewhere"), "kept");
-    const test::Coded refusal{-1104, "Message log: '" + sandbox.path("XML/202412/xmlLog.txt") +
-                                         "': not a regular file, so nothing is written through it"};
+    const test::Coded refusal{
+        -1104, "Message log: '" + sandbox.path("XML/202412/xmlLog.txt") + "': " + platform::notRegularFile().message()};
     EXPECT_EQ(log.entries.all(), std::vector{refusal});
+}
+
+TEST_F(MessageStore, WritesNothingThroughALinkInPlaceOfItsFolders)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = sandbox.folder();
+    fs::create_directories(folder / "other/202412");
+    const std::pair<const char*, const char*> links[] = {{"XML", "other"}, {"XML/202412", "other/202412"}};
+    for (const auto& [link, target] : links) {
+        SCOPED_TRACE(link);
+        fs::remove_all(folder / "XML");
+        fs::create_directories((folder / link).parent_path());
+        fs::create_directory_symlink(folder / target, folder / link);
+        EXPECT_THROW(MessageFiles(42), XmlStorageException);
+        EXPECT_TRUE(fs::is_empty(folder / "other/202412"));
+    }
 }
 
 TEST_F(MessageStore, NeedsItsFoldersButNotItsFiles)
