@@ -6,7 +6,7 @@
 #include "foundation/bytes.h"
 #include "foundation/text.h"
 #include "model/till.h"
-#include "storage/schema/receipt_database.h"
+#include "storage/sqlite/database.h"
 
 namespace nolta::test {
 namespace {
@@ -204,26 +204,12 @@ TEST_F(Commands, AClosureWithoutItsDatabaseIsLoggedOnceAsSuch)
     }
 }
 
-std::string openBooks(Till& till)
-{
-    std::filesystem::create_directories(till.sandbox.folder() / "Sales");
-    qm3100::dal::openReceiptDatabase(till.sandbox.path("Sales/sales.db"));
-    return till.sandbox.path("Sales/sales.db");
-}
-
-/// Books that take no sale, for a reason that no retry cures.
-void refuseEverySale(Till& till)
-{
-    openBooks(till);
-    till.sales("CREATE TRIGGER Closed BEFORE INSERT ON Receipt BEGIN SELECT RAISE(ABORT, 'Pokladna zatvorena'); END");
-}
-
 constexpr const char* kClosures[] = {"\033d\033e", "\033x\033e", "\033m\033e", "\033XD20250314\r20250314\r\033e"};
 
 TEST_F(Commands, ASaleThatTheBooksRefuseForGoodIsTheOperatorsAndKeepsNoClosureWaiting)
 {
     start();
-    refuseEverySale(*this);
+    refuseSales();
     EXPECT_THAT(run(sale()), ElementsAre(errc::kUnexpected));
     EXPECT_THAT(lastError, AllOf(HasSubstr("Pokladna zatvorena"), HasSubstr("Doklad 25031400001 platí, ale chýba v "
                                                                             "uzávierkach.")));
@@ -257,9 +243,9 @@ TEST_F(Commands, ClosuresAndTheDaysFiguresWaitForAKeptSaleAndNameIt)
         EXPECT_EQ(error.code(), errc::kSalesDatabase);
     }
 
-    // Books that can be read, but not written while another program holds them, have no figures for the POS either.
+    // While another program holds the books, they can still be read, but the POS gets no figures without the sale.
     std::filesystem::remove(sandbox.folder() / "Sales");
-    std::optional<qm3100::dal::SQLite3Database> otherProgram(openBooks(*this));
+    std::optional<qm3100::dal::SQLite3Database> otherProgram(refuseSales());
     otherProgram->exec("BEGIN IMMEDIATE");
     log.entries.take();
     EXPECT_EQ(ask("\033!R\033e"), "\x15");
@@ -268,7 +254,6 @@ TEST_F(Commands, ClosuresAndTheDaysFiguresWaitForAKeptSaleAndNameIt)
 
     // Now the books refuse it for good: the operator is told once, and the closures go on.
     otherProgram.reset();
-    refuseEverySale(*this);
     EXPECT_THAT(run("\033x\033e"), IsEmpty());
     EXPECT_THAT(screen.notices.take(),
                 ElementsAre("Doklad 25031400001 platí, ale chýba v uzávierkach.\r\nPokladna zatvorena"_cp1250));
