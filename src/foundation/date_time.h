@@ -22,4 +22,9 @@ std::string dateTimeText(std::time_t moment);
 /// Reads `kIsoDateTimeFormat` as far as the text fits it; the other fields are those of the current local time.
 std::tm parseDateTime(std::string_view text);
 
+/// Reads a time that another clock wrote, such as "2025-03-14T08:26:57Z" or "2025-03-14T09:26:57.250+01:00", as the
+/// local time of that moment. A time without an offset is taken as local already, and one that does not fit
+/// `kIsoDateTimeFormat` is read as `parseDateTime` reads it.
+std::tm parseDateTimeToLocal(std::string_view text);
+
 }  // namespace nolta

@@ -284,6 +284,8 @@ private:
     void scheduleBookings();
     /// Returns whether a sale still waits.
     bool bookKeptSales(dal::SummaryService::Patience patience);
+    /// Books what waits, and raises -1019 with `refused` and the numbers of the sales that still wait, if any do.
+    void requireBookedSales(std::string_view refused, dal::SummaryService::Patience patience);
     void completeKeptRecords();
 
     // documents/mailing.cpp

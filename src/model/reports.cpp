@@ -89,10 +89,7 @@ void NoltaModel::printClosure(ClosureKind kind, const be::Interval& interval)
 {
     const PrinterUse use(*this);
     requireReady(printer().fiscal().checkState());  // A day is closed only once, so not before it can be printed.
-    if (bookKeptSales(dal::SummaryService::Patience::Usual))
-        throw FmException(errc::kSalesDatabase,
-                          "Uzávierku nemožno vykonať: predaj dokladu, ktorý platí, ešte nie je "
-                          "zapísaný v databáze predaja."_cp1250);
+    requireBookedSales("Uzávierku nemožno vykonať"_cp1250, dal::SummaryService::Patience::Usual);
     int length = 0;
     try {
         length = summaryService().makeClosureReport(chdu().cachedInfo().serialNumber, kind, interval);

@@ -145,6 +145,16 @@ SQLite3Database& SummaryService::database(Patience patience)
     return *database_;
 }
 
+bool mayPassLater(const std::exception& failure)
+{
+    if (const auto* refusal = dynamic_cast<const SQLite3Error*>(&failure))
+        return refusal->mayPass();
+    if (const auto* opening = dynamic_cast<const UnopenedDatabaseError*>(&failure))
+        return opening->mayPass();
+    const auto* folder = dynamic_cast<const FmException*>(&failure);  // The folder could not be created.
+    return folder && folder->code() == errc::kSalesDatabase;
+}
+
 std::unique_ptr<SummaryService> createSummaryService(SummaryService::Patience opening)
 {
     const std::string folder = programFile("Sales");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -74,6 +75,11 @@ private:
     std::vector<std::string> tenderLabels_;
     std::string report_;
 };
+
+/// Whether an operation of the service that raised `failure` may succeed when it is tried again as it is: after another
+/// program's lock, a full disk or a folder or file that could not be opened. A refusal that comes from the database
+/// itself, such as a constraint, a trigger's abort, a table or column that is missing, or a damaged file, is lasting.
+bool mayPassLater(const std::exception& failure);
 
 /// The service on "Sales/sales.db" in the program's folder, with the installed configuration's width and payment
 /// labels. Raises `FmException` -1019 when the folder cannot be created.

@@ -82,5 +82,27 @@ TEST(DateTime, AWinterTimeReadInSummerKeepsItsHour)
     EXPECT_EQ(formatTime(parseDateTime("2024-02-x"), kIsoDateTimeFormat), "2024-02-01T12:00:00");
 }
 
+/// In Bratislava, an hour ahead of UTC in winter and two in summer.
+TEST(DateTime, AnotherClocksTimeIsReadAsTheLocalTimeOfThatMoment)
+{
+    const test::Sandbox sandbox;
+    const test::FakeClock clock("2025-07-01T12:00:00");
+    const std::pair<const char*, const char*> cases[] = {
+        {"2025-03-14T08:26:57Z", "2025-03-14T09:26:57"},
+        {"2025-03-14T09:26:57+01:00", "2025-03-14T09:26:57"},
+        {"2025-03-14T03:56:57-05:30", "2025-03-14T10:26:57"},
+        {"2025-03-14T13:26:57+0400", "2025-03-14T10:26:57"},
+        {"2025-03-14T23:30:00.125Z", "2025-03-15T00:30:00"},
+        {"2025-03-30T01:30:00Z", "2025-03-30T03:30:00"},  // Summer time has begun an hour earlier.
+        {"2025-07-01T10:00:00+00:00", "2025-07-01T12:00:00"},
+        {"2025-03-14T09:26:57", "2025-03-14T09:26:57"},  // Local already.
+        {"2025-03-14T09:26:57+1", "2025-03-14T09:26:57"},
+        {"2025-03-14T09:26:57 CET", "2025-03-14T09:26:57"},
+        {"2024-02-x", "2024-02-01T12:00:00"},
+    };
+    for (const auto& [written, local] : cases)
+        EXPECT_EQ(formatTime(parseDateTimeToLocal(written), kIsoDateTimeFormat), local) << written;
+}
+
 }  // namespace
 }  // namespace nolta

@@ -1,8 +1,12 @@
+#include <filesystem>
+#include <optional>
+
 #include <gmock/gmock.h>
 
 #include "foundation/bytes.h"
 #include "foundation/text.h"
 #include "model/till.h"
+#include "storage/sqlite/database.h"
 
 namespace nolta::test {
 namespace {
@@ -10,9 +14,11 @@ namespace {
 using namespace std::string_literals;
 using sim::PrinterFamily;
 using testing::AllOf;
+using testing::Contains;
 using testing::ContainsRegex;
 using testing::ElementsAre;
 using testing::EndsWith;
+using testing::FieldsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -196,6 +202,66 @@ TEST_F(Commands, AClosureWithoutItsDatabaseIsLoggedOnceAsSuch)
         run(command);
         EXPECT_THAT(log.entries.take(), ElementsAre(testing::FieldsAre(errc::kSalesDatabase, testing::_))) << command;
     }
+}
+
+constexpr const char* kClosures[] = {"\033d\033e", "\033x\033e", "\033m\033e", "\033XD20250314\r20250314\r\033e"};
+
+TEST_F(Commands, ASaleThatTheBooksRefuseForGoodIsTheOperatorsAndKeepsNoClosureWaiting)
+{
+    start();
+    refuseSales();
+    EXPECT_THAT(run(sale()), ElementsAre(errc::kUnexpected));
+    EXPECT_THAT(lastError, AllOf(HasSubstr("Pokladna zatvorena"), HasSubstr("Doklad 25031400001 platí, ale chýba v "
+                                                                            "uzávierkach.")));
+    EXPECT_EQ(infoLines().at(0), "1");  // It stands.
+    EXPECT_FALSE(sandbox.exists("pending.ini"));
+
+    EXPECT_THAT(unframed(ask("\033!R\033e")), HasSubstr(R"("dayAmount":"0.00")"));
+    for (const char* closure : kClosures)
+        EXPECT_THAT(run(closure), IsEmpty()) << closure;
+    EXPECT_NO_THROW(model().printIntermediateReport());
+    EXPECT_THAT(screen.notices.take(), IsEmpty());
+}
+
+/// The waiting sale is booked before each closure and each summary of the day, or refused for good and handed over.
+TEST_F(Commands, ClosuresAndTheDaysFiguresWaitForAKeptSaleAndNameIt)
+{
+    sandbox.write("Sales", "a file in the folder's place");
+    EXPECT_THAT(run(sale()), IsEmpty());
+    screen.notices.take();
+    const std::string waits =
+        "predaj dokladu 25031400001, ktorý platí, ešte nie je zapísaný v databáze predaja. "
+        "Uvoľnite disk alebo ukončite program, ktorý zamyká Sales/sales.db";
+    for (const char* closure : kClosures) {
+        EXPECT_THAT(run(closure), ElementsAre(errc::kSalesDatabase)) << closure;
+        EXPECT_THAT(lastError, AllOf(StartsWith("Uzávierku nemožno vykonať: "), HasSubstr(waits))) << closure;
+    }
+    try {
+        model().printDailyReport();
+        ADD_FAILURE() << "The window's closure is done without the sale";
+    } catch (const FmException& error) {
+        EXPECT_EQ(error.code(), errc::kSalesDatabase);
+    }
+
+    // While another program holds the books, they can still be read, but the POS gets no figures without the sale.
+    std::filesystem::remove(sandbox.folder() / "Sales");
+    std::optional<qm3100::dal::SQLite3Database> otherProgram(refuseSales());
+    otherProgram->exec("BEGIN IMMEDIATE");
+    log.entries.take();
+    EXPECT_EQ(ask("\033!R\033e"), "\x15");
+    EXPECT_THAT(log.entries.take(),
+                Contains(FieldsAre(errc::kSalesDatabase, StartsWith("Údaje dňa nemožno poskytnúť: "_cp1250))));
+
+    // Now the books refuse it for good: the operator is told once, and the closures go on.
+    otherProgram.reset();
+    EXPECT_THAT(run("\033x\033e"), IsEmpty());
+    EXPECT_THAT(screen.notices.take(),
+                ElementsAre("Doklad 25031400001 platí, ale chýba v uzávierkach.\r\nPokladna zatvorena"_cp1250));
+    EXPECT_FALSE(sandbox.exists("pending.ini"));
+    restart();
+    for (const char* closure : kClosures)
+        EXPECT_THAT(run(closure), IsEmpty()) << closure;
+    EXPECT_THAT(screen.notices.take(), IsEmpty());
 }
 
 TEST_F(Commands, PrintoutsGoThroughTheChduAsPayloads)

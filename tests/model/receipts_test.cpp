@@ -354,6 +354,27 @@ TEST(Receipts, AnOfflineSaleThatWaitsForTheBooksIsBookedWithTheUidOfItsLaterRegi
                 ElementsAre("25031400001|" + uid + "|1", "25031400002|" + till.server().requests().at(1).id + "|1"));
 }
 
+/// In Bratislava, an hour ahead of UTC in March, with a server that writes its times in UTC.
+TEST(Receipts, ALateBookedSaleIsRegisteredAtTheLocalTimeOfEKasasAnswer)
+{
+    Till till;
+    till.start();
+    till.server().setTimesInUtc(true);
+    till.sandbox.write("Sales", "a file in the folder's place");
+    till.server().setTime(moment("2025-03-14T09:30:00"));
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    till.server().setFault(sim::EkasaFault::unreachable());
+    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
+    till.server().setFault(sim::EkasaFault::none());
+    till.server().setTime(moment("2025-03-14T10:15:00"));
+    EXPECT_THAT(till.run("\033S\033e"), IsEmpty());  // Registers the offline one, which still waits for the books.
+
+    std::filesystem::remove(till.sandbox.folder() / "Sales");
+    EXPECT_THAT(till.run(sale("2.00")), IsEmpty());
+    EXPECT_THAT(till.sales("SELECT uniqueNumber, dateReg FROM Receipt WHERE uniqueNumber < '25031400003'"),
+                ElementsAre("25031400001|2025-03-14 09:30:00", "25031400002|2025-03-14 10:15:00"));
+}
+
 TEST(Receipts, ARefusedPrintoutIsRepeatedOnlyWhenTheOperatorSaysSo)
 {
     Till till;

@@ -13,6 +13,7 @@ using sim::EkasaFault;
 using sim::PrinterFault;
 using testing::AllOf;
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
@@ -371,6 +372,42 @@ TEST_F(Registration, ASaleCompletedAfterACrashIsPrintedIfTheOperatorWants)
     EXPECT_THAT(sales("SELECT uniqueNumber FROM Receipt"), ElementsAre("25031400001"));
     model().checkPrintedCopy();  // The CHDU has its printout now, so copies can be made.
     EXPECT_THAT(takePaper(), HasSubstr("25031400001"));
+}
+
+TEST_F(Registration, ASaleCompletedAfterACrashThatTheBooksRefuseForGoodIsTheOperatorsAtOnce)
+{
+    start();
+    std::string marker;
+    screen.whileAsked = [&] { marker = marker.empty() ? sandbox.read("pending.ini") : marker; };
+    printer().inject({.kind = PrinterFault::Refuse, .at = "W XO", .status = 0x4565});
+    EXPECT_THAT(run(sale()), ElementsAre(-1015));
+    sandbox.write("pending.ini", marker);
+    refuseSales();
+
+    screen.whileAsked = {};
+    restart();
+    EXPECT_THAT(screen.notices.take(),
+                ElementsAre(AllOf(HasSubstr("25031400001"), HasSubstr(", ale chýba v uzávierkach."_cp1250),
+                                  EndsWith("Neposielajte znova.\r\nPokladna zatvorena"))));
+    EXPECT_FALSE(sandbox.exists("pending.ini"));
+    EXPECT_THAT(run("\033d\033e"), IsEmpty());
+}
+
+/// In Bratislava, an hour ahead of UTC in March, with a server that writes its times in UTC.
+TEST_F(Registration, ASaleBookedAfterACrashIsRegisteredAtTheLocalTimeOfEKasasAnswer)
+{
+    start();
+    server().setTimesInUtc(true);
+    server().setTime(moment("2025-03-14T09:30:00"));
+    std::string marker;
+    screen.whileAsked = [&] { marker = marker.empty() ? sandbox.read("pending.ini") : marker; };
+    printer().inject({.kind = PrinterFault::Refuse, .at = "W XO", .status = 0x4565});
+    EXPECT_THAT(run(sale()), ElementsAre(-1015));
+    sandbox.write("pending.ini", marker);
+
+    screen.whileAsked = {};
+    restart();
+    EXPECT_THAT(sales("SELECT uniqueNumber, dateReg FROM Receipt"), ElementsAre("25031400001|2025-03-14 09:30:00"));
 }
 
 TEST_F(Registration, AJobThatWasUnderWayAtACrashIsNotTakenAgain)

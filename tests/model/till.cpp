@@ -16,6 +16,7 @@
 #include "foundation/bytes.h"
 #include "foundation/text.h"
 #include "platform/files.h"
+#include "storage/schema/receipt_database.h"
 #include "support/source_tree.h"
 
 namespace nolta::test {
@@ -177,6 +178,15 @@ std::vector<short> Till::takeErrors()
         lastError = cp1250ToUtf8(error.text);
     }
     return codes;
+}
+
+std::string Till::refuseSales()
+{
+    const std::string path = sandbox.path("Sales/sales.db");
+    std::filesystem::create_directories(sandbox.folder() / "Sales");
+    qm3100::dal::openReceiptDatabase(path);
+    sales("CREATE TRIGGER Closed BEFORE INSERT ON Receipt BEGIN SELECT RAISE(ABORT, 'Pokladna zatvorena'); END");
+    return path;
 }
 
 std::vector<std::string> Till::sales(const std::string& query) const

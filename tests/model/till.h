@@ -72,6 +72,10 @@ public:
     /// The rows of a query on the sales database, with '|' between the columns.
     std::vector<std::string> sales(const std::string& query) const;
 
+    /// Creates the sales database, and makes it refuse every sale with "Pokladna zatvorena", as a trigger may: for a
+    /// reason that no retry cures. Returns its path.
+    std::string refuseSales();
+
     /// The printed text in UTF-8 since the last call.
     std::string takePaper();
 

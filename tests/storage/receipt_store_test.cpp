@@ -1,6 +1,10 @@
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "storage/sales_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace nolta::qm3100::dal {
 namespace {
@@ -127,6 +131,61 @@ TEST_F(ReceiptStore, AFailureHalfwayLeavesNothingBehind)
     EXPECT_EQ(rows({"uniqueNumber"}, "Receipt"), "'25030500002'");
     EXPECT_EQ(rows({"value"}, "Tender"), "5.0");
     EXPECT_EQ(rows({"amount"}, "Item"), "5.0");
+}
+
+/// A sale that the books refuse is tried again later only if that may do better.
+TEST_F(ReceiptStore, TellsARefusalThatMayPassFromOneThatLasts)
+{
+    using Guard = std::shared_ptr<void>;
+    const auto created = [&](const std::string& path, const std::string& sql) {
+        SummaryService(path, 40, {}).countUnclosedReceipts();
+        if (!sql.empty())
+            SQLite3Database(path).exec(sql);
+    };
+    const auto lockedBy = [](const std::string& path) {
+        auto other = std::make_shared<SQLite3Database>(path);
+        other->exec("BEGIN IMMEDIATE");
+        return other;
+    };
+    const struct {
+        const char* fault;
+        std::function<Guard(const std::string& path)> arrange;
+        bool mayPass;
+    } cases[] = {
+        {"another program's lock", [&](auto& path) -> Guard { return created(path, ""), lockedBy(path); }, true},
+        {"a full disk",
+         [&](auto& path) -> Guard { return created(path, ""), std::make_shared<test::FileSizeLimit>(1024); }, true},
+        {"a trigger",
+         [&](auto& path) -> Guard {
+             created(path, "CREATE TRIGGER Closed BEFORE INSERT ON Receipt BEGIN SELECT RAISE(ABORT, 'closed'); END");
+             return {};
+         },
+         false},
+        {"a unique index",
+         [&](auto& path) -> Guard {
+             created(path,
+                     "CREATE UNIQUE INDEX OneOnly ON Receipt (uniqueNumber); "
+                     "INSERT INTO Receipt (chduId, uniqueNumber) VALUES ('CHDU-0', '25030500001')");
+             return {};
+         },
+         false},
+        {"a changed schema",
+         [&](auto& path) -> Guard { return created(path, "ALTER TABLE Receipt DROP COLUMN mailAddr"), Guard(); },
+         false},
+        {"a damaged file", [](auto& path) -> Guard { return std::ofstream(path) << std::string(4096, 'x'), Guard(); },
+         false},
+    };
+    for (const auto& [fault, arrange, mayPass] : cases) {
+        const std::string path = sandbox_.path(std::string(fault) + ".db");
+        const Guard guard = arrange(path);
+        SummaryService sales(path, 40, {}, SummaryService::Patience::None);
+        try {
+            sales.storeMissingReceipt(kChdu, true, receipt("25030500001"), kRates, "", SummaryService::Patience::None);
+            ADD_FAILURE() << fault << " refuses nothing";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(mayPassLater(error), mayPass) << fault << ": " << error.what();
+        }
+    }
 }
 
 TEST_F(ReceiptStore, DocumentsStoredWhileClosuresRunAreCountedExactlyOnce)

@@ -37,7 +37,8 @@ RegistrationResult::RegistrationResult(const Envelope& answer) : neverSent_(answ
     }
 
     const std::string processDate = response->header.attribute("ProcessDate").value();
-    processDate_ = parseDateTime(processDate.empty() ? answer.responseDate() : processDate);
+    // The server may write its own zone's time: the books and the CHDU keep local ones.
+    processDate_ = parseDateTimeToLocal(processDate.empty() ? answer.responseDate() : processDate);
     if (response->fault)
         readFault(*response);
     else

@@ -27,6 +27,7 @@ public:
     int code() const { return code_; }
     /// In UTF-8.
     const std::string& message() const { return message_; }
+    /// The server's ProcessDate as a local time.
     const std::tm& processDate() const { return processDate_; }
     const std::string& id() const { return id_; }
     const std::string& uuid() const { return uuid_; }

@@ -141,7 +141,12 @@ NoltaModel::Settlement NoltaModel::settleStanding(const InterruptedDocument& doc
         RebuiltSale sale = rebuildSale(kept);
         printer().fiscal().printReceipt(*sale.receipt);  // Its record becomes the last document's.
         settlement.record = readPrinterInfo(false);
-        standing.sale = bookSale(kept, sale, dal::SummaryService::Patience::None);
+        try {
+            standing.sale = bookSale(kept, sale, dal::SummaryService::Patience::None);
+        } catch (const std::exception& refusal) {
+            standing.refusal = refusal.what();  // Trying again would never do better: the operator takes over.
+            logError(withNote(bookingFailure(refusal), missingSaleNotice(document.number)));
+        }
         deliverNow(sale, standing, isCompletedNow || !hasReceiptPdf(document.number));
     } catch (const std::exception& error) {
         logError(error);  // A job that cannot be read again cannot be booked or printed again either.

@@ -51,7 +51,7 @@ NoltaModel::RebuiltSale NoltaModel::rebuildSale(const KeptDocument& kept)
     return {.receipt = std::move(receipt), .tenders = tenders, .payments = payments};
 }
 
-/// Raises nothing: a sale that the books do not take now waits.
+/// A sale that the books do not take now waits. What refuses it for good is raised as it came, for the operator.
 StandingDocument::Sale NoltaModel::bookSale(const KeptDocument& kept, const RebuiltSale& sale, Patience patience)
 {
     try {
@@ -60,8 +60,10 @@ StandingDocument::Sale NoltaModel::bookSale(const KeptDocument& kept, const Rebu
                    ? StandingDocument::Sale::BookedNow
                    : StandingDocument::Sale::AlreadyBooked;
     } catch (const std::exception& error) {
+        if (!dal::mayPassLater(error))
+            throw;
         if (patience == Patience::Usual)
-            logError(FmException(errc::kUnexpected, std::string("Zapis predaja do db zlyhal\n") + error.what()));
+            logError(bookingFailure(error));
         return StandingDocument::Sale::Waiting;
     }
 }
@@ -101,18 +103,27 @@ bool NoltaModel::bookKeptSales(Patience patience)
     for (const KeptDocument& kept : pending_.kept()) {
         if (!awaitsBooking(kept))
             continue;
+        // Trying again would never do better, so the operator takes over, and closures go on without the sale.
+        const auto handOver = [&](const std::exception& error, const std::string& notice) {
+            logError(withNote(error, missingSaleNotice(kept.number)));
+            UiLocator::get()->asyncNotify(notice);
+            Errors().attempt([&] { pending_.forget(kept); });
+        };
         std::optional<RebuiltSale> sale;
         try {
             sale = rebuildSale(kept);
         } catch (const std::exception& error) {
-            // Trying again would never do better, so the operator takes over.
-            const std::string notice = "Doklad "_cp1250 + kept.number + " platí, ale chýba v uzávierkach."_cp1250;
-            logError(withNote(error, notice));
-            UiLocator::get()->asyncNotify(notice);
-            Errors().attempt([&] { pending_.forget(kept); });
+            handOver(error, missingSaleNotice(kept.number));
             continue;
         }
-        if (bookSale(kept, *sale, patience) == StandingDocument::Sale::Waiting) {
+        StandingDocument::Sale booking = StandingDocument::Sale::Missing;
+        try {
+            booking = bookSale(kept, *sale, patience);
+        } catch (const std::exception& refusal) {
+            handOver(bookingFailure(refusal), missingSaleNotice(kept.number) + "\r\n" + refusal.what());
+            continue;
+        }
+        if (booking == StandingDocument::Sale::Waiting) {
             isWaiting = true;
             continue;
         }
@@ -121,6 +132,18 @@ bool NoltaModel::bookKeptSales(Patience patience)
         Errors().attempt([&] { pending_.forget(kept); });
     }
     return isWaiting;
+}
+
+void NoltaModel::requireBookedSales(std::string_view refused, Patience patience)
+{
+    if (!bookKeptSales(patience))
+        return;
+    std::vector<std::string> numbers;
+    for (const KeptDocument& kept : pending_.kept()) {
+        if (awaitsBooking(kept))
+            numbers.push_back(kept.number);
+    }
+    throw salesWaitError(refused, numbers);
 }
 
 /// Before a new document: the numbers come from the CHDU, which must not hand out one that eKasa holds already.

@@ -1,5 +1,7 @@
 #include "model/documents/outcome_texts.h"
 
+#include <fmt/format.h>
+
 #include "ekasa/client/registration_result.h"
 #include "foundation/lang.h"
 #include "foundation/text.h"
@@ -87,8 +89,9 @@ std::string interruptionNotice(const StandingDocument& document)
                               : document.sale == Sale::Waiting
                                   ? ". Do uzávierok sa doplní sám, hneď ako to databáza predaja dovolí. "_cp1250
                                   : ", ale chýba v uzávierkach. "_cp1250;
+    const std::string refusal = document.refusal.empty() ? "" : "\r\n" + document.refusal;
     return interruptedAt(document.number) + "Doklad platí"_cp1250 + registration + books + printedState(document) +
-           " Neposielajte znova.";
+           " Neposielajte znova." + refusal;
 }
 
 /// The operator answers it with the customer at the till, so it speaks the operator's language. "#" stands for the
@@ -124,6 +127,28 @@ std::string bookingWaitsNotice(std::string_view number)
 {
     return "Doklad "_cp1250 + std::string(number) +
            " platí, ale databáza predaja ho teraz neprijala. Do uzávierok sa doplní sám, hneď ako to pôjde."_cp1250;
+}
+
+std::string missingSaleNotice(std::string_view number)
+{
+    return "Doklad "_cp1250 + std::string(number) + " platí, ale chýba v uzávierkach."_cp1250;
+}
+
+FmException bookingFailure(const std::exception& cause)
+{
+    return {errc::kUnexpected, std::string("Zapis predaja do db zlyhal\n") + cause.what()};
+}
+
+FmException salesWaitError(std::string_view refused, const std::vector<std::string>& numbers)
+{
+    const std::string listed = fmt::format("{}", fmt::join(numbers, ", "));
+    const std::string waiting =
+        numbers.size() == 1 ? "predaj dokladu "_cp1250 + listed + ", ktorý platí, ešte nie je zapísaný"_cp1250
+                            : "predaje dokladov "_cp1250 + listed + ", ktoré platia, ešte nie sú zapísané"_cp1250;
+    return {errc::kSalesDatabase,
+            std::string(refused) + ": " + waiting +
+                " v databáze predaja. Uvoľnite disk alebo ukončite program, ktorý zamyká Sales/sales.db, "
+                "a skúste to znova."_cp1250};
 }
 
 std::string bookedNotice(std::string_view number)

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/errors.h"
 #include "intake/receipt.h"
@@ -33,6 +34,7 @@ struct StandingDocument {
     bool isPrintedNow = false;      ///< The operator had it printed at the start.
     std::optional<bool> isMailed;   ///< Whether it was mailed at the start; nothing when that was not tried.
     bool awaitsChdu = false;        ///< The CHDU could not record it yet.
+    std::string refusal;            ///< Why the books will never take its sale, in their own words.
 };
 
 /// Of a document that was under way when the program ended, and of which nothing more is known. `number` may be empty.
@@ -48,6 +50,13 @@ std::string px3100InterruptionNotice(std::string_view before, const std::optiona
 
 /// A sale that stands waits for the books, which did not take it.
 std::string bookingWaitsNotice(std::string_view number);
+/// The books did not take a sale that stands, and will not: it must be added to the closures by hand.
+std::string missingSaleNotice(std::string_view number);
+/// What the books raised when they did not take a sale, as it is logged.
+FmException bookingFailure(const std::exception& cause);
+/// Refuses a closure, or the day's figures, while the sales of these documents wait for the books. `refused` says
+/// what is refused.
+FmException salesWaitError(std::string_view refused, const std::vector<std::string>& numbers);
 /// It is in the books now.
 std::string bookedNotice(std::string_view number);
 

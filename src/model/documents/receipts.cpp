@@ -64,7 +64,8 @@ void NoltaModel::rememberDocument(const be::Receipt& document)
     setLastDocument(readPrinterInfo(false));
 }
 
-/// A sale that the books do not take now is kept, and booked as soon as they do.
+/// A sale that the books do not take now is kept, and booked as soon as they do. One that they will never take is
+/// the operator's to add by hand, and keeps no closure waiting.
 void NoltaModel::recordSale(const Bill& bill, const be::Receipt& receipt, const dal::TenderAmounts& payments)
 {
     if (config_.printer.test)
@@ -72,7 +73,9 @@ void NoltaModel::recordSale(const Bill& bill, const be::Receipt& receipt, const 
     try {
         storeSale(summaryService(), chdu().cachedInfo().serialNumber, receipt, payments);
     } catch (const std::exception& error) {
-        const FmException failure(errc::kUnexpected, std::string("Zapis predaja do db zlyhal\n") + error.what());
+        const FmException failure = bookingFailure(error);
+        if (!dal::mayPassLater(error))
+            throw failure;
         try {
             keepForBooking(bill, receipt);
         } catch (const std::exception& keeping) {

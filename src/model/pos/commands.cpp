@@ -149,6 +149,9 @@ std::string NoltaModel::handleJsonRequest(const be::Receipt& job)
     case 'I':
         return buildSummaryJson(lastDocument_);
     case 'R':
+        // Figures short of a sale that stands would tell the POS less than the closure will. A POS that asks is not
+        // kept waiting for another program's lock.
+        requireBookedSales("Údaje dňa nemožno poskytnúť"_cp1250, dal::SummaryService::Patience::None);
         return figures(ClosureKind::Intermediate, buildDailyReportJson);
     case 'r':
         return figures(ClosureKind::DocumentByNumber, buildBillReportJson);

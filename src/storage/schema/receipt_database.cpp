@@ -156,6 +156,13 @@ void bringIntoShape(SQLite3Database& database)
 
 }  // namespace
 
+UnopenedDatabaseError::UnopenedDatabaseError(const std::runtime_error& cause)
+    : FmException(errc::kSalesDatabase, cause.what())
+{
+    const auto* failure = dynamic_cast<const SQLite3Error*>(&cause);
+    mayPass_ = !failure || failure->mayPass();
+}
+
 std::unique_ptr<SQLite3Database> openReceiptDatabaseOrRaise(std::string_view path,
                                                             std::chrono::milliseconds busyTimeout)
 {
@@ -167,7 +174,7 @@ std::unique_ptr<SQLite3Database> openReceiptDatabaseOrRaise(std::string_view pat
         database = std::make_unique<SQLite3Database>(
             path, fmt::format("PRAGMA busy_timeout = {};", busyTimeout.count()) + kCreationScript);
     } catch (const std::runtime_error& error) {
-        throw FmException(errc::kSalesDatabase, error.what());
+        throw UnopenedDatabaseError(error);
     }
     try {
         bringIntoShape(*database);

@@ -21,13 +21,14 @@ SQLite3Database::SQLite3Database(std::string_view path, const std::string& initi
     if (result == SQLITE_OK)
         result = tryExec(initialSql.c_str());
     if (result != SQLITE_OK)
-        throw SQLite3Error(fmt::format("Database can't be initialized: \nResult: {}\t{}", result, errorText()));
+        throw SQLite3Error(fmt::format("Database can't be initialized: \nResult: {}\t{}", result, errorText()),
+                           errorCode());
 }
 
 void SQLite3Database::exec(const std::string& sql)
 {
     if (tryExec(sql.c_str()) != SQLITE_OK)
-        throw SQLite3Error(errorText());
+        throw SQLite3Error(errorText(), errorCode());
 }
 
 std::int64_t SQLite3Database::lastInsertRowId() const
@@ -44,9 +45,9 @@ void SQLite3Database::beginTransaction(Access access)
 {
     const int result = tryExec(access == Access::Write ? "BEGIN IMMEDIATE TRANSACTION" : "BEGIN TRANSACTION");
     if (result == SQLITE_BUSY)
-        throw TransactionInProgressError(errorText());
+        throw TransactionInProgressError(errorText(), errorCode());
     if (result != SQLITE_OK)
-        throw SQLite3Error(errorText());
+        throw SQLite3Error(errorText(), errorCode());
 }
 
 void SQLite3Database::endTransaction()
@@ -73,6 +74,11 @@ int SQLite3Database::tryExec(const char* sql) noexcept
 std::string SQLite3Database::errorText() const
 {
     return sqlite3_errmsg(connection_.get());
+}
+
+int SQLite3Database::errorCode() const
+{
+    return sqlite3_extended_errcode(connection_.get());
 }
 
 TransactionScope::TransactionScope(SQLite3Database& database, Access access) : database_(database)

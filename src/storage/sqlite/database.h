@@ -52,6 +52,7 @@ private:
 
     int tryExec(const char* sql) noexcept;
     std::string errorText() const;
+    int errorCode() const;
 
     std::unique_ptr<sqlite3, Closer> connection_;
 };

@@ -5,10 +5,21 @@
 
 namespace nolta::qm3100::dal {
 
-/// Any failure of the database code, mostly with SQLite's own message.
+/// Any failure of the database code, mostly with SQLite's own message and result code.
 class SQLite3Error : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    /// `code` is SQLite's extended result code; 0 for a misuse that never reached SQLite.
+    explicit SQLite3Error(const std::string& message, int code = 0) : std::runtime_error(message), code_(code) {}
+
+    int code() const { return code_; }
+
+    /// The same operation may succeed later without a change to the file or its tables: another program held the
+    /// lock, the disk was full or failed, or the file could not be opened or written now. A constraint, a trigger's
+    /// abort, a table or column that is missing and a damaged file refuse it every time.
+    bool mayPass() const;
+
+private:
+    int code_;
 };
 
 /// Another connection kept the file locked for longer than the busy time-out.

@@ -92,7 +92,7 @@ bool SQLite3Statement::step()
 void SQLite3Statement::check(int result) const
 {
     if (result != SQLITE_OK)
-        throw SQLite3Error(sqlite3_errmsg(connection_));
+        throw SQLite3Error(sqlite3_errmsg(connection_), sqlite3_extended_errcode(connection_));
 }
 
 }  // namespace nolta::qm3100::dal

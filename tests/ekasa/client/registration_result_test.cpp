@@ -5,6 +5,7 @@
 #include "ekasa/client/envelope.h"
 #include "ekasa/model/soap_fault.h"
 #include "foundation/date_time.h"
+#include "support/sandbox.h"
 
 namespace nolta::EKasa {
 namespace {
@@ -23,6 +24,7 @@ std::string soap(const std::string& body)
 
 TEST(RegistrationResult, ReadsAConfirmation)
 {
+    const test::Sandbox sandbox;  // In Bratislava.
     const RegistrationResult result =
         resultOf(soap(R"(<R><e:Header Uuid="u" RequestUuid="r" )"
                       R"(ProcessDate="2025-03-14T09:27:01+01:00"/><e:ReceiptData Id="O-1"/></R>)"));
@@ -33,6 +35,7 @@ TEST(RegistrationResult, ReadsAConfirmation)
 
 TEST(RegistrationResult, DatesAFaultByTheReplyThatBroughtIt)
 {
+    const test::Sandbox sandbox;
     Envelope response(MessageKind::ReceiptResponse);
     response.loadResponse(soapFaultText(502, ""));
     response.setResponseDate("2025-03-14T09:30:00+01:00");

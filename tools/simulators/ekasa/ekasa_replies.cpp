@@ -9,8 +9,10 @@ namespace {
 constexpr int kHttpOk = 200;
 constexpr int kHttpBadRequest = 400;
 
-std::string localTimestamp(std::time_t time)
+std::string timestamp(std::time_t time, bool inUtc)
 {
+    if (inUtc)
+        return fmt::format("{:%Y-%m-%dT%H:%M:%S}Z", fmt::gmtime(time));
     std::string text = fmt::format("{:%Y-%m-%dT%H:%M:%S%z}", fmt::localtime(time));
     return text.insert(text.size() - 2, ":");
 }
@@ -26,13 +28,13 @@ HttpReply soapReply(int status, std::string_view content)
 
 }  // namespace
 
-HttpReply confirmationReply(const EkasaRequest& request, std::time_t processTime)
+HttpReply confirmationReply(const EkasaRequest& request, std::time_t processTime, bool inUtc)
 {
     const std::string uuid = fmt::format("00000000-0000-4000-8000-{:012x}", processTime);
     return soapReply(kHttpOk, fmt::format(R"(<ek:Register{0}Response><ek:Header Uuid="{1}" RequestUuid="{2}" )"
                                           R"(ProcessDate="{3}"/><ek:{0}Data Id="{4}"/></ek:Register{0}Response>)",
                                           request.isLocation ? "Location" : "Receipt", uuid, request.header.at("Uuid"),
-                                          localTimestamp(processTime), request.id));
+                                          timestamp(processTime, inUtc), request.id));
 }
 
 HttpReply rejectionReply(int ekasaCode, std::string_view text)

@@ -8,8 +8,8 @@
 
 namespace sim {
 
-/// The answer to a request that was registered under its `id`.
-HttpReply confirmationReply(const EkasaRequest& request, std::time_t processTime);
+/// The answer to a request that was registered under its `id`. Its ProcessDate is local, with the offset, or in UTC.
+HttpReply confirmationReply(const EkasaRequest& request, std::time_t processTime, bool inUtc = false);
 /// A SOAP fault with an eKasa error code.
 HttpReply rejectionReply(int ekasaCode, std::string_view text);
 /// A proxy's HTML page, which is not well-formed XML.

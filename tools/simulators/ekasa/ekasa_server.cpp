@@ -42,6 +42,12 @@ void EkasaServer::setClock(Clock clock)
     clock_ = std::move(clock);
 }
 
+void EkasaServer::setTimesInUtc(bool inUtc)
+{
+    const std::scoped_lock lock(mutex_);
+    timesInUtc_ = inUtc;
+}
+
 void EkasaServer::setTime(std::time_t time)
 {
     setClock([time] { return time; });
@@ -136,12 +142,12 @@ HttpReply EkasaServer::answer(EkasaRequest& request, EkasaFault fault, std::time
         EkasaRequest echoed = request;
         std::ranges::transform(echoed.header.at("Uuid"), echoed.header.at("Uuid").begin(),
                                [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return lastConfirmation_ = confirmationReply(echoed, now);
+        return lastConfirmation_ = confirmationReply(echoed, now, timesInUtc_);
     }
     case EkasaFault::Kind::ReusedId: {
         EkasaRequest misread = request;
         misread.id = lastId();
-        return confirmationReply(misread, now);
+        return confirmationReply(misread, now, timesInUtc_);
     }
     default:
         return registerDocument(request, now);
@@ -156,7 +162,7 @@ HttpReply EkasaServer::registerDocument(EkasaRequest& request, std::time_t now)
     // A location has no OKP to be known by, so each of its requests is a document of its own.
     const std::string& document = request.isLocation ? request.header.at("Uuid") : request.okp;
     request.id = idsByDocument_[document] = idOf(document);
-    return lastConfirmation_ = confirmationReply(request, now);
+    return lastConfirmation_ = confirmationReply(request, now, timesInUtc_);
 }
 
 HttpReply EkasaServer::staleAnswer(std::time_t now) const
@@ -166,7 +172,7 @@ HttpReply EkasaServer::staleAnswer(std::time_t now) const
     EkasaRequest nobodys;
     nobodys.header["Uuid"] = "00000000-0000-0000-B000-000000000000";
     nobodys.id = idOf("nobody's");
-    return confirmationReply(nobodys, now);
+    return confirmationReply(nobodys, now, timesInUtc_);
 }
 
 std::string EkasaServer::lastId() const

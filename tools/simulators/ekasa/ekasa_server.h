@@ -75,6 +75,8 @@ public:
     void setClock(Clock clock);
     /// Stops the server's clock at this time.
     void setTime(std::time_t time);
+    /// Writes ProcessDate in UTC, as a server in another time zone may, instead of local time with its offset.
+    void setTimesInUtc(bool inUtc);
     /// Is told of each request before the answer leaves. It may ask the server anything, but not set a standing fault.
     void setObserver(Observer observer);
 
@@ -101,6 +103,7 @@ private:
     mutable std::mutex mutex_;
     Clock clock_ = [] { return std::time(nullptr); };
     Observer observer_;
+    bool timesInUtc_ = false;
     EkasaFault standingFault_;
     std::map<std::size_t, EkasaFault> faultsByExchange_;
     std::size_t exchanges_ = 0;
