@@ -260,6 +260,7 @@ private:
         std::optional<dal::PrinterInfo> record;  ///< The last document's record; nothing when it failed.
         std::optional<KeptDocument> waiting;     ///< What of it still waits.
     };
+    void settleRejectedMarker(const RejectedMarker& rejected);
     void publishSettlement(const Settlement& settlement);
     Settlement settle2100(const InterruptedDocument& document);
     Settlement settleStanding(const InterruptedDocument& document, const IssuedDocument& issued, bool isCompletedNow);
