@@ -205,5 +205,24 @@ TEST(Marker, AKeptSectionOfAnotherNumberThanItsRequestIsCleared)
     }
 }
 
+TEST(Marker, AKeptSaleThatTheBooksHoldAlreadyIsClearedWithoutAWord)
+{
+    Till till;
+    till.sandbox.write("Sales", "a file in the folder's place");
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    const std::string marker = till.sandbox.read("pending.ini");
+    fs::remove(till.sandbox.folder() / "Sales");
+    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
+    till.screen.notices.take();
+
+    till.sandbox.write("pending.ini", marker);  // As a kill would have left it just before it was cleared.
+    till.restart();
+    EXPECT_THAT(till.run(sale("2.00")), IsEmpty());
+    EXPECT_THAT(till.screen.notices.take(), IsEmpty());
+    EXPECT_FALSE(till.sandbox.exists("pending.ini"));
+    EXPECT_THAT(till.sales("SELECT uniqueNumber FROM Receipt ORDER BY uniqueNumber"),
+                ElementsAre("25031400001", "25031400002", "25031400003"));
+}
+
 }  // namespace
 }  // namespace nolta::test

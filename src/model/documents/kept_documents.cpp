@@ -117,11 +117,13 @@ bool NoltaModel::bookKeptSales(Patience patience)
             Errors().attempt([&] { pending_.forget(kept); });
             continue;
         }
-        if (bookSale(kept, *sale, patience) == StandingDocument::Sale::Waiting) {
+        const StandingDocument::Sale booking = bookSale(kept, *sale, patience);
+        if (booking == StandingDocument::Sale::Waiting) {
             isWaiting = true;
             continue;
         }
-        UiLocator::get()->asyncNotify(bookedNotice(kept.number));
+        if (booking == StandingDocument::Sale::BookedNow)  // Of one that the books hold already, nothing is said.
+            UiLocator::get()->asyncNotify(bookedNotice(kept.number));
         // A marker that cannot be changed now books nothing twice: the sale is found in the books next time.
         Errors().attempt([&] { pending_.forget(kept); });
     }
