@@ -182,8 +182,11 @@ IniMap PendingDocuments::read() const
 /// The marker keeps a copy of the job, which may name the customer, so it is the till user's alone.
 void PendingDocuments::save(const IniMap& marker) const
 {
+    const std::string text = marker.empty() ? "" : sealed(marker);
+    if (text.size() > kMostBytes)
+        throw dal::Streams::Error(fmt::format("Cannot update '{}': it would grow beyond {} bytes", path_, kMostBytes));
     if (const auto reason = marker.empty() ? platform::removeFile(path_)
-                                           : platform::replaceFile(path_, sealed(marker), platform::Access::OwnerOnly))
+                                           : platform::replaceFile(path_, text, platform::Access::OwnerOnly))
         throw dal::Streams::Error(fmt::format("Cannot update '{}': {}", path_, reason.message()));
     marker_ = marker;
 }

@@ -59,8 +59,9 @@ struct KeptDocument {
 /// documents are in doubt. From then on the marker in memory is the one on the disk.
 class PendingDocuments {
 public:
-    /// More than a marker can hold even with many sales waiting for the books; a larger file is not read.
-    static constexpr std::size_t kMostBytes = std::size_t{4} << 20;
+    /// Room for some thousand sales waiting for the books. A larger file is not read, nor written: a document that
+    /// would make the marker larger is refused before it leaves.
+    static constexpr std::size_t kMostBytes = std::size_t{16} << 20;
 
     /// Keeps the marker in that file.
     explicit PendingDocuments(std::string path);
