@@ -269,6 +269,7 @@ private:
         short failure = errc::kInDoubt;          ///< What the POS reads when it did not stand.
         std::optional<KeptDocument> waiting;     ///< What of it still waits.
     };
+    void settleRejectedMarker(const RejectedMarker& rejected);
     void publishSettlement(const Settlement& settlement);
     Settlement settle2100(const InterruptedDocument& document);
     dal::PrinterInfo recordOfWaiting(const KeptDocument& waiting, const be::Receipt& answered);

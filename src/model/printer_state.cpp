@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <filesystem>
 
 #include <fmt/core.h>
 
@@ -108,18 +107,19 @@ void NoltaModel::keepLastDocument() const
 
 void NoltaModel::restoreLastDocument()
 {
+    constexpr std::size_t kMostBytes = 64 * 1024;  // Many times a record, so that a larger file is no record of ours.
     const std::string path = lastDocumentPath();
-    std::error_code ignored;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(platform::nativePath(path), ignored)))
+    const platform::OwnFile file = platform::readOwnFile(path, kMostBytes);
+    if (file.state == platform::OwnFile::State::Missing)
         return;  // A first start: the printer's last document is the record.
-    const std::optional<std::string> text = platform::readOwnFile(path);
-    const std::optional<LastDocument> last = text ? parseLastDocumentFile(*text) : std::nullopt;
+    const bool isOwn = file.state == platform::OwnFile::State::Own;
+    const std::optional<LastDocument> last = isOwn ? parseLastDocumentFile(file.content) : std::nullopt;
     if (!last) {
         // Removed, so that the next record is written anew as the program's own, and not through a link.
         const std::error_code removal = platform::removeFile(path);
         return logError(
             Streams::Error(fmt::format("'{}' is {}, and {}; the printer's last document counts", path,
-                                       text ? "damaged" : "not a file of this user's alone",
+                                       isOwn ? "damaged" : "not a file of this user's alone",
                                        removal ? "cannot be removed: " + removal.message() : "was removed")));
     }
     lastDocument_ = last->record;

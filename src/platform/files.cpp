@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <fmt/core.h>
@@ -123,8 +124,9 @@ std::error_code writeNewFile(const Descriptor& folder, const std::string& name, 
         ::openat(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!file)
         return lastError();
+    // Some shared folders have no permissions to set. No one else may write a file for its owner, whoever let them.
     if (struct stat old{}; ::fstatat(folder.get(), model.c_str(), &old, 0) == 0)
-        ::fchmod(file.get(), old.st_mode & 0777);  // Some shared folders have no permissions to set.
+        ::fchmod(file.get(), old.st_mode & (access == Access::OwnerOnly ? 0755 : 0777));
     if (!file.writeAll(content) || (durability == Durability::Synced && ::fsync(file.get()) != 0))
         return lastError();
     return {};
@@ -212,17 +214,6 @@ std::optional<std::string> readFile(std::string_view path, std::error_code& reas
     return readAll(file, reason);
 }
 
-std::optional<std::string> readOwnFile(std::string_view path)
-{
-    const Descriptor file(::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-    struct stat status {};
-    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
-        (status.st_mode & 022) != 0)
-        return std::nullopt;
-    std::error_code ignored;
-    return readAll(file, ignored);
-}
-
 std::error_code replaceFile(std::string_view path, std::string_view content, Access access, Durability durability)
 {
     Descriptor folder;
@@ -290,6 +281,54 @@ bool createEmptyFile(std::string_view path, Access access)
 std::error_code removeFile(std::string_view path)
 {
     return ::unlink(nativePath(path).c_str()) == 0 || errno == ENOENT ? std::error_code() : lastError();
+}
+
+OwnFile readOwnFile(std::string_view path, std::size_t mostBytes)
+{
+    using State = OwnFile::State;
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    const Descriptor file(::open(nativePath(path).c_str(), kFlags));
+    if (!file) {
+        if (errno == ENOENT)
+            return {};
+        return {.state = errno == ELOOP || errno == ENXIO ? State::NotRegular : State::Unreadable};
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        return {.state = State::Unreadable};
+    if (!S_ISREG(status.st_mode) || status.st_nlink != 1)
+        return {.state = State::NotRegular};
+    if (status.st_uid != ::geteuid())
+        return {.state = State::Foreign};
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return {.state = State::Open};
+    if (static_cast<std::uint64_t>(status.st_size) > mostBytes)
+        return {.state = State::TooLarge};
+    OwnFile own{.state = State::Own};
+    std::array<char, 16384> buffer;
+    while (const ssize_t count = ::read(file.get(), buffer.data(), buffer.size())) {
+        if (count < 0 && errno != EINTR)
+            return {.state = State::Unreadable};
+        if (count > 0)
+            own.content.append(buffer.data(), count);
+        if (own.content.size() > mostBytes)  // It grows while it is read.
+            return {.state = State::TooLarge};
+    }
+    return own;
+}
+
+std::error_code renameWithoutReplacing(std::string_view from, std::string_view to)
+{
+    const fs::path source = nativePath(from);
+    const fs::path target = nativePath(to);
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno != EINVAL)
+        return lastError();
+    // A file system that cannot refuse to replace: a link is never made over a name that exists.
+    if (::link(source.c_str(), target.c_str()) != 0)
+        return lastError();
+    return ::unlink(source.c_str()) == 0 ? std::error_code() : lastError();
 }
 
 }  // namespace nolta::platform

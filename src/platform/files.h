@@ -32,10 +32,6 @@ std::optional<std::string> readFile(std::string_view path);
 /// The same, with the reason when there is nothing.
 std::optional<std::string> readFile(std::string_view path, std::error_code& reason);
 
-/// The whole file, when it is a regular file of this user's that nobody else may write. Nothing otherwise, nor for a
-/// link, so that a file that another user has put in the folder is never taken for the program's own.
-std::optional<std::string> readOwnFile(std::string_view path);
-
 /// Whom a new file or folder lets in. `Everyone` leaves it to the process's file mode mask.
 enum class Access { Everyone, OwnerOnly };
 
@@ -49,7 +45,8 @@ enum class Durability {
 // The error is then `notRegularFile()`. Folders that lie elsewhere are named by the settings, and taken as they stand.
 
 /// Creates or replaces a file at one stroke: a reader sees the old content or the new, and a failure leaves the old.
-/// A file that exists keeps its permissions; `access` is for a new one.
+/// A file that exists keeps its permissions, but no one else may write it where `access` says `OwnerOnly`; `access` is
+/// for a new one.
 [[nodiscard]] std::error_code replaceFile(std::string_view path, std::string_view content,
                                           Access access = Access::Everyone, Durability durability = Durability::Synced);
 
@@ -74,5 +71,28 @@ bool isPlainFolder(std::string_view path);
 
 /// A file that is not there counts as removed.
 [[nodiscard]] std::error_code removeFile(std::string_view path);
+
+/// What `readOwnFile` found at a path.
+struct OwnFile {
+    enum class State {
+        Missing,     ///< Nothing is there.
+        Own,         ///< `content` holds the file.
+        NotRegular,  ///< A symbolic link, folder, pipe, device, or a file of several names.
+        Foreign,     ///< Another user's file.
+        Open,        ///< A file that others may write.
+        TooLarge,
+        Unreadable,
+    };
+    State state = State::Missing;
+    std::string content;
+};
+
+/// Reads a file only while it is this user's alone: whoever else may write in its folder can plant a file of his own,
+/// or a link to any file, at the path, but cannot make one that passes here. The checks and the reading are done on
+/// one opened file, so nothing can be swapped in between.
+OwnFile readOwnFile(std::string_view path, std::size_t mostBytes);
+
+/// Renames a file or folder, but never over what is at `to` already: the error is then `file_exists`.
+[[nodiscard]] std::error_code renameWithoutReplacing(std::string_view from, std::string_view to);
 
 }  // namespace nolta::platform

@@ -7,7 +7,9 @@
 
 #include "intake/file_bill_loader.h"
 #include "intake/listener_fixture.h"
+#include "intake/listeners/timer_bill_listener.h"
 #include "platform/code_page.h"
+#include "settings/configuration.h"
 #include "support/fake_clock.h"
 #include "support/ordinary_user.h"
 
@@ -170,6 +172,35 @@ TEST_F(JobFiles, ListenerTakesPrefixedFilesByNameAndOffersADroppedOneAgain)
         EXPECT_EQ(processNextBill(), name);
     runAWhile();
     EXPECT_TRUE(bills_.empty());
+}
+
+TEST_F(JobFiles, OnlyWhatTheListenerWouldTakeIsItsJobFile)
+{
+    Configuration& config = sandbox_.config();
+    config.paths.inputPath = sandbox_.path("in/blocek.txt");
+    const std::pair<std::string, bool> single[] = {
+        {"in/blocek.txt", true}, {"in/../in/blocek.txt", true}, {"in/blocek.err", false},
+        {"blocek.txt", false},   {"in/sub/blocek.txt", false},  {"in/", false},
+    };
+    for (const auto& [name, isJob] : single)
+        EXPECT_EQ(qm3100::dal::isListenersJobFile(config, sandbox_.path(name)), isJob) << name;
+    EXPECT_FALSE(qm3100::dal::isListenersJobFile(config, ""));
+
+    takePrefixedJobsFrom("in");
+    const std::pair<std::string, bool> prefixed[] = {
+        {"in/job1.txt", true}, {"in/job.txt", true}, {"in/job1.err", false},
+        {"in/a.txt", false},   {"job1.txt", false},  {"in/sub/job1.txt", false},
+    };
+    for (const auto& [name, isJob] : prefixed)
+        EXPECT_EQ(qm3100::dal::isListenersJobFile(config, sandbox_.path(name)), isJob) << name;
+    for (const std::string name : {"job2.txt", "job1.txt", "job1.err", "a.txt"})
+        sandbox_.write("in/" + name, name);
+    EXPECT_THAT(qm3100::dal::listenersJobFiles(config),
+                testing::UnorderedElementsAre(sandbox_.path("in/job1.txt"), sandbox_.path("in/job2.txt")));
+
+    config.listenerType = ListenerType::Tcp;
+    EXPECT_FALSE(qm3100::dal::isListenersJobFile(config, sandbox_.path("in/job1.txt")));
+    EXPECT_THAT(qm3100::dal::listenersJobFiles(config), testing::IsEmpty());
 }
 
 TEST_F(JobFiles, ListenerReadsNothingButTheRegularFilesOfItsFolder)

@@ -5,8 +5,10 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
+#include "foundation/base64.h"
 #include "foundation/text.h"
 #include "model/till.h"
+#include "support/sealed_marker.h"
 
 namespace nolta::test {
 namespace {
@@ -18,6 +20,15 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 using testing::StartsWith;
+
+/// As SQLite's hex() writes it.
+std::string hexOf(std::string_view bytes)
+{
+    std::string hex;
+    for (const unsigned char byte : bytes)
+        hex += fmt::format("{:02X}", byte);
+    return hex;
+}
 
 class EveryLink : public testing::TestWithParam<std::pair<sim::PrinterLink, sim::JobListener>> {};
 
@@ -315,25 +326,38 @@ TEST(Receipts, ASaleThatTheBooksDoNotTakeIsKeptAndBookedOnceWithItsOwnTimeWhenTh
         ElementsAre("25031400001|" + created + "|" + created, "25031500002|2025-03-15 00:00:10|2025-03-15 00:00:10"));
     EXPECT_THAT(till.screen.notices.take(), ElementsAre("Doklad 25031400001 bol doplnený do uzávierok."_cp1250));
     EXPECT_FALSE(till.sandbox.exists("pending.ini"));
+    // The CHDU's serial number is binary, a line feed included, and both sales are of that one CHDU.
+    EXPECT_THAT(till.sales("SELECT DISTINCT hex(chduId) FROM Receipt"), ElementsAre(hexOf(till.chdu().serialNumber())));
 }
 
-TEST(Receipts, AKeptSaleWhoseJobCannotBeReadAgainIsHandedToTheOperatorOnce)
+/// The books hold what eKasa holds: a kept job that is not the registered sale books nothing, and the operator is told.
+TEST(Receipts, AKeptSaleWhoseJobIsNotTheRegisteredOneIsHandedToTheOperatorOnce)
 {
-    Till till;
-    till.start();
-    till.sandbox.write("Sales", "a file in the folder's place");
-    EXPECT_THAT(till.run(sale()), IsEmpty());
-    std::string marker = till.sandbox.read("pending.ini");
-    const std::size_t job = marker.find("\njob=") + 5;
-    marker.replace(job, marker.find('\n', job) - job, "bm8gam9i");  // "no job"
-    till.sandbox.write("pending.ini", marker);
-    till.screen.notices.take();
+    const std::pair<const char*, std::string> jobs[] = {
+        {"no job", "no job"},
+        {"another sale", receipt(item("PFAKE", "1NNN", "999.00"), "999.00")},
+        {"another amount", sale("12.40")},
+    };
+    for (const auto& [name, job] : jobs) {
+        SCOPED_TRACE(name);
+        Till till;
+        till.start();
+        till.sandbox.write("Sales", "a file in the folder's place");
+        EXPECT_THAT(till.run(sale()), IsEmpty());
+        std::string marker = till.sandbox.read("pending.ini");
+        const std::size_t at = marker.find("\njob=") + 5;
+        marker.replace(at, marker.find('\n', at) - at, base64Encode(job));
+        till.sandbox.write("pending.ini", sealedMarker(marker));
+        std::filesystem::remove(till.sandbox.folder() / "Sales");
+        till.restart();
+        till.screen.notices.take();
 
-    std::filesystem::remove(till.sandbox.folder() / "Sales");
-    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
-    EXPECT_THAT(till.screen.notices.take(), ElementsAre("Doklad 25031400001 platí, ale chýba v uzávierkach."_cp1250));
-    EXPECT_FALSE(till.sandbox.exists("pending.ini"));
-    EXPECT_THAT(till.sales("SELECT uniqueNumber FROM Receipt"), ElementsAre("25031400002"));
+        EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
+        EXPECT_THAT(till.screen.notices.take(),
+                    ElementsAre("Doklad 25031400001 platí, ale chýba v uzávierkach."_cp1250));
+        EXPECT_FALSE(till.sandbox.exists("pending.ini"));
+        EXPECT_THAT(till.sales("SELECT uniqueNumber, round(amount, 2) FROM Receipt"), ElementsAre("25031400002|1.0"));
+    }
 }
 
 TEST(Receipts, AnOfflineSaleThatWaitsForTheBooksIsBookedWithTheUidOfItsLaterRegistration)

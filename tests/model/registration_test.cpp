@@ -317,7 +317,7 @@ TEST_F(Registration, AJobFileThatCannotBePutAsideStaysMarkedWhileOtherDocumentsP
 
     ASSERT_TRUE(model().submitPrintJob(exampleJob("deposit.txt")));
     runUntilIdle();
-    EXPECT_THAT(sandbox.read("pending.ini"), HasSubstr("blocek.txt"));
+    EXPECT_THAT(sandbox.read("pending.ini"), HasSubstr("[FILE "));
 }
 
 /// What a kill leaves while the CHDU is asked to record a registered sale: the job, and eKasa's answer.

@@ -55,6 +55,57 @@ TEST(Files, AReplacedFileKeepsItsPermissions)
     EXPECT_FALSE(replaceFile(sandbox.path("file"), "new", Access::OwnerOnly));
     EXPECT_EQ(sandbox.read("file"), "new");
     EXPECT_EQ(fs::status(sandbox.folder() / "file").permissions(), fs::perms(0640));
+
+    fs::permissions(sandbox.folder() / "file", fs::perms(0666));  // Widened by whoever could.
+    EXPECT_FALSE(replaceFile(sandbox.path("file"), "newer", Access::OwnerOnly));
+    EXPECT_EQ(fs::status(sandbox.folder() / "file").permissions(), fs::perms(0644));
+}
+
+TEST(Files, OnlyAFileOfThisUserAloneIsReadAsItsOwn)
+{
+    using State = OwnFile::State;
+    const test::Sandbox sandbox;
+    const fs::path folder = sandbox.folder();
+    const auto plant = [&](const char* name, mode_t mode) {
+        sandbox.write(name, "content");
+        fs::permissions(folder / name, fs::perms(mode));
+    };
+    plant("own", 0644);
+    plant("group writes", 0664);
+    plant("others write", 0602);
+    plant("foreign", 0600);
+    ASSERT_EQ(::chown((folder / "foreign").c_str(), 65534, 65534), 0);
+    plant("two names", 0600);
+    fs::create_hard_link(folder / "two names", folder / "second name");
+    fs::create_symlink(folder / "own", folder / "link");
+    fs::create_directory(folder / "folder");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    sandbox.write("large", std::string(101, 'x'));
+
+    const std::pair<const char*, State> cases[] = {
+        {"own", State::Own},           {"missing", State::Missing},   {"group writes", State::Open},
+        {"others write", State::Open}, {"foreign", State::Foreign},   {"two names", State::NotRegular},
+        {"link", State::NotRegular},   {"folder", State::NotRegular}, {"pipe", State::NotRegular},
+        {"large", State::TooLarge},
+    };
+    for (const auto& [name, state] : cases) {
+        const OwnFile file = readOwnFile(sandbox.path(name), 100);
+        EXPECT_EQ(file.state, state) << name;
+        EXPECT_EQ(file.content, state == State::Own ? "content" : "") << name;
+    }
+}
+
+TEST(Files, ARenameThatMustNotReplaceLeavesWhatIsThere)
+{
+    const test::Sandbox sandbox;
+    sandbox.write("from", "moved");
+    sandbox.write("to", "kept");
+    EXPECT_EQ(renameWithoutReplacing(sandbox.path("from"), sandbox.path("to")),
+              std::make_error_code(std::errc::file_exists));
+    EXPECT_EQ(sandbox.read("to"), "kept");
+    EXPECT_FALSE(renameWithoutReplacing(sandbox.path("from"), sandbox.path("free")));
+    EXPECT_EQ(sandbox.read("free"), "moved");
+    EXPECT_FALSE(sandbox.exists("from"));
 }
 
 TEST(Files, AnAppendGoesIntoARegularFileOnly)

@@ -10,10 +10,13 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include "foundation/base64.h"
 #include "foundation/text.h"
 #include "promise/audit.h"
 #include "promise/console_process.h"
+#include "support/sealed_marker.h"
 #include "support/source_tree.h"
 
 namespace nolta::test {
@@ -22,6 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 using std::chrono::microseconds;
 using std::chrono::steady_clock;
+using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -495,6 +499,69 @@ TEST_P(KillingAPx3100, TellsThePosAndTheOperatorWhatThePrinterHolds)
 
 INSTANTIATE_TEST_SUITE_P(, KillingAPx3100, testing::Bool(),
                          [](const auto& test) { return test.param ? "Taken" : "NotTaken"; });
+
+/// What lies in the marker's place at the start, instead of the marker that the kill left: `forged` is that marker as
+/// another account would make it, naming a file of its choice as the job file.
+struct Tampering {
+    const char* name;
+    std::function<void(const Sandbox& sandbox, const std::string& forged, const std::string& own)> tamper;
+};
+
+void PrintTo(const Tampering& tampering, std::ostream* out)
+{
+    *out << tampering.name;
+}
+
+const Tampering kTamperings[] = {
+    {"ForgedByAnotherAccount",
+     [](const Sandbox& sandbox, const std::string& forged, const std::string&) {
+         sandbox.write("pending.ini", forged);
+         ASSERT_EQ(::chown((sandbox.folder() / "pending.ini").c_str(), 65534, 65534), 0);
+     }},
+    {"Emptied",
+     [](const Sandbox& sandbox, const std::string&, const std::string&) { sandbox.write("pending.ini", ""); }},
+    {"ZeroFilled", [](const Sandbox& sandbox, const std::string&,
+                      const std::string& own) { sandbox.write("pending.ini", std::string(own.size(), '\0')); }},
+    {"CutInItsFirstBytes", [](const Sandbox& sandbox, const std::string&,
+                              const std::string& own) { sandbox.write("pending.ini", own.substr(20)); }},
+    {"RandomBytes",
+     [](const Sandbox& sandbox, const std::string&, const std::string& own) {
+         std::mt19937 random(5);
+         std::string bytes(own.size(), ' ');
+         std::ranges::generate(bytes, [&] { return static_cast<char>(random()); });
+         sandbox.write("pending.ini", bytes);
+     }},
+};
+
+class KillingUnderAMarkerNotTheTills : public testing::TestWithParam<Tampering>, protected KillingOnce {};
+
+TEST_P(KillingUnderAMarkerNotTheTills, LeavesTheJobInDoubtAndTouchesNoOtherFile)
+{
+    Sale sale(1);
+    sellUntil(
+        sale, [&] { printer().inject({.moment = sim::PrinterFault::AfterActing, .at = "W XO"}); },
+        [&] { return holds("XO", sale.name); });
+    std::string own = sandbox.read("pending.ini");
+    ASSERT_THAT(own, HasSubstr("messages="));  // With the server's answer, for a number that the CHDU holds.
+    std::filesystem::create_hard_link(sandbox.folder() / "blocek.txt", sandbox.folder() / "victim.txt");
+    std::string forged = own;
+    const std::size_t at = forged.find("\nfile=") + 6;
+    forged.replace(at, forged.find('\n', at) - at, base64Encode(sandbox.path("victim.txt")));
+    GetParam().tamper(sandbox, sealedMarker(forged), own);
+
+    const Sale next = recover(sale);
+    EXPECT_THAT(sale.told, AllOf(HasSubstr("pending.ini"), HasSubstr("Program sa skončil počas spracovania dokladu.")));
+    EXPECT_TRUE(sale.failed);
+    ASSERT_THAT(sale.info, Not(testing::IsEmpty()));
+    EXPECT_EQ(sale.info.at(0), "-999");
+    EXPECT_TRUE(sandbox.exists("victim.txt"));
+    EXPECT_THAT(server().requests(), testing::SizeIs(2));  // The sale, and the next.
+    expectNoNumberTwice();
+    EXPECT_EQ(Audit(*this).judge(next), Fate::Stands);
+}
+
+INSTANTIATE_TEST_SUITE_P(, KillingUnderAMarkerNotTheTills, testing::ValuesIn(kTamperings),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace nolta::test

@@ -157,4 +157,7 @@ private:
 /// Keeps only the ASCII letters and digits.
 std::string filterCustomerId(std::string_view id);
 
+/// Whether a request would hold the same of both: its ReceiptData element's attributes and its items.
+bool registersAlike(const ReceiptData& one, const ReceiptData& other, bool vatPayer);
+
 }  // namespace nolta::EKasa

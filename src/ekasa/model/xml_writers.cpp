@@ -1,6 +1,7 @@
 // Writing items and documents into a registration request.
 
 #include <string>
+#include <vector>
 
 #include "ekasa/model/receipt_data.h"
 #include "ekasa/model/receipt_item.h"
@@ -82,6 +83,24 @@ void ReceiptData::writeItems(pugi::xml_node parent, bool vatPayer) const
         pugi::xml_node element = parent.append_child(kEkasaItem.c_str());
         for (const auto& [name, value] : item.attributes(vatPayer))
             element.append_attribute(name.c_str()) = value.c_str();
+    }
+}
+
+bool registersAlike(const ReceiptData& one, const ReceiptData& other, bool vatPayer)
+{
+    const auto itemsOf = [vatPayer](const ReceiptData& data) {
+        std::vector<Attributes> items;
+        for (const ReceiptItem& item : data.items()) {
+            if (item.type() != ItemType::Rounding)
+                items.push_back(item.attributes(vatPayer));
+        }
+        return items;
+    };
+    try {
+        return one.receiptType() == other.receiptType() &&
+               one.vatAttributes(vatPayer) == other.vatAttributes(vatPayer) && itemsOf(one) == itemsOf(other);
+    } catch (const FmException&) {
+        return false;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "intake/file_bill_loader.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
+#include "settings/configuration.h"
 
 namespace nolta::qm3100::dal {
 
@@ -84,6 +85,35 @@ void TimerBillListener::checkTerminateFile() const
         return;
     std::ignore = platform::removeFile(path);
     callbacks_.onError(FmException(errc::kTerminateFile, "Aplikácia ukončená z dôvodu terminate súboru"_cp1250));
+}
+
+bool isListenersJobFile(const Configuration& settings, std::string_view path)
+{
+    if (settings.listenerType != ListenerType::Folder || path.empty())
+        return false;
+    const std::filesystem::path file = platform::nativePath(path).lexically_normal();
+    const std::filesystem::path configured = platform::nativePath(settings.paths.inputPath).lexically_normal();
+    if (settings.timerListener.prefix.empty())
+        return file == configured;
+    return file.parent_path() == configured.parent_path() && file.extension() == configured.extension() &&
+           platform::pathText(file.filename()).starts_with(settings.timerListener.prefix);
+}
+
+std::vector<std::string> listenersJobFiles(const Configuration& settings)
+{
+    if (settings.listenerType != ListenerType::Folder)
+        return {};
+    const std::string& inputPath = settings.paths.inputPath;
+    if (settings.timerListener.prefix.empty())
+        return fileExists(inputPath) ? std::vector{inputPath} : std::vector<std::string>{};
+    std::vector<std::string> names;
+    listDirectory(names, getDirectory(inputPath), "", settings.timerListener.prefix);
+    std::vector<std::string> files;
+    for (const std::string& name : names) {
+        if (const std::string file = joinPath(getDirectory(inputPath), name); isListenersJobFile(settings, file))
+            files.push_back(file);
+    }
+    return files;
 }
 
 }  // namespace nolta::qm3100::dal

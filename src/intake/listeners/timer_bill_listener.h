@@ -4,10 +4,16 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "foundation/errors.h"
 #include "intake/listeners/bill_listener.h"
 #include "platform/main_thread.h"
+
+namespace nolta {
+struct Configuration;
+}
 
 namespace nolta::qm3100::dal {
 
@@ -42,5 +48,12 @@ private:
     std::optional<FmException> refusal_;  ///< Of a file put aside, which is offered as a job that fails.
     platform::Timer timer_;               ///< Last, so that it ends before what its tick uses.
 };
+
+/// Whether the folder listener of these settings takes its jobs from that path: the job file or, with a prefix, a file
+/// in its folder that has the prefix and its extension. The path must name it in the same words as the settings do.
+bool isListenersJobFile(const Configuration& settings, std::string_view path);
+
+/// The files that the folder listener of these settings would take as jobs now; none for another listener.
+std::vector<std::string> listenersJobFiles(const Configuration& settings);
 
 }  // namespace nolta::qm3100::dal

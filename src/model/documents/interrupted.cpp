@@ -7,7 +7,10 @@
 #include "ekasa/model/receipt_data.h"
 #include "ekasa/model/vocabulary.h"
 #include "foundation/log.h"
+#include "foundation/paths.h"
 #include "foundation/user_interface.h"
+#include "intake/file_bill_loader.h"
+#include "intake/listeners/timer_bill_listener.h"
 #include "model/documents/chdu_records.h"
 #include "model/documents/outcome_texts.h"
 #include "model/documents/pending_documents.h"
@@ -36,19 +39,36 @@ std::optional<be::Receipt> confirmedReceipt(const InterruptedDocument& document)
 
 void NoltaModel::settleInterruptedDocuments()
 {
+    if (const std::optional<RejectedMarker> rejected = pending_.rejected())
+        settleRejectedMarker(*rejected);
     for (const InterruptedDocument& document : pending_.interrupted()) {
         const bool isPx3100 = printerModel() == dal::PrinterModel::Px3100 || !document.printersLast.empty();
         const Settlement settlement = isPx3100 ? settle3100(document) : settle2100(document);
         LogLocator::get()->log(errc::kUnexpected, settlement.notice);
         publishSettlement(settlement);
         // The POS takes the job file's disappearance as the sign to read the record, so it goes last.
-        if (pending_.putAsideJob(document, settlement.stands, config_.deleteControl))
+        if (pending_.putAsideJob(document, settlement.stands, config_))
             Errors().attempt([&] { pending_.settle(document, settlement.waiting); });
         UiLocator::get()->notify(settlement.notice);
     }
     if (std::ranges::any_of(pending_.kept(),
                             [](const KeptDocument& kept) { return kept.awaits == KeptDocument::Awaits::Booking; }))
         scheduleBookings();
+}
+
+/// What the marker said is lost, so every job that the listener would take now may be the one under way: none is taken
+/// as a new one, and the POS reads that its last document failed.
+void NoltaModel::settleRejectedMarker(const RejectedMarker& rejected)
+{
+    const Settlement settlement{.notice = rejectedMarkerNotice(rejected.reason, getFileName(rejected.setAside))};
+    LogLocator::get()->log(errc::kUnexpected, settlement.notice);
+    publishSettlement(settlement);
+    for (const std::string& path : dal::listenersJobFiles(config_)) {
+        dal::FileBillLoader file(path);
+        file.setFailed(true);
+        std::ignore = file.finishBillFile(true);
+    }
+    UiLocator::get()->notify(settlement.notice);
 }
 
 void NoltaModel::publishSettlement(const Settlement& settlement)

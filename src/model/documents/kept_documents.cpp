@@ -34,7 +34,8 @@ bool awaitsBooking(const KeptDocument& kept)
 
 }  // namespace
 
-/// The job is read again as at its first run, and takes the number, the dates and the codes that were registered.
+/// The job is read again as at its first run, and takes the number, the dates and the codes that were registered. The
+/// books must hold what eKasa holds, so a job that would not register the same amounts and items is not this sale's.
 NoltaModel::RebuiltSale NoltaModel::rebuildSale(const KeptDocument& kept)
 {
     std::unique_ptr<be::Receipt> receipt = dal::BufferBillLoader(kept.job).readReceipts(true);
@@ -45,6 +46,10 @@ NoltaModel::RebuiltSale NoltaModel::rebuildSale(const KeptDocument& kept)
     const EKasa::ReceiptData& data = *registered.receiptData;
     receipt->receiptData->setCreateDate(data.createDate()).setIssueDate(data.issueDate()).setOkp(data.okp());
     stampReceipt(*receipt, data.receiptNumber(), kept.vatPayer, config_);
+    if (receipt->billNumber() != kept.number || !EKasa::registersAlike(*receipt->receiptData, data, kept.vatPayer)) {
+        throw FmException(errc::kInvalidData, "Uchovaná úloha dokladu "_cp1250 + kept.number +
+                                                  " sa nezhoduje s dokladom, ktorý eviduje eKasa"_cp1250);
+    }
     receipt->request = std::move(registered.request);
     receipt->response = std::move(registered.response);
     const dal::TenderAmounts payments = convertReceipt(*receipt, tenders, parser_).tenderAmounts;
@@ -127,7 +132,8 @@ bool NoltaModel::bookKeptSales(Patience patience)
             isWaiting = true;
             continue;
         }
-        UiLocator::get()->asyncNotify(bookedNotice(kept.number));
+        if (booking == StandingDocument::Sale::BookedNow)  // Of one that the books hold already, nothing is said.
+            UiLocator::get()->asyncNotify(bookedNotice(kept.number));
         // A marker that cannot be changed now books nothing twice: the sale is found in the books next time.
         Errors().attempt([&] { pending_.forget(kept); });
     }

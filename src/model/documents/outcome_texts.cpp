@@ -74,6 +74,14 @@ std::string interruptionNotice(std::string_view number)
     return interruptedAt(number) + "Overte, či je doklad zaevidovaný a vytlačený, skôr než ho pošlete znova."_cp1250;
 }
 
+std::string rejectedMarkerNotice(std::string_view reason, std::string_view setAside)
+{
+    const std::string where = setAside.empty() ? "" : " Je odložený ako "_cp1250 + std::string(setAside) + "."_cp1250;
+    return "Záznam rozpracovaných dokladov pending.ini "_cp1250 + std::string(reason) + ", preto sa nepoužil."_cp1250 +
+           where + "\r\n" + interruptionNotice("") +
+           " Overte aj doklady, ktoré čakali na zápis do CHDU alebo do uzávierok."_cp1250;
+}
+
 std::string interruptionNotice(const StandingDocument& document)
 {
     const std::string registration =

@@ -41,6 +41,10 @@ struct StandingDocument {
 std::string interruptionNotice(std::string_view number);
 std::string interruptionNotice(const StandingDocument& document);
 
+/// Of a marker that was not the till's own, set aside under that name (empty when it could not be moved): whatever
+/// document it told of is in doubt.
+std::string rejectedMarkerNotice(std::string_view reason, std::string_view setAside);
+
 /// Offers the operator to print a receipt that stands, but that never reached the paper nor, so, the CHDU's copies.
 std::string printNowQuestion(std::string_view number);
 

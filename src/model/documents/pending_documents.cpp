@@ -1,23 +1,34 @@
 #include "model/documents/pending_documents.h"
 
 #include <algorithm>
+#include <set>
 
 #include <fmt/core.h>
 
+#include "devices/chdu/stored_document.h"
 #include "ekasa/client/crypto/digest.h"
+#include "ekasa/model/receipt_data.h"
 #include "foundation/base64.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
+#include "foundation/text.h"
 #include "intake/file_bill_loader.h"
+#include "intake/listeners/timer_bill_listener.h"
 #include "model/documents/chdu_records.h"
+#include "model/documents/numbering.h"
+#include "platform/calendar.h"
+#include "platform/code_page.h"
 #include "platform/files.h"
+#include "settings/configuration.h"
 
 namespace nolta::qm3100::bll {
 namespace {
 
 constexpr char kSectionWithoutFile[] = "DOCUMENT";
 constexpr std::string_view kKeptPrefix = "KEPT ";
+/// The first line. What follows it is the INI text, which the line covers.
+constexpr std::string_view kChecksumKey = "checksum=";
 
 /// Each job file has a section of its own, so that one which could not be removed stays marked while others pass.
 std::string sectionOf(const dal::IBillLoader& job)
@@ -58,7 +69,7 @@ void write(IniMap& marker, const KeptDocument& document)
     setIniValue(marker, section, "number", document.number);
     setEncoded(marker, section, "job", document.job);
     setEncoded(marker, section, "messages", document.messages);
-    setIniValue(marker, section, "chduId", document.chduId);
+    setEncoded(marker, section, "chduId", document.chduId);
     setIniValue(marker, section, "vatPayer", document.vatPayer);
     setIniValue(marker, section, "offline", document.isOffline);
     setIniValue(marker, section, "awaits", nameOf(document.awaits));
@@ -69,7 +80,7 @@ KeptDocument keptFrom(const IniMap& marker, const std::string& section)
     return {.number = getIniValue(marker, section, "number", ""),
             .job = decoded(marker, section, "job"),
             .messages = decoded(marker, section, "messages"),
-            .chduId = getIniValue(marker, section, "chduId", ""),
+            .chduId = decoded(marker, section, "chduId"),
             .vatPayer = getIniValue(marker, section, "vatPayer", "0") == "1",
             .isOffline = getIniValue(marker, section, "offline", "0") == "1",
             .awaits = getIniValue(marker, section, "awaits", "") == nameOf(KeptDocument::Awaits::ChduRecord)
@@ -82,21 +93,154 @@ bool isKept(const std::string& section)
     return section.starts_with(kKeptPrefix);
 }
 
+std::string checksumOf(std::string_view text)
+{
+    return OpenSSL::sha256(text);
+}
+
+std::string sealed(const IniMap& marker)
+{
+    const std::string text = iniText(marker);
+    return std::string(kChecksumKey).append(checksumOf(text)).append("\n").append(text);
+}
+
+/// The INI text of a sealed marker; nothing when its checksum does not hold.
+std::optional<std::string_view> unsealed(std::string_view content)
+{
+    const std::size_t end = content.find('\n');
+    if (!content.starts_with(kChecksumKey) || end == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view text = content.substr(end + 1);
+    if (content.substr(kChecksumKey.size(), end - kChecksumKey.size()) != checksumOf(text))
+        return std::nullopt;
+    return text;
+}
+
+std::string reasonOf(platform::OwnFile::State state)
+{
+    using State = platform::OwnFile::State;
+    switch (state) {
+    case State::NotRegular:
+        return "nie je obyčajný súbor"_cp1250;
+    case State::Foreign:
+        return "patrí inému používateľovi"_cp1250;
+    case State::Open:
+        return "môžu doň zapisovať aj iní používatelia"_cp1250;
+    case State::TooLarge:
+        return "je väčší, než môže byť"_cp1250;
+    case State::Unreadable:
+        return "nedá sa prečítať"_cp1250;
+    default:
+        return "je poškodený"_cp1250;
+    }
+}
+
+bool isDocumentNumber(std::string_view number)
+{
+    return number.size() >= 11 && std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// The number of the receipt whose request the messages hold; empty when they hold none.
+std::string requestedNumber(std::string_view messages)
+{
+    const be::Receipt receipt = dal::extractReceipt(messages, "");
+    if (!receipt.receiptData)
+        return "";
+    return documentNumber(receipt.receiptData->createDateIso(), receipt.receiptData->receiptNumber());
+}
+
+/// Why a section must not be acted on, or nothing. A document is numbered by its section and by its request alike, and
+/// is under way or kept once.
+std::optional<std::string> flawOf(const IniMap& marker, const std::string& section, std::set<std::string>& numbers)
+{
+    const std::string number = getIniValue(marker, section, "number", "");
+    const std::string messages = decoded(marker, section, "messages");
+    if (isKept(section) && (section != keptSection(number) || !isDocumentNumber(number)))
+        return "its number is not its section's";
+    if (!number.empty() && !isDocumentNumber(number))
+        return "its number is not a document number";
+    if (const std::string requested = requestedNumber(messages); !requested.empty() && requested != number)
+        return "its request is of another document";
+    if (isKept(section) && messages.empty())
+        return "it keeps no request";
+    if (!number.empty() && !numbers.insert(number).second)
+        return "it repeats a document of another section";
+    return std::nullopt;
+}
+
 }  // namespace
 
 PendingDocuments::PendingDocuments(std::string path) : path_(std::move(path)) {}
 
 IniMap PendingDocuments::read() const
 {
-    return IniFile(path_).map;
+    if (!marker_)
+        marker_ = load();
+    return *marker_;
 }
 
 /// The marker keeps a copy of the job, which may name the customer, so it is the till user's alone.
 void PendingDocuments::save(const IniMap& marker) const
 {
+    const std::string text = marker.empty() ? "" : sealed(marker);
+    if (text.size() > kMostBytes)
+        throw dal::Streams::Error(fmt::format("Cannot update '{}': it would grow beyond {} bytes", path_, kMostBytes));
     if (const auto reason = marker.empty() ? platform::removeFile(path_)
-                                           : platform::replaceFile(path_, iniText(marker), platform::Access::OwnerOnly))
+                                           : platform::replaceFile(path_, text, platform::Access::OwnerOnly))
         throw dal::Streams::Error(fmt::format("Cannot update '{}': {}", path_, reason.message()));
+    marker_ = marker;
+}
+
+IniMap PendingDocuments::load() const
+{
+    const platform::OwnFile file = platform::readOwnFile(path_, kMostBytes);
+    if (file.state == platform::OwnFile::State::Missing)
+        return {};
+    const std::optional<std::string_view> text =
+        file.state == platform::OwnFile::State::Own ? unsealed(file.content) : std::nullopt;
+    if (!text) {
+        setAside(reasonOf(file.state));
+        return {};
+    }
+    IniFile ini;
+    ini.parse(*text);
+    std::set<std::string> numbers;
+    const std::size_t sections = ini.map.size();
+    std::erase_if(ini.map, [&](const auto& section) {
+        const std::optional<std::string> flaw = flawOf(ini.map, section.first, numbers);
+        if (flaw)
+            LogLocator::get()->log(errc::kUnexpected,
+                                   fmt::format("'{}' [{}] is cleared: {}", path_, section.first, *flaw));
+        return flaw.has_value();
+    });
+    if (ini.map.size() != sections) {
+        try {
+            save(ini.map);
+        } catch (const dal::Streams::Error& error) {
+            logError(error);  // Nothing acts on them all the same.
+        }
+    }
+    return ini.map;
+}
+
+/// Under a name of its own, which no later one takes, so that whoever looks into it later finds it as it was.
+void PendingDocuments::setAside(std::string reason) const
+{
+    const std::tm now = platform::localNow();
+    const std::string stamp = fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", now.tm_year + 1900, now.tm_mon + 1,
+                                          now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
+    RejectedMarker rejected{.reason = std::move(reason)};
+    for (int attempt = 1; attempt <= 100 && rejected.setAside.empty(); ++attempt) {
+        const std::string name = path_ + "." + stamp + (attempt > 1 ? fmt::format("-{}", attempt) : "") + ".rejected";
+        const std::error_code error = platform::renameWithoutReplacing(path_, name);
+        if (!error)
+            rejected.setAside = name;
+        else if (error != std::errc::file_exists)
+            break;
+    }
+    if (rejected.setAside.empty())
+        LogLocator::get()->log(errc::kFileAccess, "'" + path_ + "' cannot be set aside");
+    rejected_ = std::move(rejected);
 }
 
 void PendingDocuments::begin(const dal::IBillLoader& job, std::string_view number, std::string_view printersLast)
@@ -108,9 +252,9 @@ void PendingDocuments::begin(const dal::IBillLoader& job, std::string_view numbe
     setIniValue(marker, section, "number", std::string(number));
     setEncoded(marker, section, "job", job.text());
     if (!printersLast.empty())
-        setIniValue(marker, section, "printersLast", std::string(printersLast));
+        setEncoded(marker, section, "printersLast", printersLast);
     if (const auto* file = dynamic_cast<const dal::FileBillLoader*>(&job)) {
-        setIniValue(marker, section, "file", file->path());
+        setEncoded(marker, section, "file", file->path());
         setIniValue(marker, section, "fingerprint", fingerprint(*file));
     }
     save(marker);
@@ -165,26 +309,34 @@ std::vector<InterruptedDocument> PendingDocuments::interrupted() const
         documents.push_back({.number = getIniValue(marker, section, "number", ""),
                              .job = decoded(marker, section, "job"),
                              .messages = decoded(marker, section, "messages"),
-                             .printersLast = getIniValue(marker, section, "printersLast", ""),
+                             .printersLast = decoded(marker, section, "printersLast"),
                              .section = section});
     }
     return documents;
 }
 
-bool PendingDocuments::putAsideJob(const InterruptedDocument& document, bool stands, bool deleteControl) const
+std::optional<RejectedMarker> PendingDocuments::rejected() const
+{
+    const std::scoped_lock lock(mutex_);
+    read();
+    return rejected_;
+}
+
+bool PendingDocuments::putAsideJob(const InterruptedDocument& document, bool stands,
+                                   const Configuration& settings) const
 {
     const IniMap marker = [this] {
         const std::scoped_lock lock(mutex_);
         return read();
     }();
-    const std::string path = getIniValue(marker, document.section, "file", "");
-    if (path.empty())
+    const std::string path = decoded(marker, document.section, "file");
+    if (!dal::isListenersJobFile(settings, path))
         return true;
     dal::FileBillLoader file(path);
     if (!file.hasData() || fingerprint(file) != getIniValue(marker, document.section, "fingerprint", ""))
         return true;
     file.setFailed(!stands);
-    return file.finishBillFile(stands ? deleteControl : true);
+    return file.finishBillFile(stands ? settings.deleteControl : true);
 }
 
 void PendingDocuments::settle(const InterruptedDocument& document, const std::optional<KeptDocument>& waiting)

@@ -10,6 +10,10 @@
 #include "intake/bill_loader.h"
 #include "intake/receipt.h"
 
+namespace nolta {
+struct Configuration;
+}
+
 // A kill at any step of a document's road must leave enough on the disk for the next start to finish the document,
 // or to say that it is in doubt. So a small file in the program's folder follows each document through the steps
 // that outlast the process, in their order: the job is kept before the request leaves, eKasa's answer before the CHDU
@@ -24,6 +28,12 @@ struct InterruptedDocument {
     std::string messages;      ///< The request and eKasa's answer, once the answer was read; else empty.
     std::string printersLast;  ///< Of a PX3100's numbered document: the printer's last document before it.
     std::string section;       ///< Where the marker keeps it.
+};
+
+/// What the start found in the marker's place that was not the till's own: it was set aside unread.
+struct RejectedMarker {
+    std::string reason;    ///< Why, for the operator.
+    std::string setAside;  ///< The file's new name; empty when it could not be moved.
 };
 
 /// A document that stands and has outlived its job: it still waits for the CHDU to record it, or for its sale to be
@@ -42,8 +52,17 @@ struct KeptDocument {
 
 /// The marker. Every change is on the disk, synced, when it returns, and raises `Streams::Error` otherwise. Any thread
 /// may call it.
+///
+/// The file is read once, at the first call, and only if it is the till's own: a regular file of the program's user
+/// that no one else may write, whose first line is a checksum over the rest. Whoever else may write in the folder,
+/// which the POS may share, can plant a file there, but not one of these. Anything else is set aside unread, and its
+/// documents are in doubt. From then on the marker in memory is the one on the disk.
 class PendingDocuments {
 public:
+    /// Room for some thousand sales waiting for the books. A larger file is not read, nor written: a document that
+    /// would make the marker larger is refused before it leaves.
+    static constexpr std::size_t kMostBytes = std::size_t{16} << 20;
+
     /// Keeps the marker in that file.
     explicit PendingDocuments(std::string path);
 
@@ -67,9 +86,13 @@ public:
 
     std::vector<InterruptedDocument> interrupted() const;
 
+    /// What was found in the marker's place instead of the till's own marker, if anything.
+    std::optional<RejectedMarker> rejected() const;
+
     /// Puts the interrupted document's job file aside as done or as failed, if it is still there. False while it is
-    /// still in the listener's way; a file that the POS has since replaced is left alone.
-    bool putAsideJob(const InterruptedDocument& document, bool stands, bool deleteControl) const;
+    /// still in the listener's way. A file that the POS has since replaced is left alone, and so is any file that is
+    /// not one of the folder listener's job files under these settings.
+    bool putAsideJob(const InterruptedDocument& document, bool stands, const Configuration& settings) const;
 
     /// Forgets the interrupted document, in the same stroke keeping what still waits of it. A kill before this has it
     /// settled again at the next start.
@@ -87,10 +110,14 @@ public:
 private:
     IniMap read() const;
     void save(const IniMap& marker) const;
+    IniMap load() const;
+    void setAside(std::string reason) const;
 
     mutable std::mutex mutex_;
     std::string path_;
-    std::string current_;  ///< The section of the document under way, if any.
+    std::string current_;                   ///< The section of the document under way, if any.
+    mutable std::optional<IniMap> marker_;  ///< As it is on the disk, once read.
+    mutable std::optional<RejectedMarker> rejected_;
 };
 
 /// The program's marker, "pending.ini" in its folder.

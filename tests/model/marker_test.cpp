@@ -1,0 +1,244 @@
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include "foundation/base64.h"
+#include "foundation/text.h"
+#include "model/documents/pending_documents.h"
+#include "model/till.h"
+#include "support/sealed_marker.h"
+
+// The crash marker is read at the start only as the till's own file. Whatever else lies in its place, the job that it
+// may have told of is in doubt: never taken as new, never sent twice, and no other file is touched.
+
+namespace nolta::test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+class MarkedTill : public Till {
+public:
+    /// Sells once, and keeps what a kill would leave while the server has the request: the marker, and the job file,
+    /// which is put back. A second name of the job, "victim.txt", is no job of the listener's.
+    std::string leaveAnInterruptedSale()
+    {
+        std::string marker;
+        server().setObserver([&](const sim::EkasaRequest&) {
+            marker = sandbox.read("pending.ini");
+            fs::create_hard_link(sandbox.folder() / "blocek.txt", sandbox.folder() / "kept");
+            fs::create_hard_link(sandbox.folder() / "blocek.txt", sandbox.folder() / "victim.txt");
+        });
+        EXPECT_THAT(run(sale()), IsEmpty());
+        server().setObserver({});
+        fs::rename(sandbox.folder() / "kept", sandbox.folder() / "blocek.txt");
+        screen.notices.take();
+        return marker;
+    }
+
+    /// The marker with its job file named as another file.
+    std::string namingTheVictim(std::string marker) const
+    {
+        const std::size_t at = marker.find("\nfile=") + 6;
+        marker.replace(at, marker.find('\n', at) - at, base64Encode(sandbox.path("victim.txt")));
+        return sealedMarker(marker);
+    }
+
+    std::vector<fs::path> setAside() const
+    {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(sandbox.folder())) {
+            if (entry.path().filename().string().starts_with("pending.ini.") && entry.path().extension() == ".rejected")
+                files.push_back(entry.path());
+        }
+        return files;
+    }
+};
+
+struct Planting {
+    const char* name;
+    const char* reason;  ///< As the operator reads it, in UTF-8.
+    /// Puts something in the marker's place: `forged` is the till's marker as another would make it.
+    std::function<void(const Sandbox& sandbox, const std::string& forged, const std::string& own)> plant;
+};
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+const Planting kPlantings[] = {
+    {"of another account", "patrí inému používateľovi",
+     [](const Sandbox& sandbox, const std::string& forged, const std::string&) {
+         sandbox.write("pending.ini", forged);
+         ASSERT_EQ(::chown((sandbox.folder() / "pending.ini").c_str(), 65534, 65534), 0);
+     }},
+    {"a link to a sealed marker", "nie je obyčajný súbor",
+     [](const Sandbox& sandbox, const std::string& forged, const std::string&) {
+         sandbox.write("elsewhere.ini", forged);
+         fs::create_symlink(sandbox.folder() / "elsewhere.ini", sandbox.folder() / "pending.ini");
+     }},
+    {"a second name of a sealed marker", "nie je obyčajný súbor",
+     [](const Sandbox& sandbox, const std::string& forged, const std::string&) {
+         sandbox.write("elsewhere.ini", forged);
+         fs::create_hard_link(sandbox.folder() / "elsewhere.ini", sandbox.folder() / "pending.ini");
+     }},
+    {"writable by others", "môžu doň zapisovať aj iní používatelia",
+     [](const Sandbox& sandbox, const std::string& forged, const std::string&) {
+         sandbox.write("pending.ini", forged);
+         fs::permissions(sandbox.folder() / "pending.ini", fs::perms::others_write, fs::perm_options::add);
+     }},
+    {"emptied", "je poškodený",
+     [](const Sandbox& sandbox, const std::string&, const std::string&) { sandbox.write("pending.ini", ""); }},
+    {"zero-filled", "je poškodený",
+     [](const Sandbox& sandbox, const std::string&, const std::string& own) {
+         sandbox.write("pending.ini", std::string(own.size(), '\0'));
+     }},
+    {"cut in its first bytes", "je poškodený",
+     [](const Sandbox& sandbox, const std::string&, const std::string& own) {
+         sandbox.write("pending.ini", own.substr(12));
+     }},
+    {"random bytes", "je poškodený",
+     [](const Sandbox& sandbox, const std::string&, const std::string& own) {
+         std::mt19937 random(17);
+         std::string bytes(own.size(), ' ');
+         for (char& byte : bytes)
+             byte = static_cast<char>(random());
+         sandbox.write("pending.ini", bytes);
+     }},
+    {"one byte changed", "je poškodený",
+     [](const Sandbox& sandbox, const std::string&, std::string own) {
+         own[own.find("number=") + 7] ^= 1;
+         sandbox.write("pending.ini", own);
+     }},
+    {"without a checksum", "je poškodený",
+     [](const Sandbox& sandbox, const std::string&, const std::string& own) {
+         sandbox.write("pending.ini", own.substr(own.find('\n') + 1));
+     }},
+    {"too large", "je väčší, než môže byť",
+     [](const Sandbox& sandbox, const std::string& forged, const std::string&) {
+         sandbox.write(
+             "pending.ini",
+             sealedMarker(forged + "\n[PAD]\npad=" + std::string(qm3100::bll::PendingDocuments::kMostBytes, 'x')));
+     }},
+};
+
+TEST(Marker, ThatIsNotTheTillsOwnIsSetAsideAndItsJobIsInDoubt)
+{
+    for (const Planting& planting : kPlantings) {
+        SCOPED_TRACE(planting.name);
+        MarkedTill till;
+        const std::string own = till.leaveAnInterruptedSale();
+        planting.plant(till.sandbox, till.namingTheVictim(own), own);
+        const std::string planted = readFile(till.sandbox.folder() / "pending.ini");
+
+        till.restart();
+        EXPECT_THAT(till.screen.notices.take(),
+                    ElementsAre(AllOf(HasSubstr("pending.ini "_cp1250 + utf8ToCp1250(planting.reason)),
+                                      HasSubstr("Program sa skončil počas spracovania dokladu.\r\nOverte"_cp1250))));
+        EXPECT_EQ(till.infoLines().at(0), "-999");
+        EXPECT_TRUE(till.sandbox.exists("victim.txt"));
+        EXPECT_TRUE(till.sandbox.exists("blocek.err") && !till.sandbox.exists("blocek.txt"));
+        const std::vector<fs::path> setAside = till.setAside();
+        EXPECT_THAT(setAside, SizeIs(1));
+        const std::string aside = setAside.empty() ? "" : readFile(setAside[0]);
+        EXPECT_EQ(aside, planted);
+        EXPECT_THAT(till.log.entries.all(), testing::Contains(testing::FieldsAre(-999, HasSubstr("pending.ini"))));
+
+        EXPECT_THAT(till.run(sale("1.00")), IsEmpty());  // Nothing was sent twice.
+        EXPECT_THAT(till.server().requests(), SizeIs(2));
+        EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2"));
+        EXPECT_EQ(setAside.empty() ? "" : readFile(setAside[0]), planted);
+    }
+}
+
+TEST(Marker, OfTheTillItselfPutsAsideNoFileButTheListenersJob)
+{
+    MarkedTill till;
+    const std::string own = till.leaveAnInterruptedSale();
+    fs::remove(till.sandbox.folder() / "blocek.txt");
+    till.sandbox.write("pending.ini", till.namingTheVictim(own));
+
+    till.restart();  // The CHDU holds the sale, which stands.
+    EXPECT_THAT(till.screen.notices.take(), ElementsAre(HasSubstr("25031400001.\r\nDoklad platí (UID "_cp1250)));
+    EXPECT_EQ(till.infoLines().at(0), "1");
+    EXPECT_TRUE(till.sandbox.exists("victim.txt"));
+    EXPECT_FALSE(till.sandbox.exists("pending.ini"));
+    EXPECT_THAT(till.setAside(), IsEmpty());
+}
+
+/// A kept section names its document three times: in its section, its number and its request. One that disagrees is
+/// not acted on, and is cleared.
+TEST(Marker, AKeptSectionOfAnotherNumberThanItsRequestIsCleared)
+{
+    const std::pair<std::string, std::string> renamings[] = {
+        {"[KEPT 25031400001]\n", "[KEPT 25031400007]\n"},
+        {"number=25031400001\n", "number=25031400007\n"},
+    };
+    for (const auto& [from, to] : renamings) {
+        SCOPED_TRACE(to);
+        Till till;
+        till.sandbox.write("Sales", "a file in the folder's place");
+        EXPECT_THAT(till.run(sale()), IsEmpty());
+        std::string marker = till.sandbox.read("pending.ini");
+        ASSERT_NE(marker.find(from), std::string::npos);
+        marker.replace(marker.find(from), from.size(), to);
+        till.sandbox.write("pending.ini", sealedMarker(marker));
+        fs::remove(till.sandbox.folder() / "Sales");
+        till.screen.notices.take();
+
+        till.restart();
+        EXPECT_FALSE(till.sandbox.exists("pending.ini"));
+        EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
+        EXPECT_THAT(till.screen.notices.take(), IsEmpty());
+        EXPECT_THAT(till.sales("SELECT uniqueNumber FROM Receipt"), ElementsAre("25031400002"));
+        EXPECT_THAT(till.log.entries.all(), testing::Contains(testing::FieldsAre(-999, HasSubstr("is cleared"))));
+    }
+}
+
+TEST(Marker, NeverGrowsBeyondWhatAStartWouldRead)
+{
+    using qm3100::bll::PendingDocuments;
+    const Sandbox sandbox;
+    PendingDocuments marker(sandbox.path("pending.ini"));
+    marker.begin(qm3100::dal::BufferBillLoader(sale()), "25031400001");
+    // In base64, three quarters of the bound fill it.
+    const qm3100::dal::BufferBillLoader large(std::string(PendingDocuments::kMostBytes / 4 * 3, 'x'));
+    EXPECT_THROW(marker.begin(large, "25031400002"), qm3100::dal::Streams::Error);
+
+    const PendingDocuments atTheNextStart(sandbox.path("pending.ini"));
+    EXPECT_FALSE(atTheNextStart.rejected());
+    ASSERT_THAT(atTheNextStart.interrupted(), SizeIs(1));
+    EXPECT_EQ(atTheNextStart.interrupted()[0].number, "25031400001");
+}
+
+TEST(Marker, AKeptSaleThatTheBooksHoldAlreadyIsClearedWithoutAWord)
+{
+    Till till;
+    till.sandbox.write("Sales", "a file in the folder's place");
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    const std::string marker = till.sandbox.read("pending.ini");
+    fs::remove(till.sandbox.folder() / "Sales");
+    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
+    till.screen.notices.take();
+
+    till.sandbox.write("pending.ini", marker);  // As a kill would have left it just before it was cleared.
+    till.restart();
+    EXPECT_THAT(till.run(sale("2.00")), IsEmpty());
+    EXPECT_THAT(till.screen.notices.take(), IsEmpty());
+    EXPECT_FALSE(till.sandbox.exists("pending.ini"));
+    EXPECT_THAT(till.sales("SELECT uniqueNumber FROM Receipt ORDER BY uniqueNumber"),
+                ElementsAre("25031400001", "25031400002", "25031400003"));
+}
+
+}  // namespace
+}  // namespace nolta::test
