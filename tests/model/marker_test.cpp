@@ -145,7 +145,7 @@ TEST(Marker, ThatIsNotTheTillsOwnIsSetAsideAndItsJobIsInDoubt)
         EXPECT_THAT(till.screen.notices.take(),
                     ElementsAre(AllOf(HasSubstr("pending.ini "_cp1250 + utf8ToCp1250(planting.reason)),
                                       HasSubstr("Program sa skončil počas spracovania dokladu.\r\nOverte"_cp1250))));
-        EXPECT_EQ(till.infoLines().at(0), "-999");
+        EXPECT_EQ(till.infoLines().at(0), "-10001");
         EXPECT_TRUE(till.sandbox.exists("victim.txt"));
         EXPECT_TRUE(till.sandbox.exists("blocek.err") && !till.sandbox.exists("blocek.txt"));
         const std::vector<fs::path> setAside = till.setAside();

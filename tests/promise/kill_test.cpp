@@ -553,7 +553,7 @@ TEST_P(KillingUnderAMarkerNotTheTills, LeavesTheJobInDoubtAndTouchesNoOtherFile)
     EXPECT_THAT(sale.told, AllOf(HasSubstr("pending.ini"), HasSubstr("Program sa skončil počas spracovania dokladu.")));
     EXPECT_TRUE(sale.failed);
     ASSERT_THAT(sale.info, Not(testing::IsEmpty()));
-    EXPECT_EQ(sale.info.at(0), "-999");
+    EXPECT_EQ(sale.info.at(0), "-10001");
     EXPECT_TRUE(sandbox.exists("victim.txt"));
     EXPECT_THAT(server().requests(), testing::SizeIs(2));  // The sale, and the next.
     expectNoNumberTwice();
