@@ -21,6 +21,7 @@ void removeInfoQueries(be::Receipt& document, const Configuration& config)
     document.text = replaceAll(document.text, kEscI, "");
     if (contains(document.text, kEscHash))
         refuseSequence();
+    document.sequence = dal::findLeadingSequence(document.text);  // The query may have led the job.
 }
 
 dal::Tenders settleReceipt(be::Receipt& receipt, const Configuration& config)
