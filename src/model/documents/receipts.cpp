@@ -129,7 +129,8 @@ void NoltaModel::processDocument3100(Bill& bill)
         throw rejection(info.record.errCode, "Tlačiareň doklad odmietla."_cp1250);
     if (issuesDocument && isSameDocument(info.record, before)) {
         if (document.documentBehindCommand)  // The printer has answered the command, and dropped the rest.
-            throw FmException(errc::kForbiddenSequence, "Za príkazom smie nasledovať iba <ESC>e"_cp1250);
+            throw FmException(errc::kForbiddenSequence,
+                              "Tlačiareň nevydala doklad, ktorý nasledoval za príkazom."_cp1250);
         // A job that is lost on the line raises nothing, and the printer then tells of the document before it.
         throw FmException(
             errc::kPrinterSilent,
