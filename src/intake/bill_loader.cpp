@@ -5,6 +5,7 @@
 #include "intake/job_language.h"
 #include "intake/readers/esc_attributes_loader.h"
 #include "intake/readers/esc_location.h"
+#include "platform/code_page.h"
 
 namespace nolta::qm3100::dal {
 namespace {
@@ -23,6 +24,19 @@ void readEkasaData(be::Receipt& receipt, const std::string& job)
     }
 }
 
+/// Each of these would otherwise drop a part of the job, or change its kind, without a word.
+void requireSoundFrame(const std::string& job, const JobSequence& sequence, bool carriedOutHere)
+{
+    if (endsBeforeItBegins(job, sequence))
+        throw FmException(errc::kForbiddenSequence, "Sekvencia <ESC>e pred začiatkom úlohy"_cp1250);
+    if (!carriedOutHere)
+        return;  // The printer carries the job out, and its last document tells what it made of it.
+    if (holdsRecordsInFront(job, sequence))
+        throw FmException(errc::kForbiddenSequence, "Sekvencia dokladu pred jeho začiatkom"_cp1250);
+    if (holdsMoreThanItsCommand(job, sequence))
+        throw FmException(errc::kForbiddenSequence, "Za príkazom smie nasledovať iba <ESC>e"_cp1250);
+}
+
 }  // namespace
 
 std::unique_ptr<be::Receipt> IBillLoader::readReceipts(bool readAttributes) const
@@ -36,6 +50,8 @@ std::unique_ptr<be::Receipt> IBillLoader::readReceipts(bool readAttributes) cons
     receipt->sequence = findLeadingSequence(job);
     if (!receipt->hasSequence())
         throw FmException(kNoLeadingSequence, "Inicializacna sekvencia nebola najdena");
+    requireSoundFrame(job, receipt->sequence, readAttributes);
+    receipt->documentBehindCommand = holdsMoreThanItsCommand(job, receipt->sequence);
     if (readAttributes)
         readEkasaData(*receipt, job);
 

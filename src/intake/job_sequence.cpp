@@ -8,10 +8,15 @@
 namespace nolta::qm3100::dal {
 namespace {
 
-constexpr std::string_view kSequenceLetters = "XmxdG!Ii\021\022QqCU+F>ctpLonbBVvSg{";
+// ESC t, p, L and { are printer commands, like any other letter that leads no job.
+constexpr std::string_view kSequenceLetters = "XmxdG!Ii\021\022QqCU+F>conbBVvSg";
 constexpr std::string_view kCommandLetters = "CcqQUIi!\021\022+xdmXSg";
 constexpr std::string_view kControlLetters = "XmxdcCQqUo";
 constexpr std::string_view kTextDocumentLetters = "F>n";
+
+/// The records of a document that lead no job of their own: the item codes, the total, a payment, the void kind and
+/// the end.
+constexpr std::string_view kRecordLetters = "0123456789HkPNe";
 
 constexpr auto npos = std::string_view::npos;
 
@@ -35,6 +40,16 @@ bool JobSequence::isCommand() const
 bool JobSequence::isNonReceipt() const
 {
     return isCommand() || hasLetterOf(code_, kControlLetters) || hasLetterOf(code_, kTextDocumentLetters);
+}
+
+bool JobSequence::isTextPrintout() const
+{
+    return hasLetterOf(code_, kTextDocumentLetters);
+}
+
+bool JobSequence::isRawBlock() const
+{
+    return sequenceMatches(*this, kEscF);
 }
 
 bool JobSequence::isNumberedDocument() const
@@ -89,6 +104,38 @@ JobSequence findLeadingSequence(std::string_view job)
             return classifyJobSequence(rest.substr(0, hasLetterOf(rest, "!X") ? 3 : 2));
     }
     return {};
+}
+
+bool endsBeforeItBegins(std::string_view job, const JobSequence& sequence)
+{
+    return job.find(kEsce) < job.find(sequence.code());
+}
+
+bool holdsRecordsInFront(std::string_view job, const JobSequence& sequence)
+{
+    const std::string_view front = job.substr(0, job.find(sequence.code()));
+    for (std::size_t at = front.find(kEsc); at != npos; at = front.find(kEsc, at + 1)) {
+        if (hasLetterOf(front.substr(at), kRecordLetters))
+            return true;
+    }
+    return false;
+}
+
+bool holdsMoreThanItsCommand(std::string_view job, const JobSequence& sequence)
+{
+    if (!sequence.isNonReceipt() || sequence.isRawBlock())
+        return false;
+    const std::size_t start = job.find(sequence.code()) + sequence.code().size();
+    const std::string_view rest = job.substr(start, findDocumentEnd(job) - start);
+    if (!sequence.isTextPrintout()) {
+        const std::size_t next = rest.find(kEsc);
+        return next != npos && !rest.substr(next).starts_with(kEsce);
+    }
+    for (std::size_t at = rest.find(kEsc); at != npos; at = rest.find(kEsc, at + 1)) {
+        if (classifyJobSequence(rest.substr(at, 2)).isNumberedDocument())
+            return true;  // The receipt would be printed as text, and never registered.
+    }
+    return false;
 }
 
 std::size_t findDocumentEnd(std::string_view job)

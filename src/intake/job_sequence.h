@@ -17,6 +17,10 @@ public:
     bool isCommand() const;
     /// A command, a control command or a text printout: anything that is not for the tax authority.
     bool isNonReceipt() const;
+    /// ESC n, ESC > and ESC F, whose text or bytes run to the end of the job and may hold printer commands.
+    bool isTextPrintout() const;
+    /// ESC F, whose bytes up to ETX go to the printer unchanged.
+    bool isRawBlock() const;
     /// A receipt, an invoice payment, a deposit or a withdrawal: the documents that are given a number.
     bool isNumberedDocument() const;
     /// The answer is framed or, with `isRawReplyCommand`, one byte.
@@ -41,6 +45,20 @@ bool sequenceMatches(const JobSequence& sequence, std::string_view constant);
 
 /// The first escape sequence of the job that can lead one; an empty one when there is none.
 JobSequence findLeadingSequence(std::string_view job);
+
+// What may stand beside the leading sequence. Each takes the job from its first ESC, and the sequence found in it.
+
+/// Whether an ESC e comes before the job's first record, so that the job would end before it begins.
+bool endsBeforeItBegins(std::string_view job, const JobSequence& sequence);
+
+/// Whether a record of a document, such as ESC k or an item code, stands in front of the first record, where it
+/// would otherwise be taken for a printer command or be lost.
+bool holdsRecordsInFront(std::string_view job, const JobSequence& sequence);
+
+/// Whether a command is followed by more than its arguments and ESC e, or a text printout holds the record of a
+/// numbered document. Such a receipt would otherwise vanish behind the command, or be printed as text. The bytes of
+/// ESC F are the printer's alone.
+bool holdsMoreThanItsCommand(std::string_view job, const JobSequence& sequence);
 
 /// The position just after the ESC e that ends the document, or the job's size when it has none. An ESC e inside a
 /// closed ESC F ... ETX block ends nothing.

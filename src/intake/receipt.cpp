@@ -37,7 +37,7 @@ JobKind Receipt::kind() const
 {
     if (isLocationDocument())
         return JobKind::Location;
-    return sequence.isNonReceipt() ? JobKind::Command : JobKind::Document;
+    return sequence.isNonReceipt() && !documentBehindCommand ? JobKind::Command : JobKind::Document;
 }
 
 bool Receipt::isLocationDocument() const

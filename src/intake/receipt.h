@@ -65,6 +65,9 @@ public:
     std::string text;       ///< The job text, from its first ESC through its ESC e.
     std::string ekasaText;  ///< The printed eKasa block.
     dal::JobSequence sequence;
+    /// A command with more than ESC e behind it, which a printer that carries out its own jobs may take for a
+    /// document. It counts as one, so that the POS never reads the record of an earlier document as its result.
+    bool documentBehindCommand = false;
     /// Where each item of `receiptData` was read: its start and end in `text`, before anything was inserted there.
     std::vector<std::pair<std::size_t, std::size_t>> itemRecords;
     std::unique_ptr<EKasa::ReceiptData> receiptData;

@@ -71,7 +71,10 @@ void NoltaModel::setLastDocumentFailed(short code)
 {
     be::FullInfo record = be::defaultFullInfo();
     record.errCode = code;
-    setLastDocument({.record = record, .text = be::lastDocumentText(record)});
+    std::string text = be::lastDocumentText(record);
+    if (printerModel() == PrinterModel::Px3100)
+        text += kEtx;  // As the printer ends its own records, which the POS reads alike.
+    setLastDocument({.record = record, .text = std::move(text)});
     lastDocumentFailed_ = true;
 }
 

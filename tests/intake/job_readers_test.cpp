@@ -88,12 +88,12 @@ TEST_F(JobReaders, ReadsEachKindOfDocument)
 {
     const std::tuple<std::string_view, ReceiptType, double, double> cases[] = {
         {"$v$k20|$e", ReceiptType::Withdrawal, -20, 0},
-        {"$V$k20|$v$e", ReceiptType::Withdrawal, -20, 0},
+        {"$t$v$k20|$e", ReceiptType::Withdrawal, -20, 0},
         {"$V$k-20|$e$V", ReceiptType::Deposit, 20, 0},
-        {"$b$B^IF1^k$0NNN 20|$k20|$e", ReceiptType::Invoice, 20, 20},
+        {"$@$B^IF1^k$0NNN 20|$k20|$e", ReceiptType::Invoice, 20, 20},
         {"$B$9ANN -20|^IF1^k$k-20|$e", ReceiptType::Invoice, -20, -20},
-        {"$B^P2024022908150000012^k$b^IF1^k$0NNN 20|$k20|$e", ReceiptType::ParagonInvoice, 20, 20},
-        {"$t$N^DA^k^Q1 $1NNN 20|$k20|$e", ReceiptType::Invalid, 20, 0},
+        {"$B^P2024022908150000012^k$B^IF1^k$0NNN 20|$k20|$e", ReceiptType::ParagonInvoice, 20, 20},
+        {"$p0$b^DA^k^Q1 $1NNN 20|$k20|$e", ReceiptType::Receipt, 20, 0},
     };
     for (const auto& [text, type, amount, invoiceAmount] : cases) {
         const ReceiptData data = dataOf(text);
@@ -147,13 +147,18 @@ TEST_F(JobReaders, RefusesFaultyJobs)
         "Bloček neobsahuje sekvenciu s celkovou sumou, riadiacu sekvenciu, ukoncenie riadku musi byt <CRLF>";
     const std::string_view noInvoiceLine = "Chýbajúce riadiace sekvencie <ESC>0NNN, <ESC>9ANN ";
     const std::string_view badParagon = "chyba v čísle paragonu";
+    const std::string_view oneKind = "Doklad môže byť iba jedného druhu.";
     const std::tuple<std::string_view, short, std::string_view> cases[] = {
         {"$V$k1|$e$n", -553, forbidden},
-        {"$t$k1|$e", -553, forbidden},
+        {"$t$k1|$e", -1001, "Inicializacna sekvencia nebola najdena"},
         {"$b^DA^k^Q1 $1NNN 1|$k2|$e^DB^k^Q1 $1NNN 1|", -553, forbidden},
         {"$b$k1|^DA^k^Q1 $e$1NNN 1|", -553, forbidden},
         {"$B^IF1^k$k1|$e$0NNN 1|", -553, forbidden},
-        {"$V$k1|$e$v", -553, forbidden},
+        {"$V$k1|$e$v", -553, oneKind},
+        {"$V$k20|$v$e", -553, oneKind},
+        {"$b$B^IF1^k$0NNN 20|$k20|$e", -553, oneKind},
+        {"$b^t^P2024071508150900012^k$B^IF1^k$0NNN 20|$k20|$e", -553, oneKind},
+        {"$b^DA^k^Q1 $1NNN 1|$N$k1|$e", -553, oneKind},
         {"$V$e", -550, noTotal},
         {"$b^DA^k$k1|$1NNN 1|$e", -550, noTotal},
         {"$V$k1|$k1|", -553, "Sekvencia 'ESC k' použitá viackrát v doklade."},
@@ -163,8 +168,9 @@ TEST_F(JobReaders, RefusesFaultyJobs)
         {"$V^ea@b|.sk^k", -1003, "CHYBA,Ukoncovacia sekvencia ^k nenajdena"},
         {"$b$k1|$e", -116, "Bloček musí obsahovať minimálne jednu položku"},
         {"$v^DA^k", -114, "Nepovolena sekvencia v danom type dokladu"},
-        {"$b^DA^k$1NNN 1|$V$k1|", -114, "Nepovolena sekvencia v danom type dokladu"},
-        {"$B^IF1^k$0NNN 1|$k1|$v", -114, "Nepovolena sekvencia v danom type dokladu"},
+        {"$b^DA^k$1NNN 1|$V$k1|", -553, oneKind},
+        {"$B^IF1^k$0NNN 1|$k1|$v", -553, oneKind},
+        {"^DA^k^Q1 $1NNN 1|$V$k1|", -553, "Sekvencia dokladu pred jeho začiatkom"},
         {"$b^DA^k$1XNN 1|", -553, "Sekvencia: 1XNN nie je v zozname sekvencií"},
         {"$b^DA^k$1NNN                  1|", -552, "Maximum allowed free length exceeded"},
         {"$b^DA^k$1NNN -1|", -507, "Item price is not valid"},
@@ -183,7 +189,6 @@ TEST_F(JobReaders, RefusesFaultyJobs)
         {"$b^P2024071508150900012|", -124, badParagon},
         {"$b^P2024071508150900000^k", -124, "Paragon number is not valid"},
         {"$V^P2024071508150900012^k", -126, "Paragon sequence on type: VK"},
-        {"$t^P2024071508150900012^k", -126, "Paragon sequence on type: PD"},
         {"$b^IF1^k", -553, "Sekvencia ^I použitá v nesprávnom type dokladu."},
         {"$B^IF1^k^IF2^k$0NNN 1|", -508, "Sekvencia ^I použitá viacnásobne v tom istom doklade."},
         {"$B^IF1^k", -114, noInvoiceLine},

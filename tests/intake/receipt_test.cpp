@@ -26,11 +26,11 @@ Receipt read(const std::string& bill)
 TEST(BillLoader, ClassifiesAJobByItsLeadingSequence)
 {
     const std::tuple<std::string, std::string, JobKind> cases[] = {
-        {"\033b", "\033b", JobKind::Document},      {"\033P1\033k\033\033V\033e", "\033V", JobKind::Document},
-        {"\033t\033d", "\033t", JobKind::Document}, {"\033{", "\033{", JobKind::Document},
-        {"\033G\r\n", "\033G", JobKind::Location},  {"\033o\033e", "\033o", JobKind::Command},
-        {"\033nText", "\033n", JobKind::Command},   {"\033!p\033e", "\033!p", JobKind::Command},
-        {"\033!", "\033!", JobKind::Command},       {"\033XS1", "\033XS", JobKind::Command},
+        {"\033b", "\033b", JobKind::Document},     {"\033P1\033k\033\033V\033e", "\033V", JobKind::Document},
+        {"\033t\033d", "\033d", JobKind::Command}, {"\033{\033b", "\033b", JobKind::Document},
+        {"\033G\r\n", "\033G", JobKind::Location}, {"\033o\033e", "\033o", JobKind::Command},
+        {"\033nText", "\033n", JobKind::Command},  {"\033!p\033e", "\033!p", JobKind::Command},
+        {"\033!", "\033!", JobKind::Command},      {"\033XS1", "\033XS", JobKind::Command},
     };
     for (const auto& [bill, code, kind] : cases) {
         const Receipt receipt = read(bill);
@@ -57,6 +57,53 @@ TEST(BillLoader, RefusesAChduRequestAndAJobThatNothingLeads)
               (test::Coded{-553, "Nepovolená sekvencia v doklade"_cp1250}));
     for (const char* bill : {"", "text", "\033k1.00\033e\033"}) {
         EXPECT_EQ(test::failureOf([&] { read(bill); }), (test::Coded{-1001, "Inicializacna sekvencia nebola najdena"}));
+    }
+}
+
+/// A PX2100's jobs are carried out by the program, which refuses what it would otherwise drop. A PX3100 is given
+/// them, and counts a command with more behind it as a document.
+TEST(BillLoader, RefusesAFrameThatWouldLoseAPartOfTheJob)
+{
+    const std::string sale = "\033b^DA^k^Q1 \0331NNN 1\r\n\033k1\r\n\033e";
+    const std::string front = "Sekvencia dokladu pred jeho začiatkom"_cp1250;
+    const std::string command = "Za príkazom smie nasledovať iba <ESC>e"_cp1250;
+    const std::tuple<std::string, std::string, JobKind> cases[] = {
+        {"\033k1\r\n" + sale, front, JobKind::Document},
+        {"\033P\001" + sale, front, JobKind::Document},
+        {"\033N\001" + sale, front, JobKind::Document},
+        {"\0332\001" + sale, front, JobKind::Document},
+        {"\033H\001" + sale, front, JobKind::Document},
+        {"\033i\001" + sale, command, JobKind::Document},
+        {"\033!\010" + sale, command, JobKind::Document},
+        {"\033\021" + sale, command, JobKind::Document},
+        {"\033d\003" + sale, command, JobKind::Document},
+        {"\033Q25031400001\r" + sale, command, JobKind::Document},
+        {"\033o\033@\033e", command, JobKind::Document},
+        {"\033@\033t\001\033p0\024\226" + sale, "", JobKind::Document},
+        {"\033i\001\033e" + sale, "", JobKind::Command},
+        {"\033XS1\r2\r\033e", "", JobKind::Command},
+        {"\033+d21\r19\r0\r5\r20\r10\r0\r\033e", "", JobKind::Command},
+        {"\033n\033E\001Text\033G\001\033e", "", JobKind::Command},
+        {"\033n\001" + sale, command, JobKind::Document},
+        {"\033>\001" + sale, command, JobKind::Document},
+        {"\033F\033b\003\033e", "", JobKind::Command},
+    };
+    for (const auto& [bill, px2100Failure, px3100Kind] : cases) {
+        const auto px2100 = [&] { std::ignore = BufferBillLoader(bill).readReceipts(true); };
+        if (px2100Failure.empty())
+            EXPECT_NO_THROW(px2100()) << bill;
+        else
+            EXPECT_EQ(test::failureOf(px2100), (test::Coded{-553, px2100Failure})) << bill;
+        EXPECT_EQ(read(bill).kind(), px3100Kind) << bill;
+    }
+
+    // Either family would be given nothing but the end.
+    for (const std::string& bill : {"\033e\001" + sale, std::string("\033@\033e\033d\033e")}) {
+        for (const bool px2100 : {true, false}) {
+            EXPECT_EQ(test::failureOf([&] { std::ignore = BufferBillLoader(bill).readReceipts(px2100); }),
+                      (test::Coded{-553, "Sekvencia <ESC>e pred začiatkom úlohy"_cp1250}))
+                << bill;
+        }
     }
 }
 
@@ -91,17 +138,17 @@ TEST(Receipt, WritesTheVatMarkAndThenTheNumberInEitherOrder)
     markFirst.setBillNumber("123");
     EXPECT_EQ(markFirst.text, "\033a1\033v^P123X\033e");
 
-    Receipt invalid = read("\033a1\033bX\033e");
+    Receipt invalid = read("\033t1\033bX\033e");
     invalid.setBillNumber("123");
     invalid.markAsInvalidDocument();
     invalid.setVatPayer(false);
-    EXPECT_EQ(invalid.text, "\033a1\033N^N123X\033e");
+    EXPECT_EQ(invalid.text, "\033t1\033N^N123X\033e");
     EXPECT_EQ(invalid.kind(), JobKind::Document);
 
-    Receipt other = read("\033tX\033e");
+    Receipt other = read("\033GX\033e");
     other.setVatPayer(true);
     other.setBillNumber("123");
-    EXPECT_EQ(other.text, "\033tX\033e");
+    EXPECT_EQ(other.text, "\033GX\033e");
     EXPECT_EQ(other.billNumber(), "123");
 }
 

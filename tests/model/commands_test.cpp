@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <optional>
 
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 
 #include "foundation/bytes.h"
@@ -133,6 +134,56 @@ TEST_P(BothFamilies, AQueryThatFailsEndsTheWaitAndLeavesNoEarlierAnswer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, BothFamilies, testing::Values(PrinterFamily::Px2100, PrinterFamily::Px3100));
+
+class LeadingCommands : public testing::TestWithParam<PrinterFamily>, protected Till {
+protected:
+    LeadingCommands() : Till({.printer = GetParam()}) {}
+
+    std::size_t documentsIssued()
+    {
+        return GetParam() == PrinterFamily::Px3100 ? shop.px3100().documents().size() : server().registeredCount();
+    }
+};
+
+/// The program carries out a PX2100's commands and refuses what follows one. A PX3100 is given the job, and its last
+/// document tells whether it took the receipt.
+TEST_P(LeadingCommands, AReceiptBehindACommandIsIssuedOrRefusedAloudAndNeverHidesItsFate)
+{
+    ASSERT_THAT(run(sale("1.00")), IsEmpty());
+    const char* commands[] = {"\033i\001", "\033I\001", "\033q\001", "\033Q\001",    "\033U\001",    "\033g\001",
+                              "\033C\001", "\033S\001", "\033+\001", "\033\021\001", "\033\022\001", "\033!\010",
+                              "\033d\003", "\033c\001", "\033o\001", "\033n\001",    "\033>\001"};
+    std::size_t issued = 1;
+    for (const std::string lead : commands) {
+        log.entries.take();
+        takePaper();
+        const std::vector<short> errors = run(lead + sale());
+        const std::vector<std::string> info = infoLines();
+        if (documentsIssued() > issued) {
+            ++issued;
+            EXPECT_THAT(errors, IsEmpty()) << lead;
+            EXPECT_EQ(info.at(0), "1") << lead;
+            EXPECT_EQ(info.at(3), fmt::format("250314{:05}", issued)) << lead;
+            EXPECT_FALSE(sandbox.exists("blocek.err")) << lead;
+        } else {
+            EXPECT_THAT(errors, ElementsAre(errc::kForbiddenSequence)) << lead;
+            EXPECT_EQ(info.at(0), "-553") << lead;
+            EXPECT_TRUE(sandbox.exists("blocek.err")) << lead;
+            EXPECT_THAT(log.entries.take(), ElementsAre(testing::Field(&Coded::code, errc::kForbiddenSequence)));
+            if (GetParam() == PrinterFamily::Px2100) {
+                EXPECT_EQ(takePaper(), "") << lead;  // Refused before anything is done.
+            }
+        }
+        std::filesystem::remove(sandbox.path("blocek.err"));
+    }
+    if (GetParam() == PrinterFamily::Px2100) {
+        EXPECT_EQ(issued, 1u);
+    }
+    ASSERT_THAT(run(sale()), IsEmpty());
+    EXPECT_EQ(infoLines().at(3), fmt::format("250314{:05}", issued + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, LeadingCommands, testing::Values(PrinterFamily::Px2100, PrinterFamily::Px3100));
 
 class Commands : public testing::Test, protected Till {
 protected:
@@ -324,6 +375,20 @@ TEST_F(Px3100, GetsADocumentWholeWithThePrinterCommandsInFrontOfIt)
     ASSERT_EQ(shop.px3100().documents().size(), 1u);
     EXPECT_EQ(shop.px3100().documents()[0].total, 1230);
     EXPECT_EQ(infoLines().at(3), "25031400001");
+}
+
+TEST_F(Px3100, AJobThatEndsBeforeItBeginsIsRefusedAndTheNextOneIsTakenAtOnce)
+{
+    ASSERT_THAT(run(sale()), IsEmpty());
+    const std::size_t sent = shop.px3100().jobs().size();
+    EXPECT_THAT(run("\033e\001" + sale()), ElementsAre(errc::kForbiddenSequence));
+    EXPECT_EQ(shop.px3100().jobs().size(), sent);
+    EXPECT_TRUE(sandbox.exists("blocek.err"));
+    // A failure is framed as the printer frames its records.
+    EXPECT_THAT(sandbox.read("info.txt"), AllOf(StartsWith("-553\r\n"), EndsWith("\r\n\x03")));
+
+    EXPECT_THAT(run(sale()), IsEmpty());
+    EXPECT_EQ(infoLines().at(3), "25031400002");
 }
 
 TEST_F(Px3100, AJobLostOnTheLineIsNotMistakenForTheOneBefore)

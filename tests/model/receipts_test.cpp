@@ -92,6 +92,36 @@ TEST(Receipts, PrinterCommandsBeforeTheKindRecordComeAheadOfThePrintersSetUp)
     EXPECT_EQ(till.server().registeredCount(), 2u);
 }
 
+TEST(Receipts, NoByteInFrontOfTheKindRecordChangesTheDocument)
+{
+    Till till;
+    till.start();
+    // Printer commands, also those whose letters lead jobs elsewhere, go ahead of a receipt that is whole.
+    const std::string commands[] = {"\033t\001", "\033p0\024\062", "\033L", "\033{\001", "\033@\033a1"};
+    for (const std::string& lead : commands) {
+        till.takePaper();
+        ASSERT_THAT(till.run(lead + sale()), IsEmpty()) << till.lastError;
+        EXPECT_EQ(till.server().requests().back().data.at("ReceiptType"), "PD");
+        EXPECT_THAT(till.printer().paper().bytes(), StartsWith(lead + "\r\x1Bt\x12\rPotraviny"));
+        EXPECT_THAT(till.takePaper(), AllOf(ContainsRegex("-{24} 250314000[0-9]{2} ---"), HasSubstr("Rekapitulácia")))
+            << lead;
+    }
+
+    // Records of a document are never printer commands, and a document has one kind.
+    const std::string records[] = {"\033V\001", "\033B\001", "\033v\001", "\033N\001", "\033P\001",
+                                   "\033k\001", "\0332\001", "\0339\001", "\033H\001", "\033e\001"};
+    for (const std::string& lead : records) {
+        till.log.entries.take();
+        EXPECT_THAT(till.run(lead + sale()), ElementsAre(errc::kForbiddenSequence)) << lead;
+        EXPECT_TRUE(till.sandbox.exists("blocek.err")) << lead;
+        EXPECT_EQ(till.infoLines().at(0), "-553") << lead;
+        EXPECT_THAT(till.log.entries.take(), ElementsAre(testing::Field(&Coded::code, errc::kForbiddenSequence)));
+    }
+    EXPECT_THAT(till.run(receipt(item("Tovar", "1NNN", "1.00"), "1.00", "\033V\r\n")), ElementsAre(-553));
+    EXPECT_THAT(till.journal(), testing::SizeIs(std::size(commands)));
+    EXPECT_EQ(till.server().registeredCount(), std::size(commands));
+}
+
 TEST(Receipts, CashIsRoundedToFiveCents)
 {
     Till till;

@@ -43,6 +43,14 @@ std::optional<ReceiptType> documentType(char letter)
     return std::nullopt;
 }
 
+/// A paragon is of the kind of its document record.
+ReceiptType kindOf(ReceiptType type)
+{
+    if (!isParagon(type))
+        return type;
+    return paysInvoice(type) ? ReceiptType::Invoice : ReceiptType::Receipt;
+}
+
 /// Deposits and withdrawals sell nothing.
 void refuseIfMovesCash(ReceiptType type)
 {
@@ -176,14 +184,14 @@ void EscAttributesLoader::readCaretSequence(char letter)
 
 void EscAttributesLoader::setDocumentType(ReceiptType type)
 {
-    if (isParagon(receiptData_.receiptType()) || type == receiptData_.receiptType())
+    const ReceiptType current = receiptData_.receiptType();
+    if (type == kindOf(current))
         return;
     // One kind of document would be registered and another printed.
+    if (current != ReceiptType::None)
+        throw FmException(errc::kForbiddenSequence, "Doklad môže byť iba jedného druhu."_cp1250);
     if (job_.position() > documentEnd_)
         refuseSequence();
-    // What has been read already must obey the new kind's rules too.
-    if (!receiptData_.items().empty() || invoiceSeen_)
-        refuseIfMovesCash(type);
     receiptData_.setReceiptType(type).setAmount(receiptData_.amount(false));
 }
 

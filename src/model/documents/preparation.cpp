@@ -21,6 +21,8 @@ void removeInfoQueries(be::Receipt& document, const Configuration& config)
     document.text = replaceAll(document.text, kEscI, "");
     if (contains(document.text, kEscHash))
         refuseSequence();
+    if (sequenceMatches(document.sequence, kEscI))  // What follows the query leads the job now.
+        document.sequence = dal::findLeadingSequence(document.text);
 }
 
 dal::Tenders settleReceipt(be::Receipt& receipt, const Configuration& config)

@@ -126,22 +126,27 @@ void NoltaModel::processDocument3100(Bill& bill)
     requireReady(printer().status(nullptr));
     const be::FullInfo before = px3100LastDocument_ ? *px3100LastDocument_ : readPrinterInfo(true).record;
     removeInfoQueries(document, config_);
-    pending_.begin(*bill.loader, "", document.sequence.isNumberedDocument() ? before.billNumber : "");
+    // The printer may take what follows a command for a document of its own, so it is asked as after any document.
+    const bool issuesDocument = document.sequence.isNumberedDocument() || document.documentBehindCommand;
+    pending_.begin(*bill.loader, "", issuesDocument ? before.billNumber : "");
     px3100LastDocument_.reset();
     printer().fiscal().printReceipt(document);
 
     const dal::PrinterInfo info = readPx3100Result(bill, before);
     if (info.record.errCode < 0)
         throw rejection(info.record.errCode, "Tlačiareň doklad odmietla."_cp1250);
-    // A job that is lost on the line raises nothing, and the printer then tells of the document before it.
-    if (document.sequence.isNumberedDocument() && isSameDocument(info.record, before)) {
+    if (issuesDocument && isSameDocument(info.record, before)) {
+        if (document.documentBehindCommand)  // The printer has answered the command, and dropped the rest.
+            throw FmException(errc::kForbiddenSequence,
+                              "Tlačiareň nevydala doklad, ktorý nasledoval za príkazom."_cp1250);
+        // A job that is lost on the line raises nothing, and the printer then tells of the document before it.
         throw FmException(
             errc::kPrinterSilent,
             "Tlačiareň nepotvrdila prijatie dokladu. Posledný doklad v nej je "_cp1250 + before.billNumber);
     }
     bill.stands = true;
     setLastDocument(info);
-    if (config_.billPrinterCopy && document.sequence.isNumberedDocument())
+    if (config_.billPrinterCopy && issuesDocument)
         checkPrintedCopy();
 }
 
