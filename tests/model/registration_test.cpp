@@ -67,6 +67,18 @@ TEST_F(Registration, AnOfflineReceiptIsPrintedAndLaterSentWithTheSamePkp)
     EXPECT_EQ(infoLines().at(3), "25031400002");
 }
 
+TEST_F(Registration, AServerThatIsNotTrustedIsLoggedOnceForAsLongAsItStays)
+{
+    sandbox.write("other.pem", sim::CertificateAuthority("Someone else").certificatePem());
+    config().caFile = sandbox.path("other.pem");
+    EXPECT_THAT(run(sale()), IsEmpty());
+    EXPECT_THAT(run(sale()), IsEmpty());
+    EXPECT_EQ(infoLines().at(1), "OFFLINE");
+    EXPECT_THAT(server().requests(), IsEmpty());
+    const auto tlsLines = std::ranges::count_if(log.entries.all(), [](const auto& entry) { return entry.code == 200; });
+    EXPECT_EQ(tlsLines, 1);
+}
+
 TEST_F(Registration, TenAreSentAfterABillAndTheRestAtTheNextStart)
 {
     sellOffline(12);
