@@ -15,7 +15,7 @@ class RegistrationResult {
 public:
     static constexpr int kRegistered = 0;
     static constexpr int kNotVerified = -10001;  ///< No answer is held.
-    static constexpr int kMissingId = -10002;    ///< The answer is no fault, but gives no Id of the scheme's form.
+    static constexpr int kMissingId = -10002;    ///< No fault, nor a confirmation: no Id of the scheme's form.
     static constexpr int kFaultWithoutCode = -10003;
 
     /// The result of a document that holds no answer.
