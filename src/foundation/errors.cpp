@@ -54,9 +54,15 @@ XmlNodeException::XmlNodeException(const std::string& nodeName)
     : FmException(errc::kXmlNode, "Xml node not found: " + nodeName)
 {}
 
-UnknownResponseException::UnknownResponseException(std::string response)
+std::string UnknownResponseException::unreadable()
+{
+    return "Odpoveď sa nedá prečítať"_cp1250;
+}
+
+UnknownResponseException::UnknownResponseException(std::string response, std::string cause)
     : FmException(errc::kUnknownResponse, "Unexpected response recieved from EKasa server"),
-      response_(std::move(response))
+      response_(std::move(response)),
+      cause_(std::move(cause))
 {}
 
 }  // namespace nolta

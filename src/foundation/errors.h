@@ -81,14 +81,20 @@ public:
     explicit XmlNodeException(const std::string& nodeName);
 };
 
+/// The request was sent, but what came back leaves it unknown whether the document is registered.
 class UnknownResponseException : public FmException {
 public:
-    explicit UnknownResponseException(std::string response);
+    /// The answer as it came, and what is wrong with it in code page 1250, for the message log.
+    explicit UnknownResponseException(std::string response, std::string cause = unreadable());
 
     const std::string& response() const { return response_; }
+    const std::string& cause() const { return cause_; }
 
 private:
+    static std::string unreadable();
+
     std::string response_;
+    std::string cause_;
 };
 
 class InvalidDateException : public FmException {

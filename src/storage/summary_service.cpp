@@ -96,8 +96,23 @@ std::optional<std::string> SummaryService::otherHolderOfUid(std::string_view uid
     const std::scoped_lock lock(mutex_);
     const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
     const SQLite3ResultSet holder = database().query(
-        "SELECT uniqueNumber FROM Receipt WHERE uid = ? AND IFNULL(uniqueNumber, '') <> ? LIMIT 1", uid, uniqueNumber);
+        "SELECT uniqueNumber FROM Receipt WHERE uid = ? COLLATE NOCASE AND IFNULL(uniqueNumber, '') <> ? LIMIT 1", uid,
+        uniqueNumber);
     return holder.hasRow() ? std::optional(holder.get<std::string>("uniqueNumber")) : std::nullopt;
+}
+
+bool SummaryService::holdsLocationUid(std::string_view uid, Patience patience)
+{
+    const std::scoped_lock lock(mutex_);
+    const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
+    return database().query("SELECT id FROM Location WHERE uid = ? COLLATE NOCASE LIMIT 1", uid).hasRow();
+}
+
+void SummaryService::storeLocationUid(std::string_view uid, Patience patience)
+{
+    const std::scoped_lock lock(mutex_);
+    const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
+    database().prepare("INSERT INTO Location (date, uid) VALUES (?, ?)", storedTimeNow(), uid).run();
 }
 
 bool SummaryService::countUnclosedReceipts()

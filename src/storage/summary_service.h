@@ -48,9 +48,15 @@ public:
     /// Gives a document that was stored offline its identifier. An unknown number changes nothing.
     void updateReceiptUid(std::string_view uniqueNumber, std::string_view uid);
 
-    /// The number of a document other than `uniqueNumber` that holds this identifier; nothing when none does.
+    /// The number of a document other than `uniqueNumber` that holds this identifier, in either case of its letters;
+    /// nothing when none does.
     std::optional<std::string> otherHolderOfUid(std::string_view uid, std::string_view uniqueNumber,
                                                 Patience patience = Patience::Usual);
+
+    /// Whether a location registered before holds this identifier, in either case of its letters.
+    bool holdsLocationUid(std::string_view uid, Patience patience = Patience::Usual);
+    /// Keeps the identifier of a registered location.
+    void storeLocationUid(std::string_view uid, Patience patience = Patience::Usual);
 
     /// Whether any document still waits for a daily closure.
     bool countUnclosedReceipts();

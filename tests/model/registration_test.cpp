@@ -1,9 +1,13 @@
+#include <algorithm>
+#include <cctype>
+
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
 #include "foundation/text.h"
 #include "model/till.h"
+#include "simulators/ekasa/ekasa_replies.h"
 
 namespace nolta::test {
 namespace {
@@ -16,6 +20,12 @@ using testing::ElementsAre;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
+
+std::string lowered(std::string text)
+{
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
 
 class Registration : public testing::Test, protected Till {
 protected:
@@ -56,6 +66,18 @@ TEST_F(Registration, AnOfflineReceiptIsPrintedAndLaterSentWithTheSamePkp)
     EXPECT_THAT(journal(), ElementsAre("XN 1", "XO 2", "XW 1"));
     EXPECT_THAT(sales("SELECT uid FROM Receipt WHERE number = 1"), ElementsAre(resent.id));
     EXPECT_EQ(infoLines().at(3), "25031400002");
+}
+
+TEST_F(Registration, AServerThatIsNotTrustedIsLoggedOnceForAsLongAsItStays)
+{
+    sandbox.write("other.pem", sim::CertificateAuthority("Someone else").certificatePem());
+    config().caFile = sandbox.path("other.pem");
+    EXPECT_THAT(run(sale()), IsEmpty());
+    EXPECT_THAT(run(sale()), IsEmpty());
+    EXPECT_EQ(infoLines().at(1), "OFFLINE");
+    EXPECT_THAT(server().requests(), IsEmpty());
+    const auto tlsLines = std::ranges::count_if(log.entries.all(), [](const auto& entry) { return entry.code == 200; });
+    EXPECT_EQ(tlsLines, 1);
 }
 
 TEST_F(Registration, TenAreSentAfterABillAndTheRestAtTheNextStart)
@@ -248,25 +270,39 @@ TEST_F(Registration, ARefusalPageConfirmsNothingButAnswersNoOtherRequest)
     EXPECT_THAT(log.entries.all(), testing::Not(testing::Contains(testing::FieldsAre(-1018, testing::_))));
     EXPECT_THAT(sandbox.read("XML/202503/xmlLog.txt"),
                 HasSubstr("REQ2025031400001.xml;ERROR;-10002;Element ID nebol nájdený;\r\n"_cp1250));
+    // The sale that took its number next has files of its own.
+    EXPECT_EQ(sandbox.read("XML/202503/RESP2025031400001.xml"), sim::refusalPageReply().body);
+    EXPECT_THAT(sandbox.read("XML/202503/RESP2025031400001_2.xml"), HasSubstr(server().requests().at(1).id));
 }
 
-TEST_F(Registration, AnAnswerInDoubtIsKeptWithItsLine)
+TEST_F(Registration, AnAnswerInDoubtIsKeptWithItsLineThatNamesTheCause)
 {
     config().storeXml = true;
     const std::string unreadable = "\x1F\x8B<<not XML";
     server().setFaultAt(1, EkasaFault::garbage());
     EXPECT_THAT(run(sale()), ElementsAre(-1018));
-    EXPECT_EQ(sandbox.read("XML/202503/RESP2025031400001.xml"), unreadable);
-
     EXPECT_THAT(run(sale()), IsEmpty());
     takePaper();
     server().setFaultAt(1, EkasaFault::staleAnswer());
     EXPECT_THAT(run(sale()), ElementsAre(-1018));
-    EXPECT_THAT(sandbox.read("XML/202503/RESP2025031400002.xml"),
-                AllOf(HasSubstr(server().requests().at(1).header.at("Uuid")), HasSubstr(server().requests().at(1).id)));
+    server().setFaultAt(1, EkasaFault::reusedId());
+    EXPECT_THAT(run(sale()), ElementsAre(-1018));
 
-    const std::string line = ";ERROR;-1018;Unexpected response recieved from EKasa server;\r\n";
-    EXPECT_EQ(sandbox.read("XML/202503/xmlLog.txt"), "REQ2025031400001.xml" + line + "REQ2025031400002.xml" + line);
+    const std::vector<sim::EkasaRequest> requests = server().requests();
+    EXPECT_EQ(sandbox.read("XML/202503/RESP2025031400001.xml"), unreadable);
+    EXPECT_THAT(sandbox.read("XML/202503/REQ2025031400001.xml"), HasSubstr(requests.at(0).header.at("Uuid")));
+    EXPECT_THAT(sandbox.read("XML/202503/REQ2025031400001_2.xml"), HasSubstr(requests.at(1).header.at("Uuid")));
+    EXPECT_THAT(sandbox.read("XML/202503/RESP2025031400002.xml"),
+                AllOf(HasSubstr(requests.at(1).header.at("Uuid")), HasSubstr(requests.at(1).id)));
+    EXPECT_THAT(sandbox.read("XML/202503/REQ2025031400002_2.xml"), HasSubstr(requests.at(3).header.at("Uuid")));
+
+    EXPECT_EQ(sandbox.read("XML/202503/xmlLog.txt"),
+              "REQ2025031400001.xml;ERROR;-1018;Odpoveď nie je XML;\r\n"
+              "REQ2025031400002.xml;ERROR;-1018;Odpoveď patrí k inej požiadavke: "_cp1250 +
+                  requests.at(1).header.at("Uuid") +
+                  ";\r\n"
+                  "REQ2025031400002_2.xml;ERROR;-1018;Odpoveď dáva Id "_cp1250 +
+                  requests.at(1).id + " dokladu 25031400001;\r\n");
 }
 
 TEST_F(Registration, AnAnswerUnderAnIdThatTheBooksHoldForAnotherDocumentConfirmsNothing)
@@ -274,19 +310,41 @@ TEST_F(Registration, AnAnswerUnderAnIdThatTheBooksHoldForAnotherDocumentConfirms
     EXPECT_THAT(run(sale()), IsEmpty());
     takePaper();
     const std::string first = server().requests().at(0).id;
-    server().setFaultAt(1, EkasaFault::reusedId());
-    EXPECT_THAT(run(sale()), ElementsAre(-1018));
-    EXPECT_THAT(lastError, HasSubstr("Doklad 25031400002: nie je známe"));
-    EXPECT_EQ(trim(takePaper()), "");
-    EXPECT_THAT(log.entries.all(),
-                testing::Contains(testing::FieldsAre(-1018, AllOf(HasSubstr(first), HasSubstr("25031400001")))));
+    for (const auto& [fault, given] :
+         {std::pair(EkasaFault::reusedId(), first), std::pair(EkasaFault::reusedIdInLowerCase(), lowered(first))}) {
+        server().setFaultAt(1, fault);
+        EXPECT_THAT(run(sale()), ElementsAre(-1018));
+        EXPECT_THAT(lastError, HasSubstr("Doklad 25031400002: nie je známe"));
+        EXPECT_EQ(trim(takePaper()), "");
+        EXPECT_THAT(log.entries.take(),
+                    testing::Contains(testing::FieldsAre(-1018, AllOf(HasSubstr(given), HasSubstr("25031400001")))));
+    }
 
     sellOffline(1);
-    server().setFaultAt(1, EkasaFault::reusedId());
-    model().sendOfflineBatch(0);
-    EXPECT_EQ(chdu().offlineDocuments().size(), 1u);
-    EXPECT_THAT(journal(), ElementsAre("XO 1", "XE 0", "XN 2", "XR 2"));
+    for (const EkasaFault fault : {EkasaFault::reusedId(), EkasaFault::reusedIdInLowerCase()}) {
+        server().setFaultAt(1, fault);
+        model().sendOfflineBatch(0);
+        EXPECT_EQ(chdu().offlineDocuments().size(), 1u);
+    }
+    EXPECT_THAT(journal(), ElementsAre("XO 1", "XE 0", "XE 0", "XN 2", "XR 2", "XR 2"));
     EXPECT_THAT(sales("SELECT uid FROM Receipt ORDER BY id"), ElementsAre(first, ""));
+}
+
+TEST_F(Registration, ALocationUnderTheIdOfAnEarlierLocationConfirmsNothing)
+{
+    const std::string location = exampleJob("location.txt");
+    EXPECT_THAT(run(location), IsEmpty());
+    const std::string first = server().requests().at(0).id;
+    for (const auto& [fault, given] :
+         {std::pair(EkasaFault::reusedId(), first), std::pair(EkasaFault::reusedIdInLowerCase(), lowered(first))}) {
+        restart();  // What the location got must outlast the program.
+        server().setFaultAt(1, fault);
+        EXPECT_THAT(run(location), ElementsAre(-1018));
+        EXPECT_THAT(lastError, HasSubstr("Poloha: nie je známe"));
+        EXPECT_THAT(log.entries.take(), testing::Contains(testing::FieldsAre(-1018, HasSubstr(given))));
+    }
+    EXPECT_THAT(run(location), IsEmpty());
+    EXPECT_THAT(journal(), ElementsAre("XL 0", "XE 0", "XE 0", "XL 0"));
 }
 
 TEST_F(Registration, ARefusedRecordIsRetriedOnlyWhenTheOperatorSaysSo)

@@ -16,8 +16,9 @@ using testing::DoubleEq;
 using testing::ElementsAre;
 using testing::FieldsAre;
 
-constexpr const char* kRegistered =
-    R"(<v2:RegisterReceiptResponse><v2:ReceiptData Id="O-1"/></v2:RegisterReceiptResponse>)";
+constexpr const char* kUid = "O-0123456789ABCDEF0123456789ABCDEF";
+constexpr const char* kRegistered = R"(<v2:RegisterReceiptResponse><v2:ReceiptData )"
+                                    R"(Id="O-0123456789ABCDEF0123456789ABCDEF"/></v2:RegisterReceiptResponse>)";
 constexpr const char* kOffline = R"(<env:Fault ek:EkasaErrorCode="200"/>)";
 
 class SaleRecord : public test::EKasaModelTest {
@@ -59,7 +60,7 @@ TEST_F(SaleRecord, EachLevelReachesTheClosureUnderItsOwnRate)
     for (const auto& [rate, gross, tax] : levels)
         EXPECT_THAT(figures.vats.at(rate), FieldsAre(DoubleEq(gross), DoubleEq(tax), testing::_)) << rate;
     EXPECT_EQ(std::tie(figures.uniqueNumber, figures.number, figures.uid, figures.mailAddr, figures.amount),
-              std::tuple("25031400042", 42, "O-1", "a@b.sk", -93.05));
+              std::tuple("25031400042", 42, kUid, "a@b.sk", -93.05));
     EXPECT_THAT(figures.payments, ElementsAre(std::pair(1, -100), std::pair(2, 6.95)));
     // The job gave these two without their minus sign.
     EXPECT_EQ(figures.negativeItems.at("Zľava"_cp1250).amount, -12.30);

@@ -171,10 +171,11 @@ TEST_P(ServerFaults, KeepThePromise)
 {
     const auto& [scene, span] = GetParam();
     const EkasaFault faults[] = {
-        EkasaFault::unreachable(),  EkasaFault::stall(),        EkasaFault::dropAnswer(),   EkasaFault::garbage(),
-        EkasaFault::reject(-1),     EkasaFault::reject(-12),    EkasaFault::reject(-104),   EkasaFault::reject(-107),
-        EkasaFault::httpError(400), EkasaFault::httpError(499), EkasaFault::httpError(500), EkasaFault::httpError(503),
-        EkasaFault::staleAnswer(),
+        EkasaFault::unreachable(),  EkasaFault::stall(),        EkasaFault::dropAnswer(),
+        EkasaFault::garbage(),      EkasaFault::reject(-1),     EkasaFault::reject(-12),
+        EkasaFault::reject(-104),   EkasaFault::reject(-107),   EkasaFault::httpError(400),
+        EkasaFault::httpError(499), EkasaFault::httpError(500), EkasaFault::httpError(503),
+        EkasaFault::staleAnswer(),  EkasaFault::refusalPage(),  EkasaFault::reusedIdInLowerCase(),
     };
     Trial trial(scene.shop);
     scene.prepare(trial);

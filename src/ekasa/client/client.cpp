@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -16,6 +17,7 @@
 #include "foundation/constants.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
+#include "platform/code_page.h"
 
 namespace nolta::EKasa {
 namespace {
@@ -48,34 +50,45 @@ std::string answerText(const HttpResult& result)
     return fromServer ? result.text : soapFaultText(result.statusCode, result.text);
 }
 
-/// A UUID reads the same in either case.
-bool isSameUuid(std::string_view one, std::string_view other)
+/// The eKasa header that names the request an answer is meant for. A fault may carry one too, in its detail.
+pugi::xml_node namingHeaderOf(const XmlResponse& answer)
 {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::ranges::equal(one, other, {}, lower, lower);
+    return answer.fault ? findElement("Header", answer.fault.parent()) : answer.header;
+}
+
+[[noreturn]] void throwInDoubt(const std::string& text, const std::string& reason, std::string cause)
+{
+    LogLocator::get()->log(errc::kUnknownResponse, reason);
+    throw UnknownResponseException(text, std::move(cause));
 }
 
 /// A proxy, a cache or a server fault may hand back the answer to another request. Such an answer says nothing of
-/// this one, which may or may not be registered, just as after an answer that cannot be read. An answer that would
-/// confirm the document must therefore name this request; one that confirms nothing (a fault, a refusal page) is read
-/// as it is, unless it names another request.
-void requireAnswerTo(const Envelope& request, const Envelope& response, const std::string& text)
+/// this one, which may or may not be registered, just as after an answer that cannot be read; this holds for a
+/// fault as much as for a confirmation. An answer that would confirm the document must therefore name this request;
+/// one that confirms nothing (a fault, a refusal page) is read as it is, unless it names another request. The server
+/// sends its faults with status 400, so a confirmation under that status contradicts itself and confirms nothing.
+void requireAnswerTo(const Envelope& request, const Envelope& response, const HttpResult& result)
 {
     const auto* answer = dynamic_cast<const XmlResponse*>(&response.body());
-    if (!answer || answer->fault)
+    if (!answer)
         return;
     const std::string_view asked = request.body().header.attribute("Uuid").value();
-    const std::string_view answered = answer->header.attribute("RequestUuid").value();
-    if (isSameUuid(answered, asked))
+    const std::string_view answered = namingHeaderOf(*answer).attribute("RequestUuid").value();
+    if (!answered.empty() && !isSameIdentifier(answered, asked)) {
+        throwInDoubt(result.text, fmt::format("The answer is to request '{}', not to request '{}'", answered, asked),
+                     "Odpoveď patrí k inej požiadavke: "_cp1250 + std::string(answered));
+    }
+    if (RegistrationResult(response).code() != RegistrationResult::kRegistered)
         return;
-    const bool confirms = RegistrationResult(response).code() == RegistrationResult::kRegistered;
-    if (answered.empty() && !confirms)
-        return;
-    LogLocator::get()->log(errc::kUnknownResponse,
-                           answered.empty()
-                               ? fmt::format("The answer names no request, yet would confirm request '{}'", asked)
-                               : fmt::format("The answer is to request '{}', not to request '{}'", answered, asked));
-    throw UnknownResponseException(text);
+    if (result.statusCode == kHttpBadRequest) {
+        throwInDoubt(result.text,
+                     fmt::format("The answer to request '{}' confirms it under HTTP status {}", asked, kHttpBadRequest),
+                     "Odpoveď so stavom HTTP 400 by doklad potvrdila"_cp1250);
+    }
+    if (answered.empty()) {
+        throwInDoubt(result.text, fmt::format("The answer names no request, yet would confirm request '{}'", asked),
+                     "Odpoveď by doklad potvrdila, ale nemenuje jeho požiadavku"_cp1250);
+    }
 }
 
 }  // namespace
@@ -126,8 +139,8 @@ std::unique_ptr<Envelope> Client::send(const Envelope& request, std::string_view
 
     auto response = Envelope::create(request.kind());
     if (!response->loadResponse(answerText(result)))
-        throw UnknownResponseException(result.text);
-    requireAnswerTo(request, *response, result.text);
+        throw UnknownResponseException(result.text, "Odpoveď nie je XML"_cp1250);
+    requireAnswerTo(request, *response, result);
     response->setResponseDate(http_.responseDate());
     if (result.neverSent)
         response->markNeverSent();

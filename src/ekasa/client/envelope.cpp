@@ -57,6 +57,7 @@ Envelope::Envelope(MessageKind kind)
 
 bool Envelope::loadResponse(std::string_view text)
 {
+    receivedText_ = text;
     const bool parsed = loadXml(document_, text);
     if (!parsed)
         document_.reset();

@@ -30,6 +30,8 @@ public:
 
     /// Fills a response with the text of an answer. Text that is not XML gives false and leaves the response empty.
     bool loadResponse(std::string_view text);
+    /// The text that loadResponse() was given, byte for byte. Not part of a stored response.
+    const std::string& receivedText() const { return receivedText_; }
 
     /// The kind of the response, for a request too: `create(request.kind())` makes the answer that belongs to it.
     MessageKind kind() const { return kind_; }
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<XmlBody> body_;
     MessageKind kind_ = MessageKind::ReceiptResponse;
     std::string responseDate_;
+    std::string receivedText_;
     bool neverSent_ = false;
 };
 

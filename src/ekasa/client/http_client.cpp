@@ -58,18 +58,25 @@ std::string HttpClient::responseDate() const
 
 HttpReply HttpClient::exchange(HttpMethod method, std::string_view url, std::string_view body)
 {
+    const std::string caFile = caFile_ ? *caFile_ : configurationLocator().caFile;
     HttpReply reply =
         session_.perform({.method = method,
                           .url = std::string(url),
                           .contentType = content_ == Content::Soap ? "application/soap+xml" : "application/json",
                           .body = std::string(body),
                           .timeout = timeout_,
-                          .caFile = caFile_ ? *caFile_ : configurationLocator().caFile,
+                          .caFile = caFile,
                           .onlyTls12 = true});
     lastDate_ = reply.date;
-    // To the operator this looks like any outage, but unlike one it will not go away by itself.
-    if (reply.failure == HttpFailure::Tls)
-        LogLocator::get()->log(HttpResult::kOffline, fmt::format("{}: {}", url, reply.failureReason));
+    // To the operator this looks like any outage, but unlike one it will not go away by itself. It is said once for
+    // as long as it stays: the clock check before a sale and the sale itself would otherwise write it twice, and
+    // each offline document sent again once more.
+    const std::string tlsFailure =
+        reply.failure == HttpFailure::Tls ? fmt::format("{}: {}", url, reply.failureReason) : std::string();
+    if (!tlsFailure.empty() && tlsFailure + caFile != lastTlsFailure_)
+        LogLocator::get()->log(HttpResult::kOffline, tlsFailure);
+    if (reply.failure != HttpFailure::Network)
+        lastTlsFailure_ = tlsFailure.empty() ? "" : tlsFailure + caFile;
     return reply;
 }
 

@@ -62,6 +62,7 @@ private:
     std::chrono::milliseconds timeout_ = std::chrono::seconds(2);
     std::optional<std::string> caFile_;
     std::optional<std::time_t> lastDate_;
+    std::string lastTlsFailure_;  ///< What was last logged of a failure that lasts; empty once an exchange got through.
 };
 
 /// The text outside "<...>". An unclosed tag takes the rest with it.

@@ -1,6 +1,7 @@
 #include "ekasa/client/message_files.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <tuple>
 
 #include <fmt/chrono.h>
@@ -37,6 +38,13 @@ std::string onOneLine(std::string message)
     return message;
 }
 
+bool isTaken(const std::string& folder, const std::string& name)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(platform::nativePath(joinPath(folder, name)), error).type() !=
+           std::filesystem::file_type::not_found;
+}
+
 }  // namespace
 
 std::string ensureMessageStore()
@@ -48,26 +56,39 @@ MessageFiles::MessageFiles()
 {
     const std::tm now = localNow();
     folder_ = ensureMonthFolder(now);
-    requestName_ = fmt::format("{:%Y%m%d%H%M%S}GPSREQ.xml", now);
-    responseName_ = fmt::format("{:%Y%m%d%H%M%S}GPSRESP.xml", now);
+    choosePair(fmt::format("{:%Y%m%d%H%M%S}GPSREQ", now), fmt::format("{:%Y%m%d%H%M%S}GPSRESP", now));
 }
 
 MessageFiles::MessageFiles(std::uint32_t receiptNumber)
 {
     const std::tm now = localNow();
     folder_ = ensureMonthFolder(now);
-    requestName_ = fmt::format("REQ{:%Y%m%d}{:05}.xml", now, receiptNumber);
-    responseName_ = fmt::format("RESP{:%Y%m%d}{:05}.xml", now, receiptNumber);
+    choosePair(fmt::format("REQ{:%Y%m%d}{:05}", now, receiptNumber),
+               fmt::format("RESP{:%Y%m%d}{:05}", now, receiptNumber));
+}
+
+/// A document is sent again under the same number, and a document in doubt leaves its number to the next one. Each
+/// sending keeps its own pair, so that the Uuid of one in doubt can still be looked up in eKasa.
+void MessageFiles::choosePair(const std::string& request, const std::string& response)
+{
+    requestName_ = request + ".xml";
+    responseName_ = response + ".xml";
+    for (int n = 2; isTaken(folder_, requestName_) || isTaken(folder_, responseName_); ++n) {
+        requestName_ = fmt::format("{}_{}.xml", request, n);
+        responseName_ = fmt::format("{}_{}.xml", response, n);
+    }
 }
 
 void MessageFiles::saveRequest(const Envelope& request) const
 {
-    save(requestName_, request);
+    save(requestName_, request.toString());
 }
 
 void MessageFiles::saveResponse(const Envelope& response) const
 {
-    save(responseName_, response);
+    // Such an answer may be a page from something on the way; written anew, it would no longer show what came.
+    const bool confirmsNothing = RegistrationResult(response).code() == RegistrationResult::kMissingId;
+    save(responseName_, confirmsNothing ? std::string_view(response.receivedText()) : response.toString());
 }
 
 void MessageFiles::logResult(const RegistrationResult& result) const
@@ -79,12 +100,7 @@ void MessageFiles::logResult(const RegistrationResult& result) const
 void MessageFiles::saveUnknownResponse(const UnknownResponseException& answer) const
 {
     save(responseName_, answer.response());
-    appendToLog(lineOf(true, answer.code(), answer.what()));
-}
-
-void MessageFiles::save(std::string_view name, const Envelope& message) const
-{
-    save(name, message.toString());
+    appendToLog(lineOf(true, answer.code(), answer.cause()));
 }
 
 void MessageFiles::save(std::string_view name, std::string_view text) const

@@ -16,8 +16,10 @@ namespace nolta::EKasa {
 /// The folder "XML" in the program's folder, created when missing. Throws XmlStorageException.
 std::string ensureMessageStore();
 
-/// The files of one exchange in the current month's folder of the message store. The constructors create the
-/// folders or throw XmlStorageException; a file that cannot be written never stops a registration.
+/// The files of one sending in the current month's folder of the message store: "REQ<date><number>.xml" and
+/// "RESP…", or for a location "<date and time>GPSREQ.xml" and "…GPSRESP.xml". When that pair is taken by an earlier
+/// sending, "_2", "_3" and so on come before ".xml". The constructors create the folders or throw
+/// XmlStorageException; a file that cannot be written never stops a registration.
 class MessageFiles {
 public:
     /// For a location.
@@ -28,11 +30,12 @@ public:
     void saveResponse(const Envelope& response) const;
     /// Adds a line to "xmlLog.txt" unless the document was registered.
     void logResult(const RegistrationResult& result) const;
-    /// Keeps an answer that leaves the document in doubt as it came, and adds its line to "xmlLog.txt".
+    /// Keeps an answer that leaves the document in doubt as it came, and adds its line to "xmlLog.txt", which names
+    /// the cause.
     void saveUnknownResponse(const UnknownResponseException& answer) const;
 
 private:
-    void save(std::string_view name, const Envelope& message) const;
+    void choosePair(const std::string& request, const std::string& response);
     void save(std::string_view name, std::string_view text) const;
     /// `message` is in code page 1250.
     std::string lineOf(bool isOnline, int code, std::string_view message) const;

@@ -20,6 +20,16 @@ bool isAmong(int code, const auto& codes)
     return std::ranges::find(codes, code) != codes.end();
 }
 
+char lowerCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (lowerCase(c) >= 'a' && lowerCase(c) <= 'f');
+}
+
 /// The POS gets the code in 16 bits, and takes 1 for success.
 bool isFailureCode(int code)
 {
@@ -58,8 +68,9 @@ void RegistrationResult::readConfirmation(const XmlResponse& response, bool isLo
     requestUuid_ = response.header.attribute("RequestUuid").value();
     id_ = response.data.attribute("Id").value();
 
-    // A location need not get an Id, but a page that is no SOAP message confirms nothing.
-    const bool confirmed = isLocation ? !response.body.empty() : !id_.empty();
+    // A location need not get an Id, but a page that is no SOAP message confirms nothing. An Id of another form
+    // is no eKasa Id: printed and booked, it would send the customer to a document that does not exist.
+    const bool confirmed = isLocation ? !response.body.empty() && (id_.empty() || isEkasaId(id_)) : isEkasaId(id_);
     if (!confirmed) {
         code_ = kMissingId;
         message_ = "Element ID nebol nájdený";
@@ -96,6 +107,18 @@ bool RegistrationResult::mustResend() const
 bool RegistrationResult::isRejection() const
 {
     return isOnline() && code_ < kRegistered && code_ > kNotVerified;
+}
+
+bool isEkasaId(std::string_view id)
+{
+    constexpr std::size_t kDigits = 32;
+    return id.size() == 2 + kDigits && lowerCase(id[0]) == 'o' && id[1] == '-' &&
+           std::ranges::all_of(id.substr(2), isHexDigit);
+}
+
+bool isSameIdentifier(std::string_view one, std::string_view other)
+{
+    return std::ranges::equal(one, other, {}, lowerCase, lowerCase);
 }
 
 }  // namespace nolta::EKasa

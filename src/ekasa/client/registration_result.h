@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace nolta::EKasa {
 
@@ -14,7 +15,7 @@ class RegistrationResult {
 public:
     static constexpr int kRegistered = 0;
     static constexpr int kNotVerified = -10001;  ///< No answer is held.
-    static constexpr int kMissingId = -10002;    ///< The answer is no fault, but confirms nothing either.
+    static constexpr int kMissingId = -10002;    ///< No fault, nor a confirmation: no Id of the scheme's form.
     static constexpr int kFaultWithoutCode = -10003;
 
     /// The result of a document that holds no answer.
@@ -60,5 +61,12 @@ private:
     std::string message_;
     bool neverSent_ = false;
 };
+
+/// Whether the text has the form of an Id that the server gives a document: "O-" and 32 hexadecimal digits.
+/// Like a UUID, an Id reads the same in either case.
+bool isEkasaId(std::string_view id);
+
+/// Ids and UUIDs are compared without regard to the case of their letters.
+bool isSameIdentifier(std::string_view one, std::string_view other);
 
 }  // namespace nolta::EKasa

@@ -185,27 +185,34 @@ void NoltaModel::opravaDokladu(const std::string& timestamp)
         chdu().cachedInfo().lastErrorReceipt.clear();
 }
 
-/// A faulty server may confirm a request under the Id of another document. Such an answer confirms nothing, just as
-/// one to another request: two sales must never share a UID. Books that cannot be read at once are no reason for
-/// doubt, and must not keep a registered document from its CHDU record; the sale's own record will tell of them.
+/// A faulty server may confirm a request under the Id of another document, in either case of its letters. Such an
+/// answer confirms nothing, just as one to another request: two sales must never share a UID, nor two locations.
+/// Books that cannot be read at once are no reason for doubt, and must not keep a registered document from its CHDU
+/// record; the sale's own record will tell of them. A location's Id is kept here, as nothing else keeps it.
 void NoltaModel::requireNewIdentifier(const be::Receipt& document)
 {
     const RegistrationResult result = document.ekasaResponse();
     if (result.code() != RegistrationResult::kRegistered || result.id().empty())
         return;
+    constexpr auto kAtOnce = dal::SummaryService::Patience::None;
     std::optional<std::string> holder;
     try {
-        constexpr auto kAtOnce = dal::SummaryService::Patience::None;
-        holder = summaryService(kAtOnce).otherHolderOfUid(result.id(), document.billNumber(), kAtOnce);
+        if (!document.isLocationDocument())
+            holder = summaryService(kAtOnce).otherHolderOfUid(result.id(), document.billNumber(), kAtOnce);
+        else if (summaryService(kAtOnce).holdsLocationUid(result.id(), kAtOnce))
+            holder = "";
+        else
+            summaryService(kAtOnce).storeLocationUid(result.id(), kAtOnce);
     } catch (const std::exception&) {
         return;
     }
     if (!holder)
         return;
-    LogLocator::get()->log(errc::kUnknownResponse,
-                           fmt::format("The answer to request '{}' gives the Id '{}' of document {}",
-                                       result.requestUuid(), result.id(), *holder));
-    throw UnknownResponseException(document.response->toString());
+    const std::string earlier = holder->empty() ? "an earlier location" : "document " + *holder;
+    LogLocator::get()->log(errc::kUnknownResponse, fmt::format("The answer to request '{}' gives the Id '{}' of {}",
+                                                               result.requestUuid(), result.id(), earlier));
+    const std::string owner = holder->empty() ? " skoršej polohy"_cp1250 : " dokladu " + *holder;
+    throw UnknownResponseException(document.response->receivedText(), "Odpoveď dáva Id "_cp1250 + result.id() + owner);
 }
 
 /// Comes before the CHDU's record, after which nothing would bring the document up again. A failure is only a notice:

@@ -73,6 +73,10 @@ CREATE TABLE IF NOT EXISTS Item(
     FOREIGN KEY(receiptId) REFERENCES Receipt(id),
     FOREIGN KEY(negativeTypeId) REFERENCES NegativeType(id),
     FOREIGN KEY(specialRegId) REFERENCES SpecialReg(id));
+CREATE TABLE IF NOT EXISTS Location(
+    id INTEGER PRIMARY KEY NOT NULL,
+    date DATE NOT NULL DEFAULT (datetime('now','localtime')),
+    uid TEXT NOT NULL);
 )sql";
 
 // Rows that have lost their document, and open documents numbered with a four-digit year instead of YYMMDDNNNNN.
@@ -89,7 +93,8 @@ DELETE FROM Receipt WHERE summaryId = 0 AND uniqueNumber LIKE '20%';
 constexpr const char* kLookupIndexes[] = {
     "idx_receipt_open ON Receipt (summaryId) WHERE summaryId = 0",
     "idx_receipt_number ON Receipt (uniqueNumber)",
-    "idx_receipt_uid ON Receipt (uid)",
+    "idx_receipt_uid_nocase ON Receipt (uid COLLATE NOCASE)",
+    "idx_location_uid ON Location (uid COLLATE NOCASE)",
     "idx_receipt_transaction ON Receipt (transactionId)",
     "idx_receipt_date ON Receipt (date)",
     "idx_tender_receipt ON Tender (receiptId)",

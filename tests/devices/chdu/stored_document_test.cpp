@@ -29,7 +29,7 @@ TEST_F(StoredDocument, GivesTheRequestItsDataAndTheAnswer)
         ASSERT_TRUE(receipt.receiptData);
         EXPECT_EQ(receipt.receiptData->receiptNumber(), 42);
         EXPECT_EQ(receipt.okp(), test::kOkp);
-        EXPECT_EQ(receipt.ekasaResponse().id(), "O-7DBC");
+        EXPECT_EQ(receipt.ekasaResponse().id(), test::kUid);
         EXPECT_EQ(receipt.sendingCount(), 1);
         EXPECT_EQ(receipt.billNumber(), kStamp);
     }
@@ -38,11 +38,11 @@ TEST_F(StoredDocument, GivesTheRequestItsDataAndTheAnswer)
 TEST_F(StoredDocument, TakesTheFirstRequestAndTheLastAnswerAndCountsTheSendings)
 {
     const std::string laterCopy = replaceAll(receiptRequest(), ">pkp<", ">later<");
-    const std::string earlierAnswer = replaceAll(confirmation(), "O-7DBC", "earlier");
+    const std::string earlierAnswer = replaceAll(confirmation(), test::kUid, "earlier");
     const be::Receipt receipt =
         extractReceipt(receiptRequest() + earlierAnswer + laterCopy + confirmation() + laterCopy, kStamp);
     EXPECT_EQ(receipt.pkp(), "pkp");
-    EXPECT_EQ(receipt.ekasaResponse().id(), "O-7DBC");
+    EXPECT_EQ(receipt.ekasaResponse().id(), test::kUid);
     EXPECT_EQ(receipt.sendingCount(), 3);
 
     const std::string damaged = replaceAll(receiptRequest(), R"(SendingCount="1")", R"(SendingCount="2147483647")");

@@ -60,7 +60,7 @@ TEST_F(DocumentRecord, OfASaleCountsTheRoundingAsTurnoverWithoutVat)
     EXPECT_EQ(record.errCode, 1);
     EXPECT_THAT((std::array{record.uid, record.okp, record.billNumber, record.billMonthNumber, record.billType,
                             record.date, record.time}),
-                ElementsAre("O-7DBC", test::kOkp, "25031300042", "00042", "PD", "13.03.2025", "17:05"));
+                ElementsAre(test::kUid, test::kOkp, "25031300042", "00042", "PD", "13.03.2025", "17:05"));
     EXPECT_THAT(record.amount, areAmounts({12.30, 0, 0.30, 10.50}));
     EXPECT_THAT(record.tax, areAmounts({2.30, 0, 0, 0.50}));
     EXPECT_EQ(record.vatRate, sandbox.config().vatRates);
@@ -130,7 +130,7 @@ TEST_F(DocumentRecord, IsRebuiltFromTheStoredMessages)
 
     EXPECT_THAT((std::array{record.uid, record.okp, record.billNumber, record.billMonthNumber, record.billType,
                             record.date, record.time}),
-                ElementsAre("O-7DBC", test::kOkp, "25031300042", "00042", "PD", "13.03.2025", "17:05"));
+                ElementsAre(test::kUid, test::kOkp, "25031300042", "00042", "PD", "13.03.2025", "17:05"));
     EXPECT_THAT(record.amount, areAmounts({12.30, 0, 3.00}));
     EXPECT_THAT(record.tax, areAmounts({2.30}));
 

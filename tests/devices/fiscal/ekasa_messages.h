@@ -10,6 +10,7 @@
 namespace nolta::test {
 
 inline constexpr char kOkp[] = "C44B3977-0E415CC6-EE663AA1-776C973A-A143B660";
+inline constexpr char kUid[] = "O-7DBC0E415CC6EE663AA1776C973A0042";
 
 /// Receipt 42 of 13 March 2025: 12.30 at the basic rate and 3.00 without VAT.
 inline std::string receiptRequest()
@@ -35,8 +36,8 @@ inline std::string confirmation(std::string_view subject = "Receipt")
 <env:Envelope xmlns:env="http://www.w3.org/2003/05/soap-envelope"><env:Header/><env:Body>
 <ekasa:Register{0}Response xmlns:ekasa="http://financnasprava.sk/ekasa/schema/v2">
 <ekasa:Header Uuid="u" RequestUuid="r" ProcessDate="2025-03-13T17:05:01+01:00"/>
-<ekasa:{0}Data Id="O-7DBC"></ekasa:{0}Data></ekasa:Register{0}Response></env:Body></env:Envelope>)",
-                       subject);
+<ekasa:{0}Data Id="{1}"></ekasa:{0}Data></ekasa:Register{0}Response></env:Body></env:Envelope>)",
+                       subject, kUid);
 }
 
 }  // namespace nolta::test

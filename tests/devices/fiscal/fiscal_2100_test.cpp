@@ -134,7 +134,7 @@ TEST_F(Px2100Device, LooksForItsLastReceiptAgainAfterAFailedRead)
 
     EXPECT_TRUE(info.ok);
     EXPECT_EQ(info.record.billNumber, "25031300042");
-    EXPECT_EQ(info.record.uid, "O-7DBC");
+    EXPECT_EQ(info.record.uid, test::kUid);
 }
 
 TEST_F(Px2100Device, FindsAnUnregisteredLastReceiptWhereverItWaits)

@@ -20,6 +20,8 @@ using sim::EkasaFault;
 using testing::AllOf;
 using testing::HasSubstr;
 
+constexpr int kMissing = RegistrationResult::kMissingId;
+
 class Exchange : public test::EKasaClientTest {
 protected:
     Exchange()
@@ -153,7 +155,9 @@ TEST_F(Exchange, AnAnswerThatWouldConfirmMustNameThisRequestAndOneThatNamesAnoth
     constexpr int kConfirmsNothing = RegistrationResult::kMissingId;
     const std::unique_ptr<Envelope> location = client.buildLocationRequest(Other("Trh"), keyStore);
     const std::tuple<const Envelope*, sim::HttpReply, int> cases[] = {
-        {request.get(), soap(R"(<ek:RegisterReceiptResponse><ek:ReceiptData Id="O-1"/></ek:RegisterReceiptResponse>)"),
+        {request.get(),
+         soap(R"(<ek:RegisterReceiptResponse><ek:ReceiptData Id="O-0123456789ABCDEF0123456789ABCDEF"/>)"
+              "</ek:RegisterReceiptResponse>"),
          kInDoubt},
         {location.get(), soap("<ek:RegisterLocationResponse/>"), kInDoubt},
         {request.get(),
@@ -175,6 +179,109 @@ TEST_F(Exchange, AnAnswerThatWouldConfirmMustNameThisRequestAndOneThatNamesAnoth
         EXPECT_EQ(result, code) << answer.body;
         EXPECT_EQ(log.entries.take().size(), code == kInDoubt ? 1U : 0U) << answer.body;
     }
+}
+
+/// A server of our own, whose answer each case sets: its status, its body, and whether the body names this request.
+class Answers : public Exchange {
+protected:
+    Answers() { trust(authority.certificatePem()); }
+
+    /// The code of the result, or -1018 for an answer in doubt, whose cause the xmlLog line will name.
+    int codeOf(const Envelope& sent, int status, const std::string& content)
+    {
+        reply = {.status = status,
+                 .headers = {{"Content-Type", "application/soap+xml;charset=utf-8"}},
+                 .body = fmt::format(R"(<env:Envelope xmlns:env="{}" xmlns:ek="{}"><env:Body>{}</env:Body>)"
+                                     "</env:Envelope>",
+                                     sim::kSoapNamespace, sim::kEkasaNamespace, content)};
+        try {
+            return RegistrationResult(*client.send(sent, service.url())).code();
+        } catch (const UnknownResponseException& unknown) {
+            cause = unknown.cause();
+            return unknown.code();
+        }
+    }
+
+    static std::string header(std::string_view requestUuid)
+    {
+        return fmt::format(R"(<ek:Header Uuid="00000000-0000-4000-8000-000000000001" RequestUuid="{}"/>)", requestUuid);
+    }
+
+    static std::string confirmation(std::string_view requestUuid, std::string_view id,
+                                    std::string_view kind = "Receipt")
+    {
+        return fmt::format(R"(<ek:Register{0}Response>{1}<ek:{0}Data Id="{2}"/></ek:Register{0}Response>)", kind,
+                           header(requestUuid), id);
+    }
+
+    static std::string fault(std::string_view detail)
+    {
+        return fmt::format(R"(<env:Fault ek:EkasaErrorCode="-100"><env:Code><env:Value>env:Sender</env:Value>)"
+                           R"(</env:Code><env:Reason><env:Text xml:lang="sk-SK">Chyba</env:Text></env:Reason>)"
+                           "<env:Detail>{}</env:Detail></env:Fault>",
+                           detail);
+    }
+
+    std::string uuidOf(const Envelope& sent) const { return sent.body().header.attribute("Uuid").value(); }
+
+    const sim::CertificateAuthority authority;
+    sim::HttpReply reply;
+    sim::HttpsServer service{authority.issueForLoopback(), [this](const sim::HttpRequest&) { return reply; }};
+    std::string cause;
+};
+
+TEST_F(Answers, AFaultOrAStatusThatSpeaksOfAnotherRequestOrAgainstItsBodyLeavesTheDocumentInDoubt)
+{
+    const std::string mine = uuidOf(*request);
+    const std::string other = "00000000-0000-0000-B000-000000000000";
+    const std::string id = "O-0123456789ABCDEF0123456789ABCDEF";
+    const std::tuple<int, std::string, int, std::string> cases[] = {
+        {400, fault(header(other)), -1018, "Odpoveď patrí k inej požiadavke: " + other},
+        {400, fault(header(mine)), -100, ""},
+        {400, fault(""), -100, ""},
+        {200, fault(header(other)), -1018, "Odpoveď patrí k inej požiadavke: " + other},
+        {400, confirmation(mine, id), -1018, "Odpoveď so stavom HTTP 400 by doklad potvrdila"},
+        {200, confirmation(mine, id), 0, ""},
+        {200, confirmation(other, id), -1018, "Odpoveď patrí k inej požiadavke: " + other},
+        {200, "<ek:RegisterReceiptResponse><ek:ReceiptData Id=\"" + id + "\"/></ek:RegisterReceiptResponse>", -1018,
+         "Odpoveď by doklad potvrdila, ale nemenuje jeho požiadavku"},
+    };
+    for (const auto& [status, content, code, because] : cases) {
+        cause.clear();
+        EXPECT_EQ(codeOf(*request, status, content), code) << status << " " << content;
+        EXPECT_EQ(cause, utf8ToCp1250(because)) << content;
+        EXPECT_EQ(log.entries.take().size(), code == -1018 ? 1U : 0U) << content;
+    }
+}
+
+TEST_F(Answers, OnlyAnIdOfTheSchemesFormConfirms)
+{
+    const std::unique_ptr<Envelope> location = client.buildLocationRequest(Other("Trh"), keyStore);
+    const std::string hex = "0123456789ABCDEF0123456789ABCDEF";
+    const std::tuple<std::string, int, int> cases[] = {
+        {"O-" + hex, 0, 0},
+        {"o-0123456789abcdef0123456789abcdef", 0, 0},
+        {"x&lt;y", kMissing, kMissing},
+        {"O-1", kMissing, kMissing},
+        {"O-0123456789ABCDEF 0123456789ABCDE", kMissing, kMissing},
+        {" O-" + hex, kMissing, kMissing},
+        {"O-" + hex + "0", kMissing, kMissing},
+        {"O-" + hex.substr(1) + "G", kMissing, kMissing},
+        {"P-" + hex, kMissing, kMissing},
+        {"", kMissing, 0},
+    };
+    for (const auto& [id, receiptCode, locationCode] : cases) {
+        EXPECT_EQ(codeOf(*request, 200, confirmation(uuidOf(*request), id)), receiptCode) << id;
+        EXPECT_EQ(codeOf(*location, 200, confirmation(uuidOf(*location), id, "Location")), locationCode) << id;
+    }
+    EXPECT_THAT(log.entries.all(), testing::IsEmpty());
+}
+
+TEST(EKasaIdentifiers, AreTheSameInEitherCase)
+{
+    EXPECT_TRUE(isSameIdentifier("O-0123ABCDEF", "o-0123abcdef"));
+    EXPECT_FALSE(isSameIdentifier("O-0123ABCDEF", "O-0123ABCDE"));
+    EXPECT_FALSE(isSameIdentifier("O-0123 ABCDEF", "O-0123ABCDEF"));
 }
 
 TEST_F(Exchange, TheRequestIsKnownByItsUuidInEitherCase)
@@ -202,6 +309,27 @@ TEST_F(Exchange, SendsNothingToAnUntrustedServerAndLogsWhy)
         EXPECT_THAT(log.entries.take(), testing::ElementsAre(testing::FieldsAre(200, HasSubstr("certificate"))));
     }
     EXPECT_THAT(server.requests(), testing::IsEmpty());
+}
+
+TEST_F(Exchange, SaysAnUntrustedServerOnceForAsLongAsItStays)
+{
+    const std::string trusted = config.caFile;
+    sandbox.write("other.pem", sim::CertificateAuthority("Someone else").certificatePem());
+    config.caFile = sandbox.path("other.pem");
+    const auto sale = [&] {
+        EXPECT_FALSE(client.serverTime(server.url()));
+        EXPECT_EQ(send(*request).code(), 200);
+    };
+    sale();
+    sale();
+    EXPECT_THAT(log.entries.take(), testing::ElementsAre(testing::FieldsAre(200, HasSubstr("certificate"))));
+
+    const std::string untrusted = config.caFile;
+    config.caFile = trusted;
+    EXPECT_EQ(send(*request).code(), 0);
+    config.caFile = untrusted;
+    sale();
+    EXPECT_THAT(log.entries.take(), testing::ElementsAre(testing::FieldsAre(200, HasSubstr("certificate"))));
 }
 
 TEST_F(Exchange, ReadsTheServersClockInLocalTime)

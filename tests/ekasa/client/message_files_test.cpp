@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ekasa/model/soap_fault.h"
+#include "foundation/errors.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
 #include "support/fake_clock.h"
@@ -51,13 +52,55 @@ TEST_F(MessageStore, LogsOneLineForEveryResultButSuccess)
 {
     const MessageFiles files(42);
     files.logResult(resultOf(soapFaultText(200, "EKasa je offline")));
-    files.logResult(resultOf("<Envelope><Body><ReceiptData Id='O-1'/></Body></Envelope>"));
+    files.logResult(
+        resultOf("<Envelope><Body><ReceiptData Id='O-0123456789ABCDEF0123456789ABCDEF'/></Body></Envelope>"));
     files.logResult(resultOf(soapFaultText(502, "<h1>Bad\nGateway</h1>")));
     files.logResult(RegistrationResult());
     EXPECT_EQ(sandbox.read("XML/202412/xmlLog.txt"),
               "REQ2024123100042.xml;OFFLINE;200;EKasa je offline;\r\n"
               "REQ2024123100042.xml;OFFLINE;502;<h1>Bad Gateway</h1>;\r\n"
               "REQ2024123100042.xml;ERROR;-10001;Odpoveď sa nepodarilo overiť;\r\n"_cp1250);
+}
+
+TEST_F(MessageStore, GivesEachSendingItsOwnPairOfFiles)
+{
+    const Envelope request(MessageKind::ReceiptRequest);
+    std::vector<std::string> logged;
+    for (int sending = 1; sending <= 3; ++sending) {
+        const MessageFiles files(42);
+        files.saveRequest(request);
+        files.saveUnknownResponse(UnknownResponseException("answer " + std::to_string(sending)));
+    }
+    const MessageFiles location;
+    location.saveRequest(request);
+    MessageFiles().saveRequest(request);
+
+    EXPECT_EQ(sandbox.read("XML/202412/RESP2024123100042.xml"), "answer 1");
+    EXPECT_EQ(sandbox.read("XML/202412/RESP2024123100042_2.xml"), "answer 2");
+    EXPECT_EQ(sandbox.read("XML/202412/RESP2024123100042_3.xml"), "answer 3");
+    for (const char* name : {"REQ2024123100042_3", "20241231090530GPSREQ", "20241231090530GPSREQ_2"})
+        EXPECT_EQ(sandbox.read(std::string("XML/202412/") + name + ".xml"), request.toString()) << name;
+    const std::string line = ";ERROR;-1018;Odpoveď sa nedá prečítať;\r\n"_cp1250;
+    EXPECT_EQ(sandbox.read("XML/202412/xmlLog.txt"),
+              "REQ2024123100042.xml" + line + "REQ2024123100042_2.xml" + line + "REQ2024123100042_3.xml" + line);
+}
+
+TEST_F(MessageStore, KeepsAnAnswerThatConfirmsNothingAsItCame)
+{
+    const std::string page = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html><body>Odmietnut\xC3\xA9</body></html>";
+    const std::string confirmation =
+        "<Envelope><Body><Header RequestUuid='r'/>"
+        "<ReceiptData  Id='O-0123456789ABCDEF0123456789ABCDEF'/></Body></Envelope>";
+    for (const std::string& answer : {page, confirmation}) {
+        Envelope response(MessageKind::ReceiptResponse);
+        response.loadResponse(answer);
+        const MessageFiles files(42);
+        files.saveResponse(response);
+    }
+    EXPECT_EQ(sandbox.read("XML/202412/RESP2024123100042.xml"), page);
+    EXPECT_EQ(sandbox.read("XML/202412/RESP2024123100042_2.xml"),
+              "<?xml version=\"1.0\"?><Envelope><Body><Header RequestUuid=\"r\"/>"
+              "<ReceiptData Id=\"O-0123456789ABCDEF0123456789ABCDEF\"/></Body></Envelope>");
 }
 
 TEST_F(MessageStore, AppendsToNoLogThroughALinkAndSaysSo)

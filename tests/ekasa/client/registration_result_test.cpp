@@ -25,11 +25,11 @@ std::string soap(const std::string& body)
 TEST(RegistrationResult, ReadsAConfirmation)
 {
     const test::Sandbox sandbox;  // In Bratislava.
-    const RegistrationResult result =
-        resultOf(soap(R"(<R><e:Header Uuid="u" RequestUuid="r" )"
-                      R"(ProcessDate="2025-03-14T09:27:01+01:00"/><e:ReceiptData Id="O-1"/></R>)"));
+    const RegistrationResult result = resultOf(soap(
+        R"(<R><e:Header Uuid="u" RequestUuid="r" )"
+        R"(ProcessDate="2025-03-14T09:27:01+01:00"/><e:ReceiptData Id="O-0123456789ABCDEF0123456789ABCDEF"/></R>)"));
     EXPECT_EQ(result.code(), 0);
-    EXPECT_EQ(result.idOrCode() + result.uuid() + result.requestUuid(), "O-1ur");
+    EXPECT_EQ(result.idOrCode() + result.uuid() + result.requestUuid(), "O-0123456789ABCDEF0123456789ABCDEFur");
     EXPECT_EQ(formatTime(result.processDate(), kIsoDateTimeFormat), "2025-03-14T09:27:01");
 }
 

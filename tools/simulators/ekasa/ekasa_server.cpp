@@ -144,9 +144,13 @@ HttpReply EkasaServer::answer(EkasaRequest& request, EkasaFault fault, std::time
                                [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return lastConfirmation_ = confirmationReply(echoed, now, timesInUtc_);
     }
-    case EkasaFault::Kind::ReusedId: {
+    case EkasaFault::Kind::ReusedId:
+    case EkasaFault::Kind::ReusedIdInLowerCase: {
         EkasaRequest misread = request;
         misread.id = lastId();
+        if (fault.kind == EkasaFault::Kind::ReusedIdInLowerCase)
+            std::ranges::transform(misread.id, misread.id.begin(),
+                                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return confirmationReply(misread, now, timesInUtc_);
     }
     default:

@@ -28,6 +28,7 @@ struct EkasaFault {
         StaleAnswer,
         LowerCaseUuid,
         ReusedId,
+        ReusedIdInLowerCase,
     };
 
     static EkasaFault none() { return {}; }
@@ -52,6 +53,8 @@ struct EkasaFault {
     /// Registers nothing and confirms the request under the last Id that it gave, or one that it made up before the
     /// first.
     static EkasaFault reusedId() { return {Kind::ReusedId}; }
+    /// The same, with the letters of that Id in lower case.
+    static EkasaFault reusedIdInLowerCase() { return {Kind::ReusedIdInLowerCase}; }
 
     Kind kind = Kind::None;
     int code = 0;
