@@ -83,6 +83,12 @@ std::string interruptionNotice(const StandingDocument& document)
            " Neposielajte znova.";
 }
 
+std::string interruptedRejectionNotice(std::string_view number, std::string_view reason)
+{
+    return interruptedAt(number) + "Pri opätovnom odoslaní ho eKasa odmietla, takže neplatí: "_cp1250 +
+           std::string(reason) + "\r\nPredaj môžete poslať znova."_cp1250;
+}
+
 std::string printNowQuestion(std::string_view number)
 {
     return "Doklad "_cp1250 + std::string(number) +

@@ -5,6 +5,7 @@
 #include <fmt/core.h>
 
 #include "ekasa/client/crypto/digest.h"
+#include "ekasa/client/envelope.h"
 #include "foundation/base64.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
@@ -99,7 +100,8 @@ void PendingDocuments::save(const IniMap& marker) const
         throw dal::Streams::Error(fmt::format("Cannot update '{}': {}", path_, reason.message()));
 }
 
-void PendingDocuments::begin(const dal::IBillLoader& job, std::string_view number, std::string_view printersLast)
+void PendingDocuments::begin(const dal::IBillLoader& job, std::string_view number, std::string_view request,
+                             std::string_view printersLast)
 {
     const std::scoped_lock lock(mutex_);
     IniMap marker = read();
@@ -107,6 +109,8 @@ void PendingDocuments::begin(const dal::IBillLoader& job, std::string_view numbe
     marker.erase(section);  // What an earlier job of that file left is settled by now.
     setIniValue(marker, section, "number", std::string(number));
     setEncoded(marker, section, "job", job.text());
+    if (!request.empty())
+        setEncoded(marker, section, "request", request);
     if (!printersLast.empty())
         setIniValue(marker, section, "printersLast", std::string(printersLast));
     if (const auto* file = dynamic_cast<const dal::FileBillLoader*>(&job)) {
@@ -115,6 +119,18 @@ void PendingDocuments::begin(const dal::IBillLoader& job, std::string_view numbe
     }
     save(marker);
     current_ = section;
+}
+
+void PendingDocuments::keepRequest(const be::Receipt& document)
+{
+    const std::scoped_lock lock(mutex_);
+    if (current_.empty() || !document.request)
+        return;
+    IniMap marker = read();
+    if (!marker.contains(current_) || getIniValue(marker, current_, "number", "") != document.billNumber())
+        return;  // An offline document or a correction, sent while none is under way.
+    setEncoded(marker, current_, "request", document.request->toString());
+    save(marker);
 }
 
 void PendingDocuments::keepAnswer(const be::Receipt& document)
@@ -164,11 +180,24 @@ std::vector<InterruptedDocument> PendingDocuments::interrupted() const
             continue;
         documents.push_back({.number = getIniValue(marker, section, "number", ""),
                              .job = decoded(marker, section, "job"),
+                             .request = decoded(marker, section, "request"),
                              .messages = decoded(marker, section, "messages"),
                              .printersLast = getIniValue(marker, section, "printersLast", ""),
                              .section = section});
     }
     return documents;
+}
+
+void PendingDocuments::resume(const InterruptedDocument& document)
+{
+    const std::scoped_lock lock(mutex_);
+    current_ = document.section;
+}
+
+void PendingDocuments::suspend()
+{
+    const std::scoped_lock lock(mutex_);
+    current_.clear();
 }
 
 bool PendingDocuments::putAsideJob(const InterruptedDocument& document, bool stands, bool deleteControl) const

@@ -118,7 +118,7 @@ void NoltaModel::processDocument3100(Bill& bill)
     requireReady(printer().status(nullptr));
     const be::FullInfo before = px3100LastDocument_ ? *px3100LastDocument_ : readPrinterInfo(true).record;
     removeInfoQueries(document, config_);
-    pending_.begin(*bill.loader, "", document.sequence.isNumberedDocument() ? before.billNumber : "");
+    pending_.begin(*bill.loader, "", {}, document.sequence.isNumberedDocument() ? before.billNumber : "");
     px3100LastDocument_.reset();
     printer().fiscal().printReceipt(document);
 
