@@ -417,6 +417,24 @@ TEST_F(Registration, ASaleCompletedAfterACrashIsPrintedIfTheOperatorWants)
     EXPECT_THAT(takePaper(), HasSubstr("25031400001"));
 }
 
+TEST_F(Registration, ADocumentCompletedFromItsKeptAnswerHasItsAnswerInTheMessageStore)
+{
+    config().storeXml = true;
+    start();
+    std::string marker;
+    screen.whileAsked = [&] { marker = marker.empty() ? sandbox.read("pending.ini") : marker; };
+    printer().inject({.kind = PrinterFault::Refuse, .at = "W XO", .status = 0x4565});
+    EXPECT_THAT(run(sale()), ElementsAre(-1015));
+    ASSERT_THAT(marker, HasSubstr("messages="));
+    sandbox.write("pending.ini", marker);
+    std::filesystem::remove(sandbox.folder() / "XML/202503/RESP2025031400001.xml");  // The kill came before it.
+
+    screen.whileAsked = {};
+    restart();
+    EXPECT_THAT(sandbox.read("XML/202503/RESP2025031400001.xml"), HasSubstr(server().requests().at(0).id));
+    EXPECT_THAT(server().requests(), testing::SizeIs(1));
+}
+
 /// What a kill leaves once the server has registered a sale and before the program has read the answer: the job and
 /// its signed request, and nothing in the CHDU.
 class SettlingWithEKasa : public Registration {
