@@ -273,6 +273,8 @@ private:
     void publishSettlement(const Settlement& settlement);
     Settlement settle2100(const InterruptedDocument& document);
     dal::PrinterInfo recordOfWaiting(const KeptDocument& waiting, const be::Receipt& answered);
+    Settlement settleRejected(const InterruptedDocument& document, const be::Receipt& rejected);
+    void saveKeptResponse(const be::Receipt& answered) const;
     Settlement settleStanding(const InterruptedDocument& document, const IssuedDocument& issued, bool isCompletedNow);
     Settlement settle3100(const InterruptedDocument& document);
     void deliverNow(RebuiltSale& sale, StandingDocument& standing, bool mayMail);
@@ -313,6 +315,7 @@ private:
     void registerDocument(be::Receipt& document);
     void handleEkasaResponse(be::Receipt& document, Sending sending);
     void sendAgain(be::Receipt& document, bool renewDates);
+    void settleWithEkasa(be::Receipt& document);
     void opravaDokladu(const std::string& timestamp);
     void requireNewIdentifier(const be::Receipt& document);
     void recordIdentifier(const be::Receipt& document);

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
@@ -226,13 +228,6 @@ TEST_F(Registration, BooksThatCannotBeWrittenDoNotHoldUpTheOfflineDocuments)
     EXPECT_THAT(screen.notices.take(), ElementsAre(HasSubstr("25031400001"), HasSubstr("25031400002")));
 }
 
-TEST_F(Registration, AnAnswerThatCannotBeReadNamesTheDocumentInDoubt)
-{
-    server().setFaultAt(1, EkasaFault::garbage());
-    EXPECT_THAT(run(sale()), ElementsAre(-1018));
-    EXPECT_THAT(lastError, HasSubstr("Doklad 25031400001: nie je známe"));
-}
-
 TEST_F(Registration, AControlByteInATextIsDroppedFromPaperBooksAndEKasaAlike)
 {
     for (const char control : {'\x01', '\x1F', '\x7F'}) {
@@ -245,16 +240,71 @@ TEST_F(Registration, AControlByteInATextIsDroppedFromPaperBooksAndEKasaAlike)
     }
 }
 
-TEST_F(Registration, AnAnswerToAnotherRequestLeavesTheDocumentInDoubt)
+/// An answer in doubt may hide a registration, so the same document goes again with the same codes: the server's
+/// word settles it, and without one it stands offline under its number. No number is left to the next receipt.
+TEST_F(Registration, AnAnswerInDoubtIsSettledBySendingTheSameDocumentAgain)
 {
-    EXPECT_THAT(run(sale()), IsEmpty());
-    takePaper();
+    struct Case {
+        const char* name;
+        EkasaFault first;
+        EkasaFault second;
+        bool isOffline;
+    };
+    const Case cases[] = {
+        {"unreadable, registered", EkasaFault::garbage(), EkasaFault::none(), false},
+        {"to another request", EkasaFault::staleAnswer(), EkasaFault::none(), false},
+        {"another document's Id", EkasaFault::reusedId(), EkasaFault::none(), false},
+        {"then offline", EkasaFault::garbage(), EkasaFault::unreachable(), true},
+        {"then a page", EkasaFault::garbage(), EkasaFault::httpError(503), true},
+        {"twice", EkasaFault::garbage(), EkasaFault::garbage(), true},
+    };
+    config().storeXml = true;
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = fmt::format("250314{:05}", ++number);
+        server().setFaultAt(1, c.first);
+        server().setFaultAt(2, c.second);
+        EXPECT_THAT(run(sale()), IsEmpty());
+        server().setFault(EkasaFault::none());
+
+        const std::vector<std::string> all = sendings();
+        EXPECT_THAT(std::vector(all.end() - (c.second.kind == EkasaFault::Kind::Unreachable ? 1 : 2), all.end()),
+                    testing::Each(testing::StartsWith(std::to_string(number) + "/")));
+        EXPECT_EQ(journal().back(), fmt::format("{} {}", c.isOffline ? "XN" : "XO", number));
+        EXPECT_EQ(infoLines().at(0), "1");
+        EXPECT_EQ(infoLines().at(3), name);
+        EXPECT_EQ(infoLines().at(1) == "OFFLINE", c.isOffline);
+        EXPECT_EQ(contains(takePaper(), "OFFLINE"), c.isOffline);
+    }
+    const std::vector<sim::EkasaRequest> requests = server().requests();
+    EXPECT_EQ(requests.at(0).okp, requests.at(1).okp);
+    EXPECT_EQ(requests.at(0).pkp, requests.at(1).pkp);
+    EXPECT_EQ(requests.at(1).header.at("SendingCount"), "2");
+
+    model().sendOfflineBatch(0);  // Those that stand offline go out as any other, and the server knows them by now.
+    EXPECT_THAT(chdu().offlineDocuments(), IsEmpty());
+    std::map<std::string, std::set<std::string>> idsByNumber;
+    for (const sim::EkasaRequest& request : server().requests()) {
+        if (!request.id.empty())
+            idsByNumber[request.data.at("ReceiptNumber")].insert(request.id);
+    }
+    EXPECT_EQ(idsByNumber.size(), std::size(cases));
+    for (const auto& [receiptNumber, ids] : idsByNumber)
+        EXPECT_THAT(ids, testing::SizeIs(1)) << receiptNumber;
+    EXPECT_THAT(sales("SELECT count(*) FROM Receipt WHERE ifnull(uid, '') != ''"), ElementsAre("6"));
+}
+
+TEST_F(Registration, ADocumentInDoubtThatTheServerThenRefusesFailsAndLeavesItsNumber)
+{
     server().setFaultAt(1, EkasaFault::staleAnswer());
-    EXPECT_THAT(run(sale()), ElementsAre(-1018));
-    EXPECT_THAT(lastError, HasSubstr("Doklad 25031400002: nie je známe"));
+    server().setFaultAt(2, EkasaFault::reject(-12));
+    EXPECT_THAT(run(sale()), ElementsAre(-12));
     EXPECT_EQ(trim(takePaper()), "");
-    EXPECT_THAT(journal(), ElementsAre("XO 1", "XE 0"));
-    EXPECT_THAT(sales("SELECT uid FROM Receipt"), ElementsAre(server().requests().at(0).id));
+    EXPECT_THAT(run(sale("1.00")), IsEmpty());
+    EXPECT_THAT(sendings(), ElementsAre("1/1", "1/2", "1/3"));
+    EXPECT_THAT(journal(), ElementsAre("XE 0", "XO 1"));
+    EXPECT_EQ(server().registeredCount(), 1u);
 }
 
 TEST_F(Registration, ARefusalPageConfirmsNothingButAnswersNoOtherRequest)
@@ -280,29 +330,25 @@ TEST_F(Registration, AnAnswerInDoubtIsKeptWithItsLineThatNamesTheCause)
     config().storeXml = true;
     const std::string unreadable = "\x1F\x8B<<not XML";
     server().setFaultAt(1, EkasaFault::garbage());
-    EXPECT_THAT(run(sale()), ElementsAre(-1018));
-    EXPECT_THAT(run(sale()), IsEmpty());
+    EXPECT_THAT(run(sale()), IsEmpty());  // Sent again at once, and registered by that sending.
     takePaper();
     server().setFaultAt(1, EkasaFault::staleAnswer());
-    EXPECT_THAT(run(sale()), ElementsAre(-1018));
-    server().setFaultAt(1, EkasaFault::reusedId());
-    EXPECT_THAT(run(sale()), ElementsAre(-1018));
+    EXPECT_THAT(run(sale()), IsEmpty());
+    takePaper();
 
     const std::vector<sim::EkasaRequest> requests = server().requests();
+    ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(sandbox.read("XML/202503/RESP2025031400001.xml"), unreadable);
     EXPECT_THAT(sandbox.read("XML/202503/REQ2025031400001.xml"), HasSubstr(requests.at(0).header.at("Uuid")));
     EXPECT_THAT(sandbox.read("XML/202503/REQ2025031400001_2.xml"), HasSubstr(requests.at(1).header.at("Uuid")));
-    EXPECT_THAT(sandbox.read("XML/202503/RESP2025031400002.xml"),
-                AllOf(HasSubstr(requests.at(1).header.at("Uuid")), HasSubstr(requests.at(1).id)));
+    EXPECT_THAT(sandbox.read("XML/202503/RESP2025031400001_2.xml"), HasSubstr(requests.at(1).id));
+    EXPECT_THAT(sandbox.read("XML/202503/RESP2025031400002.xml"), HasSubstr(requests.at(1).header.at("Uuid")));
     EXPECT_THAT(sandbox.read("XML/202503/REQ2025031400002_2.xml"), HasSubstr(requests.at(3).header.at("Uuid")));
 
-    EXPECT_EQ(sandbox.read("XML/202503/xmlLog.txt"),
-              "REQ2025031400001.xml;ERROR;-1018;Odpoveď nie je XML;\r\n"
-              "REQ2025031400002.xml;ERROR;-1018;Odpoveď patrí k inej požiadavke: "_cp1250 +
-                  requests.at(1).header.at("Uuid") +
-                  ";\r\n"
-                  "REQ2025031400002_2.xml;ERROR;-1018;Odpoveď dáva Id "_cp1250 +
-                  requests.at(1).id + " dokladu 25031400001;\r\n");
+    const std::string xmlLog = sandbox.read("XML/202503/xmlLog.txt");
+    EXPECT_THAT(xmlLog, HasSubstr("REQ2025031400001.xml;ERROR;-1018;Odpoveď nie je XML;\r\n"_cp1250));
+    EXPECT_THAT(xmlLog, HasSubstr("REQ2025031400002.xml;ERROR;-1018;Odpoveď patrí k inej požiadavke: "_cp1250 +
+                                  requests.at(1).header.at("Uuid") + ";\r\n"));
 }
 
 TEST_F(Registration, AnAnswerUnderAnIdThatTheBooksHoldForAnotherDocumentConfirmsNothing)
@@ -313,9 +359,8 @@ TEST_F(Registration, AnAnswerUnderAnIdThatTheBooksHoldForAnotherDocumentConfirms
     for (const auto& [fault, given] :
          {std::pair(EkasaFault::reusedId(), first), std::pair(EkasaFault::reusedIdInLowerCase(), lowered(first))}) {
         server().setFaultAt(1, fault);
-        EXPECT_THAT(run(sale()), ElementsAre(-1018));
-        EXPECT_THAT(lastError, HasSubstr("Doklad 25031400002: nie je známe"));
-        EXPECT_EQ(trim(takePaper()), "");
+        EXPECT_THAT(run(sale()), IsEmpty());  // Sent again, and registered under an Id of its own.
+        takePaper();
         EXPECT_THAT(log.entries.take(),
                     testing::Contains(testing::FieldsAre(-1018, AllOf(HasSubstr(given), HasSubstr("25031400001")))));
     }
@@ -326,8 +371,12 @@ TEST_F(Registration, AnAnswerUnderAnIdThatTheBooksHoldForAnotherDocumentConfirms
         model().sendOfflineBatch(0);
         EXPECT_EQ(chdu().offlineDocuments().size(), 1u);
     }
-    EXPECT_THAT(journal(), ElementsAre("XO 1", "XE 0", "XE 0", "XN 2", "XR 2", "XR 2"));
-    EXPECT_THAT(sales("SELECT uid FROM Receipt ORDER BY id"), ElementsAre(first, ""));
+    EXPECT_THAT(journal(), ElementsAre("XO 1", "XO 2", "XO 3", "XN 4", "XR 4", "XR 4"));
+    const std::vector<std::string> uids = sales("SELECT uid FROM Receipt ORDER BY id");
+    ASSERT_EQ(uids.size(), 4u);
+    EXPECT_EQ(uids.at(0), first);
+    EXPECT_EQ(uids.at(3), "");
+    EXPECT_EQ((std::set{lowered(uids.at(0)), lowered(uids.at(1)), lowered(uids.at(2))}).size(), 3u);
 }
 
 TEST_F(Registration, ALocationUnderTheIdOfAnEarlierLocationConfirmsNothing)
@@ -369,8 +418,8 @@ TEST_F(Registration, ARefusedRecordIsRetriedOnlyWhenTheOperatorSaysSo)
 TEST_F(Registration, AJobFileThatCannotBePutAsideStaysMarkedWhileOtherDocumentsPass)
 {
     sandbox.write("blocek.err/in the way", "");
-    server().setFaultAt(1, EkasaFault::garbage());
-    EXPECT_THAT(run(sale()), ElementsAre(-1018, -999));
+    server().setFaultAt(1, EkasaFault::reject(-12));
+    EXPECT_THAT(run(sale()), ElementsAre(-12, -999));
     EXPECT_THAT(lastError, HasSubstr("blocek.txt"));
 
     ASSERT_TRUE(model().submitPrintJob(exampleJob("deposit.txt")));
@@ -466,6 +515,130 @@ TEST_F(Registration, ASaleBookedAfterACrashIsRegisteredAtTheLocalTimeOfEKasasAns
     screen.whileAsked = {};
     restart();
     EXPECT_THAT(sales("SELECT uniqueNumber, dateReg FROM Receipt"), ElementsAre("25031400001|2025-03-14 09:30:00"));
+}
+
+TEST_F(Registration, ADocumentCompletedFromItsKeptAnswerHasItsAnswerInTheMessageStore)
+{
+    config().storeXml = true;
+    start();
+    std::string marker;
+    screen.whileAsked = [&] { marker = marker.empty() ? sandbox.read("pending.ini") : marker; };
+    printer().inject({.kind = PrinterFault::Refuse, .at = "W XO", .status = 0x4565});
+    EXPECT_THAT(run(sale()), ElementsAre(-1015));
+    ASSERT_THAT(marker, HasSubstr("messages="));
+    sandbox.write("pending.ini", marker);
+    std::filesystem::remove(sandbox.folder() / "XML/202503/RESP2025031400001.xml");  // The kill came before it.
+
+    screen.whileAsked = {};
+    restart();
+    EXPECT_THAT(sandbox.read("XML/202503/RESP2025031400001.xml"), HasSubstr(server().requests().at(0).id));
+    EXPECT_THAT(server().requests(), testing::SizeIs(1));
+}
+
+/// What a kill leaves once the server has registered a sale and before the program has read the answer: the job and
+/// its signed request, and nothing in the CHDU.
+class SettlingWithEKasa : public Registration {
+protected:
+    std::string markerOfALostAnswer()
+    {
+        start();
+        std::string marker;
+        server().setObserver(
+            [&](const sim::EkasaRequest&) { marker = marker.empty() ? sandbox.read("pending.ini") : marker; });
+        printer().inject({.kind = PrinterFault::Refuse, .at = "W XO", .times = PrinterFault::kAlways});
+        EXPECT_THAT(run(sale()), ElementsAre(-1015));
+        server().setObserver({});
+        printer().clearFaults();
+        screen.questions.take();
+        takePaper();
+        EXPECT_THAT(marker, AllOf(HasSubstr("request="), testing::Not(HasSubstr("messages="))));
+        return marker;
+    }
+
+    std::string standingNotice(const std::string& registration, const std::string& printed)
+    {
+        return "Program sa skončil počas spracovania dokladu 25031400001.\r\nDoklad platí"_cp1250 + registration +
+               " a bol doplnený do uzávierok. "_cp1250 + printed + " Neposielajte znova.";
+    }
+};
+
+TEST_F(SettlingWithEKasa, ADocumentWhoseAnswerWasLostIsSentAgainAndStandsUnderItsNumber)
+{
+    sandbox.write("pending.ini", markerOfALostAnswer());
+    screen.yesAnswers = 1;
+    restart();
+    const std::vector<sim::EkasaRequest> requests = server().requests();
+    ASSERT_THAT(sendings(), ElementsAre("1/1", "1/2"));
+    EXPECT_EQ(requests[1].okp, requests[0].okp);
+    EXPECT_EQ(requests[1].pkp, requests[0].pkp);
+    EXPECT_THAT(screen.questions.take(),
+                ElementsAre(HasSubstr("Doklad 25031400001 platí, ale nebol vytlačený"_cp1250)));
+    EXPECT_THAT(screen.notices.take(),
+                ElementsAre(standingNotice(" (UID " + requests[0].id + ")", "Vytlačil sa teraz."_cp1250)));
+    EXPECT_EQ(infoLines().at(0), "1");
+    EXPECT_EQ(infoLines().at(1), requests[0].id);
+    EXPECT_THAT(takePaper(), AllOf(HasSubstr("25031400001"), HasSubstr("12.30")));
+
+    EXPECT_THAT(run(sale("1.00")), IsEmpty());
+    EXPECT_THAT(journal(), ElementsAre("XO 1", "XO 2"));
+    EXPECT_EQ(server().registeredCount(), 2u);
+    EXPECT_THAT(sales("SELECT uniqueNumber, uid FROM Receipt ORDER BY uniqueNumber"),
+                ElementsAre("25031400001|" + requests[0].id, "25031400002|" + server().requests().at(2).id));
+    EXPECT_FALSE(sandbox.exists("pending.ini"));
+}
+
+TEST_F(SettlingWithEKasa, WithoutASureAnswerTheDocumentStandsOfflineAndGoesOutLater)
+{
+    sandbox.write("pending.ini", markerOfALostAnswer());
+    server().setFault(EkasaFault::httpError(503));
+    restart();
+    EXPECT_THAT(screen.notices.take(), ElementsAre(standingNotice(" ako offline doklad", "Nebol vytlačený."_cp1250)));
+    EXPECT_EQ(infoLines().at(0), "1");
+    EXPECT_EQ(infoLines().at(1), "OFFLINE");
+    EXPECT_THAT(journal(), ElementsAre("XN 1", "XR 1"));  // The start's own sending of offline documents.
+
+    server().setFault(EkasaFault::none());
+    EXPECT_THAT(run(sale("1.00")), IsEmpty());
+    EXPECT_THAT(sendings(), ElementsAre("1/1", "1/2", "1/3", "2/1", "1/4"));
+    EXPECT_THAT(journal(), ElementsAre("XN 1", "XR 1", "XO 2", "XW 1"));
+    EXPECT_EQ(server().requests().at(4).id, server().requests().at(0).id);
+    EXPECT_THAT(
+        sales("SELECT uniqueNumber, uid FROM Receipt ORDER BY uniqueNumber"),
+        ElementsAre("25031400001|" + server().requests().at(0).id, "25031400002|" + server().requests().at(3).id));
+}
+
+/// The start's own exchange may be cut short by a kill, which must leave the sending that had left.
+TEST_F(SettlingWithEKasa, AKillWhileTheStartSendsItAgainHasTheNextStartSendItOnceMore)
+{
+    sandbox.write("pending.ini", markerOfALostAnswer());
+    std::string marker;
+    server().setObserver([&](const sim::EkasaRequest&) { marker = sandbox.read("pending.ini"); });
+    printer().inject({.kind = PrinterFault::Refuse, .at = "W XO", .times = PrinterFault::kAlways});
+    restart();
+    server().setObserver({});
+    printer().clearFaults();
+    sandbox.write("pending.ini", marker);
+    screen.notices.take();
+
+    restart();
+    EXPECT_THAT(sendings(), ElementsAre("1/1", "1/2", "1/3"));
+    EXPECT_EQ(server().registeredCount(), 1u);
+    EXPECT_THAT(screen.notices.take(),
+                ElementsAre(standingNotice(" (UID " + server().requests().at(0).id + ")", "Nebol vytlačený."_cp1250)));
+    EXPECT_THAT(journal(), ElementsAre("XO 1"));
+}
+
+TEST_F(SettlingWithEKasa, ADocumentThatTheServerRefusesAtTheStartFailsAndLeavesItsNumber)
+{
+    sandbox.write("pending.ini", markerOfALostAnswer());
+    server().setFaultAt(1, EkasaFault::reject(-12));
+    restart();
+    EXPECT_THAT(screen.notices.take(), ElementsAre(HasSubstr("Pri opätovnom odoslaní ho eKasa odmietla"_cp1250)));
+    EXPECT_NE(infoLines().at(0), "1");
+    EXPECT_THAT(run(sale("1.00")), IsEmpty());
+    EXPECT_THAT(journal(), ElementsAre("XE 0", "XO 1"));
+    EXPECT_THAT(sendings(), ElementsAre("1/1", "1/2", "1/3"));
+    EXPECT_THAT(sales("SELECT uniqueNumber FROM Receipt"), ElementsAre("25031400001"));
 }
 
 TEST_F(Registration, AJobThatWasUnderWayAtACrashIsNotTakenAgain)

@@ -29,17 +29,17 @@ int occurrences(std::string_view text, std::string_view part)
     return count;
 }
 
-std::string documentNumber(const sim::ChduRecord& record)
-{
-    return fmt::format("{}{:05}", record.stamp.substr(2, 6), record.number);
-}
-
 bool showsSuccess(const Sale& sale)
 {
     return !sale.info.empty() && sale.info[kResultLine] == "1";
 }
 
 }  // namespace
+
+std::string documentNumber(const sim::ChduRecord& record)
+{
+    return fmt::format("{}{:05}", record.stamp.substr(2, 6), record.number);
+}
 
 std::string documentNumber(const sim::EkasaRequest& request)
 {

@@ -35,6 +35,7 @@ enum class Fate { Stands, Refused, InDoubt };
 
 /// The number of the receipt that a request registers: YYMMDDNNNNN.
 std::string documentNumber(const sim::EkasaRequest& request);
+std::string documentNumber(const sim::ChduRecord& record);
 
 void PrintTo(Fate fate, std::ostream* out);
 

@@ -228,7 +228,7 @@ TEST(FullDisk, ADatabaseThatCouldNotBeOpenedIsTriedAgainByTheNextSale)
 {
     Trial trial;
     std::optional<FileSizeLimit> limit;
-    const Sale unrecorded = trial.sell(1, [&] { limit.emplace(2'000); });
+    const Sale unrecorded = trial.sell(1, [&] { limit.emplace(10'000); });  // The marker, with the request, fits.
     limit.reset();
     const Sale next = trial.sell();
     EXPECT_EQ(Audit(trial).judge(unrecorded), Fate::InDoubt);

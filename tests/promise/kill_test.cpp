@@ -309,6 +309,24 @@ protected:
         for (const auto& [number, ids] : idsByNumber)
             EXPECT_THAT(ids, testing::SizeIs(1)) << number << " was registered for two documents";
     }
+
+    /// Each number that eKasa holds is in the CHDU once, and in the books once.
+    void expectEveryRegistrationKept()
+    {
+        std::set<std::string> registered;
+        for (const sim::EkasaRequest& request : server().requests()) {
+            if (!request.id.empty())
+                registered.insert(documentNumber(request));
+        }
+        for (const std::string& number : registered) {
+            const auto records = std::ranges::count_if(chdu().records("X"), [&](const sim::ChduRecord& record) {
+                return (record.command == "XO" || record.command == "XN") && documentNumber(record) == number;
+            });
+            EXPECT_EQ(records, 1) << number;
+            EXPECT_THAT(sales("SELECT id FROM Receipt WHERE uniqueNumber = '" + number + "'"), testing::SizeIs(1))
+                << number;
+        }
+    }
 };
 
 class KillingAtAMoment : public testing::TestWithParam<Moment>, protected KillingOnce {};
@@ -435,19 +453,78 @@ TEST_P(KillingAfterTheAnswer, LeavesOneWholeDocumentOrANoticeOfDoubt)
     EXPECT_EQ(audit.judge(next), Fate::Stands);
     audit.checkBooks();
     audit.checkClosures();
-    // Whatever the fate: the POS reads success exactly when the sale is in the CHDU. One that is not stays in doubt,
-    // and leaves its number to the next, since the program did not get as far as keeping the answer.
-    const bool isInChdu = holds("XO", sale.name);
-    EXPECT_EQ(!sale.failed && !sale.info.empty() && sale.info.at(0) == "1", isInChdu) << sale.told;
-    if (isInChdu) {
-        expectNoNumberTwice();
-    } else {
-        EXPECT_THAT(sale.told, HasSubstr("Overte"));
-        ASSERT_THAT(sale.info, Not(testing::IsEmpty()));
-        EXPECT_EQ(sale.info.at(0), "-10001") << "A sale in doubt reads as a plain failure.";
-    }
-    fmt::print("{} ms after the answer: {}\n", GetParam(), isInChdu ? "stands" : "in doubt");
+    // Whatever the program had kept, the server holds the sale: it stands, under one number, and the POS is told so.
+    // One whose answer was not kept was sent again at the start.
+    EXPECT_TRUE(holds("XO", sale.name)) << sale.told;
+    EXPECT_TRUE(!sale.failed && !sale.info.empty() && sale.info.at(0) == "1") << sale.told;
+    expectNoNumberTwice();
+    expectEveryRegistrationKept();
+    const bool isSentAgain = server().requests().size() > 2;
+    fmt::print("{} ms after the answer: {}\n", GetParam(), isSentAgain ? "sent again at the start" : "kept");
 }
+
+/// The program dies while eKasa has registered the sale and its answer has not yet left. With `killsRestart`, the
+/// restart dies the same way while it sends the sale again. The plain restart that follows settles it.
+class KillingInTheExchange : public testing::TestWithParam<bool>, protected KillingOnce {
+protected:
+    /// Holds each answer back until `release`.
+    void holdAnswers()
+    {
+        server().setObserver([this](const sim::EkasaRequest&) {
+            const int mine = ++held_;
+            while (released_ < mine)
+                std::this_thread::sleep_for(1ms);
+        });
+    }
+    void release() { released_ = held_.load(); }
+
+    std::atomic<int> held_ = 0;
+    std::atomic<int> released_ = 0;
+};
+
+TEST_P(KillingInTheExchange, LeavesTheNumberToTheOneDocumentThatEKasaHolds)
+{
+    const bool killsRestart = GetParam();
+    Sale sale(1);
+    holdAnswers();
+    sellUntil(
+        sale, [] {}, [&] { return held_ == 1; });
+    release();
+    if (killsRestart) {
+        const ConsoleProcess console(sandbox);
+        waitUntil([&] { return held_ == 2; });
+    }
+    release();
+    server().setObserver({});
+    const Sale next = recover(sale);
+    const std::string number = documentNumber(server().requests().at(0));
+    EXPECT_THAT(startAgain(), Not(HasSubstr("dokladu " + number)));
+
+    const std::vector<sim::EkasaRequest> requests = server().requests();
+    const std::size_t sendings = killsRestart ? 3 : 2;
+    ASSERT_THAT(requests, testing::SizeIs(sendings + 1));
+    for (std::size_t i = 0; i < sendings; ++i) {
+        EXPECT_EQ(requests[i].okp, requests[0].okp);
+        EXPECT_EQ(requests[i].header.at("SendingCount"), std::to_string(i + 1));
+    }
+    EXPECT_FALSE(sale.failed);
+    ASSERT_THAT(sale.info, Not(testing::IsEmpty()));
+    EXPECT_EQ(sale.info.at(0), "1");
+    EXPECT_EQ(sale.info.at(1), requests[0].id);
+    EXPECT_THAT(sale.told, HasSubstr("Program sa skončil počas spracovania dokladu " + number));
+    EXPECT_THAT(sale.told, HasSubstr("Doklad platí (UID " + requests[0].id + ")" + kBookedNotPrinted));
+
+    const Audit audit(*this);
+    EXPECT_EQ(audit.judge(sale), Fate::InDoubt);  // Only for want of paper: it stands, and the POS was told so.
+    EXPECT_EQ(audit.judge(next), Fate::Stands);
+    audit.checkBooks();
+    audit.checkClosures();
+    expectNoNumberTwice();
+    expectEveryRegistrationKept();
+}
+
+INSTANTIATE_TEST_SUITE_P(, KillingInTheExchange, testing::Bool(),
+                         [](const auto& test) { return test.param ? "AndInTheRestartsOwn" : "Once"; });
 
 INSTANTIATE_TEST_SUITE_P(, KillingAfterTheAnswer, testing::Values(0, 1, 2, 5, 10, 20, 50, 100),
                          [](const auto& test) { return std::to_string(test.param) + "ms"; });

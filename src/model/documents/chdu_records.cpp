@@ -4,9 +4,11 @@
 
 #include "devices/chdu/stored_document.h"
 #include "ekasa/client/envelope.h"
+#include "ekasa/client/http_client.h"
 #include "ekasa/client/registration_result.h"
 #include "ekasa/model/chdu_document_filter.h"
 #include "ekasa/model/receipt_data.h"
+#include "ekasa/model/soap_fault.h"
 #include "foundation/log.h"
 #include "foundation/user_interface.h"
 #include "model/documents/numbering.h"
@@ -102,6 +104,13 @@ std::string offlineIdentifier(CHDU::IHandler& chdu, std::string_view number)
 std::string messagesOf(const be::Receipt& document)
 {
     return document.request->toString() + (document.response ? document.response->toString() : "");
+}
+
+std::unique_ptr<EKasa::Envelope> offlineAnswer(const EKasa::Envelope& request)
+{
+    auto answer = EKasa::Envelope::create(request.kind());
+    answer->loadResponse(EKasa::soapFaultText(HttpResult::kOffline, "EKasa je offline"));
+    return answer;
 }
 
 void writeRecord(CHDU::IHandler& chdu, const be::Receipt& document, RecordKind kind)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ enum class RecordKind {
 
 /// The request, followed by the answer if there is one.
 std::string messagesOf(const be::Receipt& document);
+
+/// The answer that a document holds when none came, as when eKasa is offline: it is then stored to be sent later.
+std::unique_ptr<EKasa::Envelope> offlineAnswer(const EKasa::Envelope& request);
 
 /// Writes the record. A failure asks the operator whether to try again, and No raises -1015.
 void writeRecord(CHDU::IHandler& chdu, const be::Receipt& document, RecordKind kind);

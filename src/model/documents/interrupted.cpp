@@ -3,11 +3,13 @@
 #include "devices/fiscal/document_record.h"
 #include "devices/link/printer.h"
 #include "ekasa/client/client.h"
+#include "ekasa/client/message_files.h"
 #include "ekasa/client/registration_result.h"
 #include "ekasa/model/receipt_data.h"
 #include "ekasa/model/vocabulary.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
+#include "foundation/text.h"
 #include "foundation/user_interface.h"
 #include "intake/file_bill_loader.h"
 #include "intake/listeners/timer_bill_listener.h"
@@ -32,6 +34,20 @@ std::optional<be::Receipt> confirmedReceipt(const InterruptedDocument& document)
     be::Receipt receipt = dal::extractReceipt(document.messages, document.number);
     if (!receipt.receiptData || !receipt.response || !receipt.ekasaResponse().isOkOrOffline())
         return std::nullopt;
+    return receipt;
+}
+
+/// The receipt of the document's latest sending, to be sent again: the request alone, since whatever answered it, if
+/// anything did, settles nothing. Nothing when no request of it is kept.
+std::optional<be::Receipt> sentReceipt(const InterruptedDocument& document)
+{
+    const std::string& request = document.request.empty() ? document.messages : document.request;
+    if (request.empty())
+        return std::nullopt;
+    be::Receipt receipt = dal::extractReceipt(request, document.number);
+    if (!receipt.receiptData || !receipt.request)
+        return std::nullopt;
+    receipt.response.reset();
     return receipt;
 }
 
@@ -84,20 +100,34 @@ void NoltaModel::publishSettlement(const Settlement& settlement)
 }
 
 /// A receipt stands when the CHDU holds it, or when eKasa's answer was kept: the CHDU is then given its record, as it
-/// would have been had the program lived. Of any other document the operator must find out what became of it.
+/// would have been had the program lived. One whose request left without a kept answer is settled with eKasa itself,
+/// by sending it again: the server's word decides, and without one it stands offline under its number. Of any other
+/// document the operator must find out what became of it.
 NoltaModel::Settlement NoltaModel::settle2100(const InterruptedDocument& document)
 {
     const Settlement inDoubt{.notice = interruptionNotice(document.number)};
     if (document.number.empty() || document.job.empty() || config_.printer.test)
         return inDoubt;
     std::optional<be::Receipt> answered = confirmedReceipt(document);
+    const bool isAnswerKept = answered.has_value();
+    std::optional<be::Receipt> sent = isAnswerKept ? std::nullopt : sentReceipt(document);
     try {
         if (printerModel() != dal::PrinterModel::Px2100)
             throw printerNotReady(be::PrinterStatus::NotConfigured);
         const PrinterUse use(*this);
         std::optional<IssuedDocument> issued = readIssuedDocument(chdu(), document.number);
+        if (!issued && sent) {
+            pending_.resume(document);  // A kill during the exchange leaves the marker with the request sent last.
+            settleWithEkasa(*sent);
+            pending_.suspend();
+            if (sent->ekasaResponse().isRejection())
+                return settleRejected(document, *sent);
+            answered = std::exchange(sent, std::nullopt);
+        }
         const bool isCompletedNow = !issued && answered;
         if (isCompletedNow) {
+            if (isAnswerKept)
+                saveKeptResponse(*answered);
             const bool isOffline = !answered->ekasaResponse().isOnline();
             writeRecord(chdu(), *answered, isOffline ? RecordKind::Offline : RecordKind::Registered);
             issued = IssuedDocument{.receipt = std::move(*answered), .isOffline = isOffline};
@@ -107,13 +137,18 @@ NoltaModel::Settlement NoltaModel::settle2100(const InterruptedDocument& documen
         return settleStanding(document, *issued, isCompletedNow);
     } catch (const std::exception& error) {
         logError(error);
+        pending_.suspend();
+        if (sent) {  // The CHDU could not be asked, so the request never left again: it waits as an offline one.
+            sent->response = offlineAnswer(*sent->request);
+            answered = std::exchange(sent, std::nullopt);
+        }
         if (!answered)
             return inDoubt;
         const StandingDocument standing{
             .number = document.number, .uid = answered->ekasaResponse().id(), .awaitsChdu = true};
         const KeptDocument waiting{.number = document.number,
                                    .job = document.job,
-                                   .messages = document.messages,
+                                   .messages = isAnswerKept ? document.messages : messagesOf(*answered),
                                    .vatPayer = !client_->hasIdentity() || client_->requireIdentity().hasIcDph(),
                                    .isOffline = !answered->ekasaResponse().isOnline(),
                                    .awaits = KeptDocument::Awaits::ChduRecord};
@@ -135,6 +170,25 @@ dal::PrinterInfo NoltaModel::recordOfWaiting(const KeptDocument& waiting, const 
         logError(error);
     }
     return {.record = record, .ok = true, .text = be::lastDocumentText(record)};
+}
+
+/// The server refused the document when it came again, so it was never registered: it fails as a live one would,
+/// and the next document takes its number and counts as its correction.
+NoltaModel::Settlement NoltaModel::settleRejected(const InterruptedDocument& document, const be::Receipt& rejected)
+{
+    Errors().attempt([&] { writeRecord(chdu(), rejected, RecordKind::Unissued); });
+    const EKasa::RegistrationResult result = rejected.ekasaResponse();
+    return {.notice = interruptedRejectionNotice(document.number,
+                                                 std::to_string(result.code()) + " " + utf8ToCp1250(result.message())),
+            .failure = errc::kUnexpected};  // Not in doubt: the POS may send the sale again.
+}
+
+/// The message store would otherwise lack the answer that completed the document.
+void NoltaModel::saveKeptResponse(const be::Receipt& answered) const
+{
+    if (config_.storeXml && answered.receiptData)
+        Errors().attempt(
+            [&] { EKasa::MessageFiles(answered.receiptData->receiptNumber()).saveResponse(*answered.response); });
 }
 
 /// The CHDU holds the receipt. Its sale is booked if that can be done at once; else it waits, and the start goes on.

@@ -102,6 +102,12 @@ std::string interruptionNotice(const StandingDocument& document)
            " Neposielajte znova." + refusal;
 }
 
+std::string interruptedRejectionNotice(std::string_view number, std::string_view reason)
+{
+    return interruptedAt(number) + "Pri opätovnom odoslaní ho eKasa odmietla, takže neplatí: "_cp1250 +
+           std::string(reason) + "\r\nPredaj môžete poslať znova."_cp1250;
+}
+
 /// The operator answers it with the customer at the till, so it speaks the operator's language. "#" stands for the
 /// number, so that a translation cannot break a format.
 std::string printNowQuestion(std::string_view number)

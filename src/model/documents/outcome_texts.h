@@ -45,6 +45,10 @@ std::string interruptionNotice(const StandingDocument& document);
 /// document it told of is in doubt.
 std::string rejectedMarkerNotice(std::string_view reason, std::string_view setAside);
 
+/// Of a document that was under way when the program ended, and that the server refused when it was sent again.
+/// `reason` is the rejection's text.
+std::string interruptedRejectionNotice(std::string_view number, std::string_view reason);
+
 /// Offers the operator to print a receipt that stands, but that never reached the paper nor, so, the CHDU's copies.
 std::string printNowQuestion(std::string_view number);
 

@@ -8,6 +8,7 @@
 #include "devices/chdu/stored_document.h"
 #include "ekasa/client/crypto/digest.h"
 #include "ekasa/model/receipt_data.h"
+#include "ekasa/client/envelope.h"
 #include "foundation/base64.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
@@ -159,8 +160,10 @@ std::optional<std::string> flawOf(const IniMap& marker, const std::string& secti
         return "its number is not its section's";
     if (!number.empty() && !isDocumentNumber(number))
         return "its number is not a document number";
-    if (const std::string requested = requestedNumber(messages); !requested.empty() && requested != number)
-        return "its request is of another document";
+    for (const std::string& requests : {messages, decoded(marker, section, "request")}) {
+        if (const std::string requested = requestedNumber(requests); !requested.empty() && requested != number)
+            return "its request is of another document";
+    }
     if (isKept(section) && messages.empty())
         return "it keeps no request";
     if (!number.empty() && !numbers.insert(number).second)
@@ -243,7 +246,8 @@ void PendingDocuments::setAside(std::string reason) const
     rejected_ = std::move(rejected);
 }
 
-void PendingDocuments::begin(const dal::IBillLoader& job, std::string_view number, std::string_view printersLast)
+void PendingDocuments::begin(const dal::IBillLoader& job, std::string_view number, std::string_view request,
+                             std::string_view printersLast)
 {
     const std::scoped_lock lock(mutex_);
     IniMap marker = read();
@@ -251,6 +255,8 @@ void PendingDocuments::begin(const dal::IBillLoader& job, std::string_view numbe
     marker.erase(section);  // What an earlier job of that file left is settled by now.
     setIniValue(marker, section, "number", std::string(number));
     setEncoded(marker, section, "job", job.text());
+    if (!request.empty())
+        setEncoded(marker, section, "request", request);
     if (!printersLast.empty())
         setEncoded(marker, section, "printersLast", printersLast);
     if (const auto* file = dynamic_cast<const dal::FileBillLoader*>(&job)) {
@@ -259,6 +265,18 @@ void PendingDocuments::begin(const dal::IBillLoader& job, std::string_view numbe
     }
     save(marker);
     current_ = section;
+}
+
+void PendingDocuments::keepRequest(const be::Receipt& document)
+{
+    const std::scoped_lock lock(mutex_);
+    if (current_.empty() || !document.request)
+        return;
+    IniMap marker = read();
+    if (!marker.contains(current_) || getIniValue(marker, current_, "number", "") != document.billNumber())
+        return;  // An offline document or a correction, sent while none is under way.
+    setEncoded(marker, current_, "request", document.request->toString());
+    save(marker);
 }
 
 void PendingDocuments::keepAnswer(const be::Receipt& document)
@@ -308,11 +326,24 @@ std::vector<InterruptedDocument> PendingDocuments::interrupted() const
             continue;
         documents.push_back({.number = getIniValue(marker, section, "number", ""),
                              .job = decoded(marker, section, "job"),
+                             .request = decoded(marker, section, "request"),
                              .messages = decoded(marker, section, "messages"),
                              .printersLast = decoded(marker, section, "printersLast"),
                              .section = section});
     }
     return documents;
+}
+
+void PendingDocuments::resume(const InterruptedDocument& document)
+{
+    const std::scoped_lock lock(mutex_);
+    current_ = document.section;
+}
+
+void PendingDocuments::suspend()
+{
+    const std::scoped_lock lock(mutex_);
+    current_.clear();
 }
 
 std::optional<RejectedMarker> PendingDocuments::rejected() const

@@ -16,8 +16,9 @@ struct Configuration;
 
 // A kill at any step of a document's road must leave enough on the disk for the next start to finish the document,
 // or to say that it is in doubt. So a small file in the program's folder follows each document through the steps
-// that outlast the process, in their order: the job is kept before the request leaves, eKasa's answer before the CHDU
-// records it, and a sale that stands but that the books did not take stays kept until they do.
+// that outlast the process, in their order: the job and its signed request are kept before the request leaves, each
+// later sending of it before it leaves too, eKasa's answer before the CHDU records it, and a sale that stands but that
+// the books did not take stays kept until they do.
 
 namespace nolta::qm3100::bll {
 
@@ -25,6 +26,7 @@ namespace nolta::qm3100::bll {
 struct InterruptedDocument {
     std::string number;        ///< Empty when it had none yet, and for a PX3100's.
     std::string job;           ///< In the job language; empty when the marker holds no copy.
+    std::string request;       ///< The signed request of its latest sending; empty when it had none yet.
     std::string messages;      ///< The request and eKasa's answer, once the answer was read; else empty.
     std::string printersLast;  ///< Of a PX3100's numbered document: the printer's last document before it.
     std::string section;       ///< Where the marker keeps it.
@@ -68,8 +70,14 @@ public:
 
     // The road of one document, on the bill worker.
 
-    /// Before the request leaves. `number` may be empty; `printersLast` is for a PX3100's numbered document.
-    void begin(const dal::IBillLoader& job, std::string_view number, std::string_view printersLast = {});
+    /// Before the request leaves, with it, in one synced write. `number` may be empty; `printersLast` is for a
+    /// PX3100's numbered document, which has no request of ours.
+    void begin(const dal::IBillLoader& job, std::string_view number, std::string_view request,
+               std::string_view printersLast = {});
+
+    /// Before a further sending of the document under way leaves: a kill then has it settled with this request, never
+    /// with an older one whose codes the server may not know. Does nothing for any other document.
+    void keepRequest(const be::Receipt& document);
 
     /// As soon as an answer of the document under way has been read, whatever it says. Does nothing while no document
     /// is under way. Raises nothing: a marker that cannot be written is logged, and must not stop the document.
@@ -88,6 +96,10 @@ public:
 
     /// What was found in the marker's place instead of the till's own marker, if anything.
     std::optional<RejectedMarker> rejected() const;
+    /// The interrupted document is under way again, for as long as it is being settled with eKasa: its sendings and
+    /// answers are kept as those of a live document are, until `suspend`.
+    void resume(const InterruptedDocument& document);
+    void suspend();
 
     /// Puts the interrupted document's job file aside as done or as failed, if it is still there. False while it is
     /// still in the listener's way. A file that the POS has since replaced is left alone, and so is any file that is

@@ -128,7 +128,7 @@ void NoltaModel::processDocument3100(Bill& bill)
     removeInfoQueries(document, config_);
     // The printer may take what follows a command for a document of its own, so it is asked as after any document.
     const bool issuesDocument = document.sequence.isNumberedDocument() || document.documentBehindCommand;
-    pending_.begin(*bill.loader, "", issuesDocument ? before.billNumber : "");
+    pending_.begin(*bill.loader, "", {}, issuesDocument ? before.billNumber : "");
     px3100LastDocument_.reset();
     printer().fiscal().printReceipt(document);
 

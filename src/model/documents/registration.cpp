@@ -45,6 +45,12 @@ std::optional<EKasa::MessageFiles> messageFilesFor(const be::Receipt& document, 
     return document.receiptData ? EKasa::MessageFiles(document.receiptData->receiptNumber()) : EKasa::MessageFiles();
 }
 
+/// Only the server's own word settles a document that may be registered already: it holds it, or refuses it.
+bool isSure(const RegistrationResult& result)
+{
+    return result.code() == RegistrationResult::kRegistered || result.isRejection();
+}
+
 RecordKind recordKindOf(const RegistrationResult& result)
 {
     if (!result.isOkOrOffline())
@@ -64,7 +70,7 @@ void NoltaModel::registerNewDocument(Bill& bill)
     be::Receipt& document = *bill.receipt;
     document.request = document.location ? client_->buildLocationRequest(*document.location, *keyStore_)
                                          : client_->buildReceiptRequest(*document.receiptData, *keyStore_);
-    pending_.begin(*bill.loader, document.billNumber());
+    pending_.begin(*bill.loader, document.billNumber(), document.request->toString());
     try {
         exchangeAndRecord(document);
     } catch (const XmlStorageException&) {
@@ -82,9 +88,13 @@ void NoltaModel::exchangeAndRecord(be::Receipt& document)
     try {
         registerDocument(document);
         handleEkasaResponse(document, Sending::First);
-    } catch (const UnknownResponseException&) {
-        writeRecord(chdu(), document, RecordKind::Unissued);
-        throw;
+    } catch (const UnknownResponseException& unknown) {
+        if (!document.receiptData) {  // A location has no number to lose, and each of its sendings counts alone.
+            writeRecord(chdu(), document, RecordKind::Unissued);
+            throw;
+        }
+        logError(unknown);
+        settleWithEkasa(document);
     }
     const RecordKind kind = recordKindOf(document.ekasaResponse());
     writeRecord(chdu(), document, kind);
@@ -116,6 +126,22 @@ void NoltaModel::registerDocument(be::Receipt& document)
     }
 }
 
+/// The server may hold a document whose answer was lost or cannot be trusted. The same request again, with the same
+/// codes, is answered as the first would have been; where that too gives no sure answer, the document stands offline
+/// under its number and goes out later with the others. Either way its number never goes to another receipt.
+void NoltaModel::settleWithEkasa(be::Receipt& document)
+{
+    try {
+        refreshIdentity();  // Without it the request would leave unchanged, under the Uuid of the one before.
+        sendAgain(document, false);
+        handleEkasaResponse(document, Sending::Repeated);
+    } catch (const std::exception& error) {
+        logError(error);  // Whatever stopped it, nothing sure came back.
+    }
+    if (!isSure(document.ekasaResponse()) && document.ekasaResponse().isOnline())
+        document.response = offlineAnswer(*document.request);
+}
+
 /// Sends a rejected document again, for as long as the server's objection is one that this can cure and is a new one.
 void NoltaModel::handleEkasaResponse(be::Receipt& document, Sending sending)
 {
@@ -138,6 +164,13 @@ void NoltaModel::sendAgain(be::Receipt& document, bool renewDates)
     EKasa::prepareResend(*client_, request, *keyStore_,
                          renewDates ? EKasa::DocumentDates::Renew : EKasa::DocumentDates::Keep);
     document.setSendingCount(static_cast<int>(request.sendingCount()));
+    try {
+        pending_.keepRequest(document);
+    } catch (const std::exception& error) {
+        if (renewDates)
+            throw;        // A kill would have the old codes settled, while the server may hold the new ones.
+        logError(error);  // A start would send the same codes again, under an older count.
+    }
     if (renewDates && document.receiptData)
         document.receiptData->setCreateDate(request.createDate())
             .setIssueDate(request.issueDate())
