@@ -45,17 +45,6 @@ protected:
         const std::string answer = ask("\033I\033e");
         return {infoLines(), sandbox.read("info.json"), answer};
     }
-
-    /// What a kill leaves once the server has the request and before its answer is read.
-    std::string markerWhileRegistering()
-    {
-        std::string marker;
-        server().setObserver([&](const sim::EkasaRequest&) { marker = sandbox.read("pending.ini"); });
-        server().setFault(EkasaFault::garbage());
-        EXPECT_THAT(run(sale()), testing::Contains(-1018));
-        server().setObserver({});
-        return marker;
-    }
 };
 
 INSTANTIATE_TEST_SUITE_P(, LastDocument, testing::Values(PrinterFamily::Px2100, PrinterFamily::Px3100),
@@ -89,16 +78,19 @@ class LastDocumentOfAPx2100 : public LastDocument {};
 INSTANTIATE_TEST_SUITE_P(, LastDocumentOfAPx2100, testing::Values(PrinterFamily::Px2100),
                          [](const auto&) { return "Px2100"; });
 
+/// A marker that is not whole tells nothing that can be trusted, so the document under way is in doubt.
 TEST_P(LastDocumentOfAPx2100, ADocumentInDoubtReadsItsOwnCodeAfterEveryStart)
 {
     start();
-    const std::string marker = markerWhileRegistering();
+    std::string marker;
+    server().setObserver([&](const sim::EkasaRequest&) { marker = sandbox.read("pending.ini"); });
+    ASSERT_THAT(run(sale()), IsEmpty());
+    server().setObserver({});
     ASSERT_THAT(marker, HasSubstr("job="));
-    ASSERT_THAT(journal(), Not(Contains(StartsWith("XO"))));
+    marker.replace(marker.find("job=") + 4, 1, "#");  // Its checksum no longer holds.
     sandbox.write("pending.ini", marker);
-    server().setFault(EkasaFault::unreachable());
 
-    restart();  // Nothing tells whether eKasa holds it.
+    restart();
     EXPECT_THAT(screen.notices.take(), ElementsAre(HasSubstr("Overte")));
     const PosView settled = posView();
     EXPECT_EQ(settled.info.at(0), "-10001");

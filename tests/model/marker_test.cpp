@@ -210,10 +210,10 @@ TEST(Marker, NeverGrowsBeyondWhatAStartWouldRead)
     using qm3100::bll::PendingDocuments;
     const Sandbox sandbox;
     PendingDocuments marker(sandbox.path("pending.ini"));
-    marker.begin(qm3100::dal::BufferBillLoader(sale()), "25031400001");
+    marker.begin(qm3100::dal::BufferBillLoader(sale()), "25031400001", "");
     // In base64, three quarters of the bound fill it.
     const qm3100::dal::BufferBillLoader large(std::string(PendingDocuments::kMostBytes / 4 * 3, 'x'));
-    EXPECT_THROW(marker.begin(large, "25031400002"), qm3100::dal::Streams::Error);
+    EXPECT_THROW(marker.begin(large, "25031400002", ""), qm3100::dal::Streams::Error);
 
     const PendingDocuments atTheNextStart(sandbox.path("pending.ini"));
     EXPECT_FALSE(atTheNextStart.rejected());

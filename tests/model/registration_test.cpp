@@ -356,13 +356,16 @@ TEST_F(Registration, AnAnswerUnderAnIdThatTheBooksHoldForAnotherDocumentConfirms
     EXPECT_THAT(run(sale()), IsEmpty());
     takePaper();
     const std::string first = server().requests().at(0).id;
-    for (const auto& [fault, given] :
-         {std::pair(EkasaFault::reusedId(), first), std::pair(EkasaFault::reusedIdInLowerCase(), lowered(first))}) {
+    // Each answer gives the Id of the sale before, the second in lower case.
+    for (const auto& [fault, holder] : {std::pair(EkasaFault::reusedId(), "25031400001"),
+                                        std::pair(EkasaFault::reusedIdInLowerCase(), "25031400002")}) {
+        const std::string given =
+            fault.kind == EkasaFault::Kind::ReusedId ? first : lowered(server().requests().back().id);
         server().setFaultAt(1, fault);
         EXPECT_THAT(run(sale()), IsEmpty());  // Sent again, and registered under an Id of its own.
         takePaper();
         EXPECT_THAT(log.entries.take(),
-                    testing::Contains(testing::FieldsAre(-1018, AllOf(HasSubstr(given), HasSubstr("25031400001")))));
+                    testing::Contains(testing::FieldsAre(-1018, AllOf(HasSubstr(given), HasSubstr(holder)))));
     }
 
     sellOffline(1);
@@ -531,7 +534,9 @@ TEST_F(Registration, ADocumentCompletedFromItsKeptAnswerHasItsAnswerInTheMessage
 
     screen.whileAsked = {};
     restart();
-    EXPECT_THAT(sandbox.read("XML/202503/RESP2025031400001.xml"), HasSubstr(server().requests().at(0).id));
+    EXPECT_THAT(sandbox.read("XML/202503/RESP2025031400001_2.xml"), HasSubstr(server().requests().at(0).id));
+    EXPECT_THAT(sandbox.read("XML/202503/REQ2025031400001_2.xml"),
+                HasSubstr(server().requests().at(0).header.at("Uuid")));
     EXPECT_THAT(server().requests(), testing::SizeIs(1));
 }
 

@@ -183,12 +183,17 @@ NoltaModel::Settlement NoltaModel::settleRejected(const InterruptedDocument& doc
             .failure = errc::kUnexpected};  // Not in doubt: the POS may send the sale again.
 }
 
-/// The message store would otherwise lack the answer that completed the document.
+/// The message store would otherwise lack the answer that completed the document. Its sending's request goes beside
+/// it, in a pair of files of their own, since the kill may have come before or after the request's file was written.
 void NoltaModel::saveKeptResponse(const be::Receipt& answered) const
 {
-    if (config_.storeXml && answered.receiptData)
-        Errors().attempt(
-            [&] { EKasa::MessageFiles(answered.receiptData->receiptNumber()).saveResponse(*answered.response); });
+    if (!config_.storeXml || !answered.receiptData)
+        return;
+    Errors().attempt([&] {
+        const EKasa::MessageFiles files(answered.receiptData->receiptNumber());
+        files.saveRequest(*answered.request);
+        files.saveResponse(*answered.response);
+    });
 }
 
 /// The CHDU holds the receipt. Its sale is booked if that can be done at once; else it waits, and the start goes on.

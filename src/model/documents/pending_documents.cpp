@@ -7,8 +7,8 @@
 
 #include "devices/chdu/stored_document.h"
 #include "ekasa/client/crypto/digest.h"
-#include "ekasa/model/receipt_data.h"
 #include "ekasa/client/envelope.h"
+#include "ekasa/model/receipt_data.h"
 #include "foundation/base64.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
