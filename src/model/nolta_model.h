@@ -271,6 +271,7 @@ private:
     StandingDocument::Sale bookSale(const KeptDocument& kept, const RebuiltSale& sale,
                                     dal::SummaryService::Patience patience);
     void keepForBooking(const Bill& bill, const be::Receipt& receipt);
+    void keepUnrecorded(Bill& bill, const FmException& refusal);
     void scheduleBookings();
     /// Returns whether a sale still waits.
     bool bookKeptSales(dal::SummaryService::Patience patience);
@@ -293,7 +294,9 @@ private:
     void takeOverFromErrorReceipt(be::Receipt& document);
 
     // documents/registration.cpp
-    void registerNewDocument(Bill& bill);
+    /// Returns false when the document stands but its CHDU record waits; it is then kept, and the rest of its road
+    /// waits with it.
+    bool registerNewDocument(Bill& bill);
     void exchangeAndRecord(be::Receipt& document);
     void registerDocument(be::Receipt& document);
     void handleEkasaResponse(be::Receipt& document, Sending sending);
@@ -391,6 +394,8 @@ private:
     be::FullInfo lastDocument_ = be::defaultFullInfo();
     std::string lastDocumentText_ = be::lastDocumentText(lastDocument_);  ///< Empty while the outcome is not known.
     bool lastDocumentFailed_ = false;
+    bool lastDocumentUnrecorded_ =
+        false;  ///< It stands, but the CHDU, which the printer's record comes from, lacks it.
     std::optional<be::FullInfo> px3100LastDocument_;  ///< What the printer said last; nothing when that may be stale.
     PendingDocuments pending_{pendingDocumentsPath()};
     std::string lastBillText_;

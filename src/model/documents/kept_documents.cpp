@@ -79,6 +79,31 @@ void NoltaModel::keepForBooking(const Bill& bill, const be::Receipt& receipt)
     scheduleBookings();
 }
 
+/// eKasa holds the receipt's number, or will, so the number is taken: the CHDU records it before the next document is
+/// given one, and the sale is booked then. The POS is told that it stands; the operator, why nothing more is taken.
+void NoltaModel::keepUnrecorded(Bill& bill, const FmException& refusal)
+{
+    const be::Receipt& document = *bill.receipt;
+    const bool isOffline = !document.ekasaResponse().isOnline();
+    try {
+        pending_.keep({.number = document.billNumber(),
+                       .job = bill.loader->text(),
+                       .messages = messagesOf(document),
+                       .isOffline = isOffline,
+                       .awaits = KeptDocument::Awaits::ChduRecord});
+    } catch (const std::exception& error) {
+        logError(error);
+        throw withNote(refusal, registrationNote(document));  // Nothing keeps it: the operator must see to it.
+    }
+    logError(refusal);
+    bill.stands = true;
+    rememberDocument(document);
+    lastDocumentUnrecorded_ = true;
+    bill.errors.attempt(
+        [&] { throw awaitsChduError(document.billNumber(), isOffline ? "" : document.ekasaResponse().id()); },
+        "Nebol vytlačený. Neposielajte znova."_cp1250);
+}
+
 void NoltaModel::scheduleBookings()
 {
     if (bookingScheduled_.exchange(true))
