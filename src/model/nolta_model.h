@@ -222,6 +222,8 @@ private:
     void runIdleTasks();
     void openListener();
     void onJobsDropped();
+    std::optional<std::string> answerWhileHalted(std::string_view job, const std::vector<std::string>& passedOver);
+    void onJobsAbandoned(const std::vector<std::string>& jobs);
     void onListenerError(const FmException& error);
     void applyConfiguration();
     void changeConfiguration(const platform::Task& change);
