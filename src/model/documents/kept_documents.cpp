@@ -85,6 +85,12 @@ void NoltaModel::keepUnrecorded(Bill& bill, const FmException& refusal)
 {
     const be::Receipt& document = *bill.receipt;
     const bool isOffline = !document.ekasaResponse().isOnline();
+    // A record cut short can be neither mended nor written anew under its number, so the document is in doubt. A CHDU
+    // that cannot be read now is taken to hold nothing of it: its number stays taken either way.
+    bool isPartlyRecorded = false;
+    Errors().attempt([&] { isPartlyRecorded = holdsPartOfRecord(chdu(), document); });
+    if (isPartlyRecorded)
+        throw withNote(refusal, registrationNote(document));
     try {
         pending_.keep({.number = document.billNumber(),
                        .job = bill.loader->text(),
