@@ -59,6 +59,8 @@ void BillIntake::change(const std::function<void()>& step)
         accepting_ = listening_ && !isHeld() && !isChannelMode();
         if (listener_ && accepting_)
             listener_->start();
+        else if (listener_ && !listening_ && !isHeld())
+            listener_->halt();  // Nothing is under way, and nothing will be taken until the operator says so.
         else if (listener_)
             listener_->stop();
     });

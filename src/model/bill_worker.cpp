@@ -107,7 +107,7 @@ void NoltaModel::processBill(Bill& bill)
     });
     concludeBill(bill);
 
-    if (hasReachedServer(bill))
+    if (hasReachedServer(bill) && !lastDocumentUnrecorded_)  // A CHDU that refuses records would refuse theirs.
         bill.errors.attempt([this] { sendOfflineBatch(kResendsAfterBill); });
     if (bill.stands && bill.receipt->receiptData) {
         reportStatus();

@@ -1,10 +1,15 @@
 #include "model/nolta_model.h"
 
+#include <algorithm>
+
 #include "devices/link/printer.h"
 #include "ekasa/client/client.h"
 #include "ekasa/client/crypto/pkcs12.h"
 #include "ekasa/client/crypto/providers.h"
+#include "foundation/escape_codes.h"
 #include "foundation/user_interface.h"
+#include "intake/file_bill_loader.h"
+#include "model/pos/answers.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "storage/summary_service.h"
@@ -107,7 +112,45 @@ void NoltaModel::openListener()
 {
     intake_.open({.onBill = [this](auto loader) { onBill(std::move(loader)); },
                   .onError = [this](const FmException& error) { onListenerError(error); },
-                  .onJobsDropped = [this](std::size_t /*count*/) { onJobsDropped(); }});
+                  .onJobsDropped = [this](std::size_t /*count*/) { onJobsDropped(); },
+                  .answerWhileHalted =
+                      [this](std::string_view job, const std::vector<std::string>& passedOver) {
+                          return answerWhileHalted(job, passedOver);
+                      },
+                  .onJobsAbandoned = [this](const std::vector<std::string>& jobs) { onJobsAbandoned(jobs); }});
+}
+
+/// Only the question for the last document: any other job would need the printer, or change something.
+std::optional<std::string> NoltaModel::answerWhileHalted(std::string_view job,
+                                                         const std::vector<std::string>& passedOver)
+{
+    if (isBusy())
+        return std::nullopt;
+    std::unique_ptr<be::Receipt> query;
+    try {
+        query = dal::BufferBillLoader(std::string(job)).readReceipts(printerModel() == dal::PrinterModel::Px2100);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (query->kind() != be::JobKind::Command || query->sequence.code() != kEscI)
+        return std::nullopt;
+    onJobsAbandoned(passedOver);
+    return shapedAnswer(query->sequence, carryOutCommand(*query));
+}
+
+/// A POS whose document was dropped must not take the one before it for its own. A failure says more as it stands.
+void NoltaModel::onJobsAbandoned(const std::vector<std::string>& jobs)
+{
+    const auto isDocument = [this](const std::string& job) {
+        try {
+            return dal::BufferBillLoader(job).readReceipts(printerModel() == dal::PrinterModel::Px2100)->kind() !=
+                   be::JobKind::Command;
+        } catch (const std::exception&) {
+            return true;  // The POS may take a job too faulty to be read for a document.
+        }
+    };
+    if (!lastDocumentFailed_ && std::ranges::any_of(jobs, isDocument))
+        onJobsDropped();
 }
 
 /// A POS whose job has gone with the old listener must not take the document before it for its own.

@@ -229,6 +229,8 @@ private:
     void runIdleTasks();
     void openListener();
     void onJobsDropped();
+    std::optional<std::string> answerWhileHalted(std::string_view job, const std::vector<std::string>& passedOver);
+    void onJobsAbandoned(const std::vector<std::string>& jobs);
     void onListenerError(const FmException& error);
     void applyConfiguration();
     void changeConfiguration(const platform::Task& change);
@@ -284,6 +286,7 @@ private:
     StandingDocument::Sale bookSale(const KeptDocument& kept, const RebuiltSale& sale,
                                     dal::SummaryService::Patience patience);
     void keepForBooking(const Bill& bill, const be::Receipt& receipt);
+    void keepUnrecorded(Bill& bill, const FmException& refusal);
     void scheduleBookings();
     /// Returns whether a sale still waits.
     bool bookKeptSales(dal::SummaryService::Patience patience);
@@ -310,7 +313,9 @@ private:
     void takeOverFromErrorReceipt(be::Receipt& document);
 
     // documents/registration.cpp
-    void registerNewDocument(Bill& bill);
+    /// Returns false when the document stands but its CHDU record waits; it is then kept, and the rest of its road
+    /// waits with it.
+    bool registerNewDocument(Bill& bill);
     void exchangeAndRecord(be::Receipt& document);
     void registerDocument(be::Receipt& document);
     void handleEkasaResponse(be::Receipt& document, Sending sending);
@@ -412,6 +417,8 @@ private:
     std::string lastDocumentText_ = be::lastDocumentText(lastDocument_);  ///< Empty while the outcome is not known.
     bool lastDocumentFailed_ = false;
     bool lastDocumentHeld_ = false;  ///< A start took the record up or settled it: the printer's is not the POS's.
+    /// It stands, but the CHDU, which the printer's record comes from, lacks it.
+    bool lastDocumentUnrecorded_ = false;
     std::optional<be::FullInfo> px3100LastDocument_;  ///< What the printer said last; nothing when that may be stale.
     PendingDocuments pending_{pendingDocumentsPath()};
     std::string lastBillText_;

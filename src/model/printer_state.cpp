@@ -38,8 +38,10 @@ be::FullInfo NoltaModel::getPrinterInfo(bool force, bool writeFiles)
     if (!printer_)
         return be::defaultFullInfo();
 
-    // The printer's last document may be the one before the failure, which the POS must not take for its own.
-    if (const dal::PrinterInfo info = readPrinterInfo(force); !lastDocumentFailed_ && !lastDocumentHeld_)
+    // The printer's last document may be the one before the failure, or before a document that the CHDU has not
+    // recorded yet, which the POS must not take for its own.
+    if (const dal::PrinterInfo info = readPrinterInfo(force);
+        !lastDocumentFailed_ && !lastDocumentHeld_ && !lastDocumentUnrecorded_)
         setLastDocument(info);
     lastDocument_.model = static_cast<int>(printerModel());
     if (writeFiles)
@@ -60,7 +62,7 @@ dal::PrinterInfo NoltaModel::readPrinterInfo(bool force)
 
 void NoltaModel::setLastDocument(const dal::PrinterInfo& info)
 {
-    lastDocumentFailed_ = false;
+    lastDocumentFailed_ = lastDocumentUnrecorded_ = false;
     lastDocumentHeld_ = false;
     lastDocument_ = info.record;
     lastDocument_.model = static_cast<int>(printerModel());

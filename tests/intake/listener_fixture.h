@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,12 +23,20 @@ protected:
     void createListener()
     {
         listener_ = qm3100::dal::createBillListener(
-            sandbox_.config().listenerConfig(), {.onBill = [this](auto bill) { bills_.push_back(std::move(bill)); },
-                                                 .onError =
-                                                     [this](const FmException& error) {
-                                                         errors_.push_back({error.code(), error.what()});
-                                                     },
-                                                 .onJobsDropped = [this](std::size_t count) { dropped_ += count; }});
+            sandbox_.config().listenerConfig(),
+            {.onBill = [this](auto bill) { bills_.push_back(std::move(bill)); },
+             .onError =
+                 [this](const FmException& error) {
+                     errors_.push_back({error.code(), error.what()});
+                 },
+             .onJobsDropped = [this](std::size_t count) { dropped_ += count; },
+             .answerWhileHalted =
+                 [this](std::string_view job, const auto& passedOver) {
+                     passedOver_.push_back(passedOver);
+                     return job == kLastDocumentQuestion ? std::optional<std::string>(kLastDocument) : std::nullopt;
+                 },
+             .onJobsAbandoned =
+                 [this](const auto& jobs) { abandoned_.insert(abandoned_.end(), jobs.begin(), jobs.end()); }});
     }
 
     void runUntil(const std::function<bool()>& done)
@@ -52,12 +63,18 @@ protected:
         return bill;
     }
 
+    /// What a halted listener answers at once, and how.
+    static constexpr std::string_view kLastDocumentQuestion = "\033I\033e";
+    static constexpr std::string_view kLastDocument = "-1015\r\n\003";
+
     Sandbox sandbox_;
     RecordingLog log_;
     platform::PlainMainThread main_;
     std::vector<std::unique_ptr<qm3100::dal::IBillLoader>> bills_;
     std::vector<Coded> errors_;
     std::size_t dropped_ = 0;
+    std::vector<std::vector<std::string>> passedOver_;  ///< Of each job that a halted listener offered to answer.
+    std::vector<std::string> abandoned_;
     std::unique_ptr<qm3100::dal::IBillListener> listener_;
 };
 

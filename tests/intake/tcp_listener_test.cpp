@@ -171,6 +171,38 @@ TEST_F(TcpListener, WholeJobsSurviveTheirSendersHangingUp)
     EXPECT_EQ(asking.receive(), "RK3100 1QM310010");
 }
 
+/// A halted till takes nothing for a while. A POS that asks for its last document learns why at once, and what it sent
+/// before is dropped, as is whatever a POS that gives up leaves behind: neither is done behind its back later.
+TEST_F(TcpListener, WhileHaltedAnswersTheQuestionForTheLastDocumentAndDropsWhatWasGivenUp)
+{
+    const std::uint16_t port = start();
+    listener_->halt();
+    Pos(port).send("\033b1\033e");
+    runUntil([&] { return !abandoned_.empty(); });
+    EXPECT_THAT(abandoned_, testing::ElementsAre("\033b1\033e"));
+
+    const Pos asking(port);
+    ASSERT_TRUE(asking.isWelcomed());
+    asking.send("\033b2\033e\033I\033e");
+    runUntil([&] { return !passedOver_.empty() && !passedOver_.back().empty(); });
+    EXPECT_THAT(passedOver_.back(), testing::ElementsAre("\033b2\033e"));
+    EXPECT_EQ(asking.receive(kLastDocument.size()), kLastDocument);
+
+    asking.send("\033b3\033e\033i\033e");
+    runAWhile();
+    EXPECT_TRUE(bills_.empty());
+    listener_->start();
+    EXPECT_EQ(processNextBill(), "\033b3\033e");
+    EXPECT_EQ(processNextBill(), "\033i\033e");
+    EXPECT_THAT(log_.entries.take(),
+                testing::ElementsAre(test::Coded{-1240,
+                                                 "TCP-IP LISTENER: 1 jobs dropped: their sender hung up "
+                                                 "before their turn."},
+                                     test::Coded{-1240,
+                                                 "TCP-IP LISTENER: 1 jobs dropped: their sender asked for the "
+                                                 "last document while none was taken."}));
+}
+
 TEST_F(TcpListener, ServesOneClientAtATime)
 {
     const std::uint16_t port = start();

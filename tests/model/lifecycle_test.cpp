@@ -123,12 +123,13 @@ TEST(Reloading, ATcpClientKeepsItsConnectionAndItsWaitingJob)
     till.start();
     till.model().setListening(false);
     PosConnection pos = PosConnection::toPort(till.shop.listenerPort());
-    pos.send(sale() + "\033I\033e");
+    pos.send(sale());
     till.runUntil([&] { return pos.available() > 0; });
     EXPECT_EQ(pos.take(), "RK3100 1");
 
     till.model().reloadConfiguration();
     till.model().setListening(true);
+    pos.send("\033I\033e");
     till.runUntil([&] { return pos.available() > 0; });
     EXPECT_THAT(pos.take(), testing::StartsWith("1\r\n"));
     EXPECT_THAT(till.journal(), ElementsAre("XO 1"));
@@ -153,6 +154,40 @@ TEST(Reloading, AJobThatTheOldTcpListenerLeavesIsNoSuccessOfTheDocumentBefore)
     till.runUntil([&] { return pos.available() > 0; });
     EXPECT_THAT(pos.take(), testing::StartsWith("-1240\r\nNONE\r\n"));
     EXPECT_THAT(till.journal(), ElementsAre("XO 1"));
+}
+
+/// After a device error a POS that sends a sale and asks for the outcome learns why nothing is taken; when it gives up,
+/// the sale is not made later behind its back, and the numbers stay in order.
+TEST(Stopped, TellsThePosWhyAndDropsTheSaleThatItGaveUp)
+{
+    Till till({.listener = sim::JobListener::Tcp});
+    till.start();
+    till.printer().inject({.kind = sim::PrinterFault::Refuse, .at = "W XO", .times = sim::PrinterFault::kAlways});
+    ASSERT_THAT(till.run(sale()), ElementsAre(-1015));
+    till.host->connectPrinter();
+    ASSERT_THAT(till.run(sale("1.00")), ElementsAre(-1015));  // Its number is the first one's, which waits.
+    ASSERT_FALSE(till.model().isAccepting());
+    till.hangUp();
+    {
+        PosConnection pos = PosConnection::toPort(till.shop.listenerPort());
+        pos.send(sale("2.00") + "\033I\033e");
+        till.runUntil([&] { return pos.available() > 0; });
+        EXPECT_THAT(pos.take(), testing::StartsWith("-1015\r\nNONE\r\n"));
+        pos.send(sale("3.00"));
+    }
+    const auto isDropped = [&] {
+        return std::ranges::any_of(till.log.entries.all(), [](const Coded& entry) {
+            return entry.text == "TCP-IP LISTENER: 1 jobs dropped: their sender hung up before their turn.";
+        });
+    };
+    till.runUntil(isDropped);
+    till.printer().clearFaults();
+    till.host->connectPrinter();
+    ASSERT_THAT(till.run(sale("4.00")), IsEmpty());
+    EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2"));
+    EXPECT_THAT(till.sales("SELECT uniqueNumber, amount FROM Receipt ORDER BY uniqueNumber"),
+                ElementsAre("25031400001|12.3", "25031400002|4.0"));
+    EXPECT_EQ(till.server().requests().size(), 2u);
 }
 
 TEST(Reloading, ATrialOfOtherSettingsLeavesThePrinterWorking)

@@ -460,6 +460,52 @@ TEST_F(Registration, ARegisteredSaleThatTheChduLacksAfterACrashIsRecordedBeforeA
     EXPECT_FALSE(sandbox.exists("pending.ini"));
 }
 
+/// A sale that eKasa has registered while the CHDU refuses its record keeps its number, whether the CHDU takes records
+/// again after the printer is reconnected or after the program has started anew.
+class UnrecordedSale : public Registration, public testing::WithParamInterface<bool> {};
+
+TEST_P(UnrecordedSale, IsRecordedBeforeTheNextSaleTakesANumber)
+{
+    const bool restarts = GetParam();
+    ASSERT_THAT(run(sale("5.00")), IsEmpty());
+    printer().inject({.kind = PrinterFault::Refuse, .at = "W XO", .times = PrinterFault::kAlways});
+    EXPECT_THAT(run(sale()), ElementsAre(-1015));
+    const std::string uid = server().requests().at(1).id;
+    EXPECT_THAT(lastError, AllOf(HasSubstr("Doklad 25031400002 je zaevidovaný v eKase (UID " + uid + ")"),
+                                 HasSubstr("Neposielajte znova.")));
+    EXPECT_FALSE(model().isAccepting());
+    const auto standsAsTheSecond = [&] {
+        const std::vector<std::string> info = infoLines();
+        EXPECT_EQ(info.at(0), "1");  // It stands, so the POS must not send it again.
+        EXPECT_EQ(info.at(1), uid);
+        EXPECT_EQ(info.at(3), "25031400002");
+    };
+    standsAsTheSecond();
+    model().reconnectPrinter();  // As after a lost link: the CHDU's last document is still the first.
+    host->connectPrinter();
+    standsAsTheSecond();
+
+    EXPECT_THAT(run(sale("1.00")), ElementsAre(-1015));  // Refused before it reaches eKasa.
+    EXPECT_THAT(lastError, HasSubstr("Doklad 25031400002 je zaevidovaný"));
+    EXPECT_THAT(sendings(), ElementsAre("1/1", "2/1"));
+
+    printer().clearFaults();
+    if (restarts)
+        restart();
+    else
+        host->connectPrinter();
+    EXPECT_THAT(run(sale("2.00")), IsEmpty());
+    EXPECT_THAT(screen.notices.take(), testing::Contains(HasSubstr("Doklad 25031400002 je zapísaný v CHDU."_cp1250)));
+    EXPECT_THAT(sendings(), ElementsAre("1/1", "2/1", "3/1"));
+    EXPECT_THAT(journal(), ElementsAre("XO 1", "XO 2", "XO 3"));
+    EXPECT_THAT(sales("SELECT uniqueNumber, uid, amount FROM Receipt WHERE number > 1 ORDER BY uniqueNumber"),
+                ElementsAre("25031400002|" + uid + "|12.3", "25031400003|" + server().requests().at(2).id + "|2.0"));
+    EXPECT_FALSE(sandbox.exists("pending.ini"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Registration, UnrecordedSale, testing::Bool(),
+                         [](const auto& test) { return test.param ? "AfterARestart" : "AfterAReconnect"; });
+
 TEST_F(Registration, ASaleCompletedAfterACrashIsPrintedIfTheOperatorWants)
 {
     start();

@@ -60,6 +60,9 @@ public:
     /// Sends the bytes to the TCP listener, and does not wait.
     void send(std::string_view bytes);
 
+    /// Closes the connection that `send`, `run` and `ask` use with the TCP listener; the next one opens another.
+    void hangUp() { pos_.reset(); }
+
     /// The next message on a connection to the channel.
     platform::Message awaitMessage(PosConnection& window);
 

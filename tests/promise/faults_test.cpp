@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -205,6 +206,39 @@ INSTANTIATE_TEST_SUITE_P(, ServerFaults,
                          testing::Combine(testing::Values(kReceipt, kResending, kCorrection),
                                           testing::Values(Span::Once, Span::Lasting)),
                          nameOf);
+
+/// A CHDU that goes on refusing the record of a registered sale through reconnects, and a new start: the sale stands,
+/// every later one is refused until its record is written, and eKasa never holds one number twice.
+TEST(RefusedRecord, KeepsItsNumberThroughReconnectsAndAStart)
+{
+    for (const bool restarts : {false, true}) {
+        SCOPED_TRACE(restarts ? "with a start" : "with reconnects");
+        Trial trial;
+        trial.printer().inject({.kind = PrinterFault::Refuse, .at = "W XO", .times = PrinterFault::kAlways});
+        const Sale unrecorded = trial.sell();
+        EXPECT_FALSE(unrecorded.failed);
+        EXPECT_EQ(unrecorded.info.at(0), "1");
+        EXPECT_THAT(unrecorded.told, HasSubstr("Neposielajte znova"));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (restarts && attempt == 1)
+                trial.restart();
+            else
+                trial.host->connectPrinter();
+            const Sale refused = trial.sell();
+            EXPECT_TRUE(refused.failed);
+            EXPECT_THAT(refused.told, HasSubstr("25031400001 je zaevidovaný v eKase"));
+        }
+        EXPECT_EQ(trial.server().requests().size(), 1u);
+        trial.recover();
+
+        std::map<std::string, int> registrations;
+        for (const sim::EkasaRequest& request : trial.server().requests())
+            registrations[documentNumber(request)] += request.id.empty() ? 0 : 1;
+        EXPECT_THAT(registrations,
+                    testing::ElementsAre(testing::Pair("25031400001", 1), testing::Pair("25031400002", 1)));
+        Audit(trial).checkClosures();
+    }
+}
 
 // The sizes let ever more be written: nothing, the marker, the status files, the eKasa messages, a part of the row.
 TEST(FullDisk, KeepsThePromise)

@@ -78,7 +78,14 @@ void requireAnswerTo(const Envelope& request, const Envelope& response, const Ht
         throwInDoubt(result.text, fmt::format("The answer is to request '{}', not to request '{}'", answered, asked),
                      "Odpoveď patrí k inej požiadavke: "_cp1250 + std::string(answered));
     }
-    if (RegistrationResult(response).code() != RegistrationResult::kRegistered)
+    const RegistrationResult said(response);
+    if (said.code() == RegistrationResult::kMissingId && !said.id().empty()) {
+        // The server may hold the document under an Id that was garbled on the way, so it confirms nothing and
+        // refuses nothing either.
+        throwInDoubt(result.text, fmt::format("The answer to request '{}' gives an Id '{}' of no eKasa form", asked, said.id()),
+                     "Odpoveď dáva Id, ktoré nemá tvar Id eKasy: "_cp1250 + said.id());
+    }
+    if (said.code() != RegistrationResult::kRegistered)
         return;
     if (result.statusCode == kHttpBadRequest) {
         throwInDoubt(result.text,

@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "intake/bill_loader.h"
 
@@ -21,6 +24,12 @@ struct BillCallbacks {
     std::function<void(const FmException&)> onError;
     /// `IBillListener::close` has left that many jobs undelivered, which had come whole or in part.
     std::function<void(std::size_t)> onJobsDropped;
+    /// While the listener is halted: the answer to a job that can be answered out of its turn, or nothing when it
+    /// must wait. `passedOver` are the jobs that its sender sent before it, which are dropped unread if it is answered.
+    std::function<std::optional<std::string>(std::string_view job, const std::vector<std::string>& passedOver)>
+        answerWhileHalted;
+    /// Whole jobs dropped unread while the listener was halted, because their senders hung up before their turn.
+    std::function<void(const std::vector<std::string>&)> onJobsAbandoned;
 };
 
 /// A source of print jobs. It needs a `platform::MainThread` that outlives it. Any thread may create and destroy it
@@ -39,7 +48,11 @@ public:
     /// raises -1240 when it cannot, and stops by itself with every bill it delivers. It delivers each bill
     /// once, so start it only when a bill will be taken.
     virtual void start() = 0;
+    /// Until the next start, as while a bill is under way: what arrives waits for its turn.
     virtual void stop() = 0;
+    /// Until the next start, when no bill will be taken for a while. A job that `answerWhileHalted` answers is
+    /// answered at once, and one whose sender hangs up before its turn is dropped.
+    virtual void halt() { stop(); }
 
     /// Whether to keep this listener once those settings apply. Only one that holds jobs and connections of its own,
     /// which a new listener would not find, has reason to stay.

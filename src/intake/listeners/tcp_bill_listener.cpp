@@ -1,5 +1,6 @@
 #include "intake/listeners/tcp_bill_listener.h"
 
+#include <algorithm>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -101,7 +102,20 @@ void TcpBillListener::start()
         openServer();
         thread_ = std::thread(&TcpBillListener::serve, this);
     }
+    halted_ = false;
     active_ = true;
+}
+
+void TcpBillListener::stop()
+{
+    active_ = false;
+    halted_ = false;
+}
+
+void TcpBillListener::halt()
+{
+    active_ = false;
+    halted_ = true;
 }
 
 bool TcpBillListener::shouldOutlast(const Configuration& settings) const
@@ -153,6 +167,7 @@ void TcpBillListener::onExecute()
         std::this_thread::sleep_for(kIdlePause);
     }
     releaseAnsweredPeer();
+    serveWhileHalted();
     if (active_ && !jobs_.empty() && !platform::mainThread().synchronize([this] { deliverJob(); }))
         stop();
 }
@@ -243,6 +258,7 @@ void TcpBillListener::deliverJob()
         return;
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
+    examined_ = 0;
     lastActivity_ = gapStart_ = platform::now();
     if (!callbacks_.onBill)
         return;
@@ -255,6 +271,76 @@ void TcpBillListener::deliverJob()
         replyTo_ = std::move(job.sender);
     }
     callbacks_.onBill(nextLoader());
+}
+
+/// A POS that asks for its last document while nothing is taken learns why at once, rather than giving up. What it
+/// sent before the question is dropped, since the answer tells it that none of that was done.
+void TcpBillListener::serveWhileHalted()
+{
+    if (!halted_) {
+        examined_ = 0;
+        return;
+    }
+    while (examined_ < jobs_.size() && !closing_) {
+        if (!answerOutOfTurn(examined_))
+            ++examined_;
+    }
+    dropAbandonedJobs();
+}
+
+/// Returns whether the job was answered. It is then gone, with those of its sender before it.
+bool TcpBillListener::answerOutOfTurn(std::size_t index)
+{
+    const Job& job = jobs_[index];
+    if (job.refusal || !callbacks_.answerWhileHalted)
+        return false;
+    std::vector<std::string> passedOver;
+    for (std::size_t earlier = 0; earlier < index; ++earlier) {
+        if (jobs_[earlier].sender == job.sender)
+            passedOver.push_back(jobs_[earlier].bytes);
+    }
+    std::optional<std::string> answer;
+    platform::mainThread().synchronize([&] {
+        if (halted_)  // The model may have started taking jobs while this call waited.
+            answer = callbacks_.answerWhileHalted(job.bytes, passedOver);
+    });
+    if (!answer)
+        return false;
+    const Peer sender = job.sender;
+    sender->send(*answer);
+    std::deque<Job> left;
+    for (std::size_t other = 0; other < jobs_.size(); ++other) {
+        if (other > index || (other < index && jobs_[other].sender != sender))
+            left.push_back(std::move(jobs_[other]));
+    }
+    jobs_ = std::move(left);
+    examined_ = index - passedOver.size();
+    if (!passedOver.empty())
+        LogLocator::get()->log(kListenerError, fmt::format("{}{} jobs dropped: their sender asked for the last "
+                                                           "document while none was taken.",
+                                                           kErrorPrefix, passedOver.size()));
+    return true;
+}
+
+void TcpBillListener::dropAbandonedJobs()
+{
+    std::vector<std::string> abandoned;
+    for (auto job = jobs_.begin(); job != jobs_.end();) {
+        if (job->refusal || !job->sender->hasEnded()) {
+            ++job;
+            continue;
+        }
+        abandoned.push_back(std::move(job->bytes));
+        if (static_cast<std::size_t>(job - jobs_.begin()) < examined_)
+            --examined_;
+        job = jobs_.erase(job);
+    }
+    if (abandoned.empty())
+        return;
+    LogLocator::get()->log(kListenerError, fmt::format("{}{} jobs dropped: their sender hung up before their turn.",
+                                                       kErrorPrefix, abandoned.size()));
+    if (callbacks_.onJobsAbandoned)
+        platform::mainThread().synchronize([&] { callbacks_.onJobsAbandoned(abandoned); });
 }
 
 /// A peer that has stopped sending may still wait for its answer, so its connection lasts until its bill is done.

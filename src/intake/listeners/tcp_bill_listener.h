@@ -22,9 +22,11 @@ namespace nolta::qm3100::dal {
 /// Takes jobs over TCP, from one client at a time.
 ///
 /// A thread of its own collects whole jobs, also while the listener is stopped, and delivers one at each start. A job
-/// that has arrived whole is therefore delivered, in its turn, even when its sender has hung up since. One that has
-/// not, because it stalled, outgrew the limit or lost its connection, is delivered in its turn too, as a job that
-/// raises the reason when it is read: its sender must not take the outcome of the document before it for its own.
+/// that has arrived whole is therefore delivered, in its turn, even when its sender has hung up since, unless that
+/// happened while the listener was halted: a POS that has given up on a till that took nothing must not find its sale
+/// made later. One that has not arrived whole, because it stalled, outgrew the limit or lost its connection, is
+/// delivered in its turn too, as a job that raises the reason when it is read: its sender must not take the outcome
+/// of the document before it for its own.
 class TcpBillListener : public IBillListener {
 public:
     /// With `welcome` a client is told whether it is served.
@@ -35,7 +37,8 @@ public:
     /// Goes to the sender of the bill last delivered.
     void reply(std::string_view text) override;
     void start() override;
-    void stop() override { active_ = false; }
+    void stop() override;
+    void halt() override;
     /// True while none of the settings that it uses has changed.
     bool shouldOutlast(const Configuration& settings) const override;
     void close() override;
@@ -63,6 +66,9 @@ private:
     void endUnfinishedJob(short code, const std::string& reason);
     void refuseJob(std::string bytes, short code, const std::string& reason);
     void deliverJob();
+    void serveWhileHalted();
+    bool answerOutOfTurn(std::size_t index);
+    void dropAbandonedJobs();
     void releaseAnsweredPeer();
     std::size_t closeAndCountJobs();
 
@@ -71,6 +77,7 @@ private:
     const BillCallbacks callbacks_;
     std::atomic<bool> active_ = false;
     std::atomic<bool> closing_ = false;
+    std::atomic<bool> halted_ = false;
 
     mutable std::mutex mutex_;  ///< Guards `replyTo_` and the opening of the server.
     std::unique_ptr<platform::TcpServer> server_;
@@ -82,6 +89,7 @@ private:
     std::deque<Job> jobs_;
     std::string jobBuffer_;
     std::optional<FmException> jobRefusal_;
+    std::size_t examined_ = 0;  ///< The waiting jobs, from the first, that a halted listener has found to wait on.
     platform::TimePoint lastActivity_;
     platform::TimePoint gapStart_;
 

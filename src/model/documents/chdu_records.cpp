@@ -166,6 +166,19 @@ std::optional<IssuedDocument> readIssuedDocument(CHDU::IHandler& chdu, std::stri
     return IssuedDocument{.receipt = dal::extractReceipt(stored, number), .isOffline = true};
 }
 
+bool holdsPartOfRecord(CHDU::IHandler& chdu, const be::Receipt& document)
+{
+    const std::string number = document.billNumber();
+    std::string held;
+    if (const CHDU::Response registered = readRecord(chdu, "XO", number); registered.isAck())
+        held = registered.data();
+    else if (!registered.isRefusedWith(CHDU::kStatusNoRecord))
+        return true;  // It has something under the number, and will not give it whole.
+    else if (const std::string identifier = offlineIdentifier(chdu, number); !identifier.empty())
+        held = chdu.readXN(identifier);
+    return !held.empty() && held != messagesOf(document);
+}
+
 std::optional<bool> holdsPrintout(CHDU::IHandler& chdu, std::string_view number)
 {
     // A registered document's printout is stored as "BO", an offline one's as "BN".

@@ -49,6 +49,10 @@ struct IssuedDocument {
 /// Raises -510 when the CHDU does not say, and what the link raises.
 std::optional<IssuedDocument> readIssuedDocument(CHDU::IHandler& chdu, std::string_view number);
 
+/// Whether the CHDU holds a record of the receipt that is not the one it was given, such as the first part of a record
+/// too long for one packet, after a write that failed half-way. Raises what the link raises.
+bool holdsPartOfRecord(CHDU::IHandler& chdu, const be::Receipt& document);
+
 /// Whether the CHDU holds the printout of the receipt with that number, which it has printed. Nothing when it does not
 /// say. Raises what the link raises.
 std::optional<bool> holdsPrintout(CHDU::IHandler& chdu, std::string_view number);

@@ -86,6 +86,37 @@ void NoltaModel::keepForBooking(const Bill& bill, const be::Receipt& receipt)
     scheduleBookings();
 }
 
+/// eKasa holds the receipt's number, or will, so the number is taken: the CHDU records it before the next document is
+/// given one, and the sale is booked then. The POS is told that it stands; the operator, why nothing more is taken.
+void NoltaModel::keepUnrecorded(Bill& bill, const FmException& refusal)
+{
+    const be::Receipt& document = *bill.receipt;
+    const bool isOffline = !document.ekasaResponse().isOnline();
+    // A record cut short can be neither mended nor written anew under its number, so the document is in doubt. A CHDU
+    // that cannot be read now is taken to hold nothing of it: its number stays taken either way.
+    bool isPartlyRecorded = false;
+    Errors().attempt([&] { isPartlyRecorded = holdsPartOfRecord(chdu(), document); });
+    if (isPartlyRecorded)
+        throw withNote(refusal, registrationNote(document));
+    try {
+        pending_.keep({.number = document.billNumber(),
+                       .job = bill.loader->text(),
+                       .messages = messagesOf(document),
+                       .isOffline = isOffline,
+                       .awaits = KeptDocument::Awaits::ChduRecord});
+    } catch (const std::exception& error) {
+        logError(error);
+        throw withNote(refusal, registrationNote(document));  // Nothing keeps it: the operator must see to it.
+    }
+    logError(refusal);
+    bill.stands = true;
+    rememberDocument(document);
+    lastDocumentUnrecorded_ = true;
+    bill.errors.attempt(
+        [&] { throw awaitsChduError(document.billNumber(), isOffline ? "" : document.ekasaResponse().id()); },
+        "Nebol vytlačený. Neposielajte znova."_cp1250);
+}
+
 void NoltaModel::scheduleBookings()
 {
     if (bookingScheduled_.exchange(true))

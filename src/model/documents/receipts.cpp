@@ -30,7 +30,8 @@ void NoltaModel::processReceipt2100(Bill& bill)
     checkDevice(receipt);
     completeKeptRecords();
     const dal::Tenders tenders = prepareForRegistration(receipt);
-    registerNewDocument(bill);
+    if (!registerNewDocument(bill))
+        return;  // Printed and booked once the CHDU has recorded it.
     rememberDocument(receipt);
 
     // The sale stands. Each step that fails from here on is reported, and none keeps the next from running.

@@ -58,6 +58,11 @@ RecordKind recordKindOf(const RegistrationResult& result)
     return result.isOnline() ? RecordKind::Registered : RecordKind::Offline;
 }
 
+/// The CHDU did not take the record of a receipt that stands: eKasa holds its number, or will.
+struct UnrecordedReceipt {
+    FmException refusal;
+};
+
 }  // namespace
 
 const std::string& NoltaModel::serverAddress() const
@@ -65,7 +70,7 @@ const std::string& NoltaModel::serverAddress() const
     return config_.eet.test ? config_.eet.serverTestPath : config_.eet.serverPath;
 }
 
-void NoltaModel::registerNewDocument(Bill& bill)
+bool NoltaModel::registerNewDocument(Bill& bill)
 {
     be::Receipt& document = *bill.receipt;
     document.request = document.location ? client_->buildLocationRequest(*document.location, *keyStore_)
@@ -75,12 +80,16 @@ void NoltaModel::registerNewDocument(Bill& bill)
         exchangeAndRecord(document);
     } catch (const XmlStorageException&) {
         throw;  // Raised before a sending, never after one that may have counted.
+    } catch (const UnrecordedReceipt& unrecorded) {
+        keepUnrecorded(bill, unrecorded.refusal);
+        return false;
     } catch (const std::exception& error) {
         throw withNote(error, registrationNote(document));
     }
     bill.stands = true;
     if (config_.eet.offlineMessage && !document.ekasaResponse().isOnline())
         UiLocator::get()->asyncNotify("Ekasa je offline");
+    return true;
 }
 
 void NoltaModel::exchangeAndRecord(be::Receipt& document)
@@ -97,9 +106,17 @@ void NoltaModel::exchangeAndRecord(be::Receipt& document)
         settleWithEkasa(document);
     }
     const RecordKind kind = recordKindOf(document.ekasaResponse());
-    writeRecord(chdu(), document, kind);
-    if (kind == RecordKind::Unissued)
+    if (kind == RecordKind::Unissued) {
+        writeRecord(chdu(), document, kind);
         throw rejection(document);
+    }
+    try {
+        writeRecord(chdu(), document, kind);
+    } catch (const FmException& refusal) {
+        if (!document.receiptData)
+            throw;  // A location document takes no number that the next one could be given.
+        throw UnrecordedReceipt{refusal};
+    }
 }
 
 /// Sends the document's request once, and keeps the answer in the document.

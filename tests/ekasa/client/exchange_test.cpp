@@ -21,6 +21,7 @@ using testing::AllOf;
 using testing::HasSubstr;
 
 constexpr int kMissing = RegistrationResult::kMissingId;
+constexpr int kGarbled = errc::kUnknownResponse;  // In doubt.
 
 class Exchange : public test::EKasaClientTest {
 protected:
@@ -261,20 +262,21 @@ TEST_F(Answers, OnlyAnIdOfTheSchemesFormConfirms)
     const std::tuple<std::string, int, int> cases[] = {
         {"O-" + hex, 0, 0},
         {"o-0123456789abcdef0123456789abcdef", 0, 0},
-        {"x&lt;y", kMissing, kMissing},
-        {"O-1", kMissing, kMissing},
-        {"O-0123456789ABCDEF 0123456789ABCDE", kMissing, kMissing},
-        {" O-" + hex, kMissing, kMissing},
-        {"O-" + hex + "0", kMissing, kMissing},
-        {"O-" + hex.substr(1) + "G", kMissing, kMissing},
-        {"P-" + hex, kMissing, kMissing},
+        {"x&lt;y", kGarbled, kGarbled},
+        {"O-1", kGarbled, kGarbled},
+        {"O-0123456789ABCDEF 0123456789ABCDE", kGarbled, kGarbled},
+        {" O-" + hex, kGarbled, kGarbled},
+        {"O-" + hex + "0", kGarbled, kGarbled},
+        {"O-" + hex.substr(1) + "G", kGarbled, kGarbled},
+        {"P-" + hex, kGarbled, kGarbled},
         {"", kMissing, 0},
     };
     for (const auto& [id, receiptCode, locationCode] : cases) {
         EXPECT_EQ(codeOf(*request, 200, confirmation(uuidOf(*request), id)), receiptCode) << id;
         EXPECT_EQ(codeOf(*location, 200, confirmation(uuidOf(*location), id, "Location")), locationCode) << id;
     }
-    EXPECT_THAT(log.entries.all(), testing::IsEmpty());
+    // Only the garbled ones, which may stand for a document that the server holds, are in doubt, and so logged.
+    EXPECT_EQ(log.entries.all().size(), 14U);
 }
 
 TEST(EKasaIdentifiers, AreTheSameInEitherCase)
