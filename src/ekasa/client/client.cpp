@@ -82,7 +82,8 @@ void requireAnswerTo(const Envelope& request, const Envelope& response, const Ht
     if (said.code() == RegistrationResult::kMissingId && !said.id().empty()) {
         // The server may hold the document under an Id that was garbled on the way, so it confirms nothing and
         // refuses nothing either.
-        throwInDoubt(result.text, fmt::format("The answer to request '{}' gives an Id '{}' of no eKasa form", asked, said.id()),
+        throwInDoubt(result.text,
+                     fmt::format("The answer to request '{}' gives an Id '{}' of no eKasa form", asked, said.id()),
                      "Odpoveď dáva Id, ktoré nemá tvar Id eKasy: "_cp1250 + said.id());
     }
     if (said.code() != RegistrationResult::kRegistered)
