@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/files.h"
+#include "platform/main_thread.h"
 #include "support/recorders.h"
 #include "support/sandbox.h"
 
@@ -83,10 +84,14 @@ TEST_F(Instances, AUserRunsOneProgramUnderEachTitle)
 
 TEST_F(Instances, OnlyAProgramOfTheSameSessionCanBeAskedToShowItsWindow)
 {
+    platform::PlainMainThread mainThread;
     const Session first(sandbox.folder() / "first");
+    bool isRestored = false;
     SingleInstance running;
+    running.onRestore = [&] { isRestored = true; };
     ASSERT_TRUE(running.claim(title));
     EXPECT_TRUE(SingleInstance::askToRestore(title));
+    mainThread.runUntil([&] { return isRestored; });
     EXPECT_FALSE(SingleInstance::askToRestore("another title"));
 
     const Session second(sandbox.folder() / "second");
