@@ -29,6 +29,14 @@ int occurrences(std::string_view text, std::string_view part)
     return count;
 }
 
+std::vector<std::string> linesOf(std::string_view text)
+{
+    std::vector<std::string> lines;
+    for (const std::string_view line : split(text, '\n'))
+        lines.push_back(trim(line));
+    return lines;
+}
+
 bool showsSuccess(const Sale& sale)
 {
     return !sale.info.empty() && sale.info[kResultLine] == "1";
@@ -64,9 +72,15 @@ void Sale::handOver(const Sandbox& folder) const
 void Sale::readResult(const Sandbox& folder)
 {
     failed = std::filesystem::remove(folder.folder() / "blocek.err");
-    const std::string text = folder.read("info.txt");
-    for (const std::string_view line : split(text, '\n'))
-        info.push_back(trim(line));
+    info = linesOf(folder.read("info.txt"));
+}
+
+void Sale::readAnswer(std::string_view text)
+{
+    if (text.ends_with('\003'))
+        text.remove_suffix(1);
+    answer = linesOf(text);
+    failed = failed || answer.empty() || answer[0] != "1";
 }
 
 void PrintTo(Fate fate, std::ostream* out)

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/till.h"
@@ -22,13 +23,17 @@ struct Sale {
     /// Reads the result as a POS does once the job file is gone.
     void readResult(const Sandbox& folder);
 
+    /// Takes the answer to ESC I as the POS's word on the job.
+    void readAnswer(std::string_view text);
+
     std::string name;  ///< Of its first item, by which it is found in every record.
     std::string job;
 
-    bool failed = false;            ///< The job file got the error extension.
-    std::vector<std::string> info;  ///< The lines of "info.txt", if there was one.
-    std::string told;               ///< The operator's errors and notices, in UTF-8.
-    int repetitions = 0;            ///< How often the operator agreed to try again.
+    bool failed = false;              ///< The job file got the error extension, or ESC I answered an error.
+    std::vector<std::string> info;    ///< The lines of "info.txt", if there was one.
+    std::vector<std::string> answer;  ///< The lines of the answer to ESC I, without its ETX.
+    std::string told;                 ///< The operator's errors and notices, in UTF-8.
+    int repetitions = 0;              ///< How often the operator agreed to try again.
 };
 
 enum class Fate { Stands, Refused, InDoubt };

@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
@@ -31,6 +32,9 @@ using testing::Not;
 
 /// Changes no rate, but has "config.ini" saved.
 const std::string kSavingJob = "\033+d23\r19\r0\r5\r20\r10\r0\r\033e";
+
+/// The POS's question for the record of the last document.
+const std::string kLastDocumentQuestion = "\033I\033e";
 
 const char* nameOf(sim::PrinterFamily family)
 {
@@ -241,8 +245,10 @@ void PrintTo(const Moment& moment, std::ostream* out)
 /// Kills the program once at a chosen moment of a sale, starts it again, and then sells once more.
 class KillingOnce : protected Till {
 protected:
-    explicit KillingOnce(sim::PrinterFamily family = sim::PrinterFamily::Px2100)
-        : Till({.printer = family, .settings = {{"EET", {{"responseTimeout", "60000"}}}}})
+    explicit KillingOnce(sim::PrinterFamily family = sim::PrinterFamily::Px2100,
+                         sim::JobListener listener = sim::JobListener::Folder)
+        : Till({.printer = family, .listener = listener, .settings = {{"EET", {{"responseTimeout", "60000"}}}}}),
+          listener_(listener)
     {
         server().setClock([] { return std::time(nullptr); });
         std::filesystem::copy(builtFile("rk3100-console"), sandbox.folder());
@@ -251,11 +257,42 @@ protected:
     /// Hands the sale over to a running program, and kills it once `isTheMoment` holds.
     void sellUntil(const Sale& sale, const std::function<void()>& prepare, const std::function<bool()>& isTheMoment)
     {
-        ConsoleProcess console(sandbox);
-        waitUntil([&] { return console.isReady(); });
-        prepare();
-        sale.handOver(sandbox);
-        waitUntil(isTheMoment);
+        {
+            ConsoleProcess console(sandbox);
+            waitUntil([&] { return console.isReady(); });
+            prepare();
+            handOver(sale);
+            waitUntil(isTheMoment);
+        }
+        connection_.reset();  // The kill has cut it.
+    }
+
+    /// Over TCP the POS asks for the outcome at once, since a document gets no answer of its own.
+    void handOver(const Sale& sale)
+    {
+        if (listener_ == sim::JobListener::Folder)
+            return sale.handOver(sandbox);
+        connection_.emplace(PosConnection::toPort(shop.listenerPort()));
+        connection_->send(sale.job + kLastDocumentQuestion);
+    }
+
+    /// Waits until the job is done, and reads its result as the POS does: over TCP from the answer to ESC I, on the
+    /// job's connection or else on a new one, as well as from "info.txt".
+    void readResult(Sale& sale)
+    {
+        if (listener_ == sim::JobListener::Folder) {
+            waitUntil([&] { return !sandbox.exists("blocek.txt"); });
+            return sale.readResult(sandbox);
+        }
+        if (!connection_) {
+            connection_.emplace(PosConnection::toPort(shop.listenerPort()));
+            connection_->send(kLastDocumentQuestion);
+        }
+        std::string answer;
+        waitUntil([&] { return (answer += connection_->take()).ends_with('\003'); });
+        connection_.reset();
+        sale.readResult(sandbox);
+        sale.readAnswer(answer);
     }
 
     /// What the operator was told in that run, in UTF-8.
@@ -277,18 +314,19 @@ protected:
             ConsoleProcess console(sandbox);
             waitUntil([&] { return console.isReady(); });
             killed.told = sandbox.read(ConsoleProcess::kOutputFile).substr(start);
-            killed.readResult(sandbox);
+            readResult(killed);
         }
         ConsoleProcess console(sandbox);
         waitUntil([&] { return console.isReady(); });
         Sale again = killed;
         again.info.clear();
-        again.readResult(sandbox);
+        again.answer.clear();
+        readResult(again);
         EXPECT_EQ(again.info, killed.info) << "A start that settles nothing changed what the POS reads.";
+        EXPECT_EQ(again.answer, killed.answer) << "A start that settles nothing changed what the POS reads.";
         Sale next(2);
-        next.handOver(sandbox);
-        waitUntil([&] { return !sandbox.exists("blocek.txt"); });
-        next.readResult(sandbox);
+        handOver(next);
+        readResult(next);
         return next;
     }
 
@@ -327,6 +365,10 @@ protected:
                 << number;
         }
     }
+
+private:
+    const sim::JobListener listener_;
+    std::optional<PosConnection> connection_;  ///< The POS's, over TCP.
 };
 
 class KillingAtAMoment : public testing::TestWithParam<Moment>, protected KillingOnce {};
@@ -464,9 +506,12 @@ TEST_P(KillingAfterTheAnswer, LeavesOneWholeDocumentOrANoticeOfDoubt)
 }
 
 /// The program dies while eKasa has registered the sale and its answer has not yet left. With `killsRestart`, the
-/// restart dies the same way while it sends the sale again. The plain restart that follows settles it.
-class KillingInTheExchange : public testing::TestWithParam<bool>, protected KillingOnce {
+/// restart dies the same way while it sends the sale again. The plain restart that follows settles it. Over TCP the
+/// kill also cuts the POS's connection, so it asks for the outcome on a new one.
+class KillingInTheExchange : public testing::TestWithParam<std::tuple<sim::JobListener, bool>>, protected KillingOnce {
 protected:
+    KillingInTheExchange() : KillingOnce(sim::PrinterFamily::Px2100, std::get<0>(GetParam())) {}
+
     /// Holds each answer back until `release`.
     void holdAnswers()
     {
@@ -484,7 +529,7 @@ protected:
 
 TEST_P(KillingInTheExchange, LeavesTheNumberToTheOneDocumentThatEKasaHolds)
 {
-    const bool killsRestart = GetParam();
+    const bool killsRestart = std::get<1>(GetParam());
     Sale sale(1);
     holdAnswers();
     sellUntil(
@@ -511,6 +556,9 @@ TEST_P(KillingInTheExchange, LeavesTheNumberToTheOneDocumentThatEKasaHolds)
     ASSERT_THAT(sale.info, Not(testing::IsEmpty()));
     EXPECT_EQ(sale.info.at(0), "1");
     EXPECT_EQ(sale.info.at(1), requests[0].id);
+    if (std::get<0>(GetParam()) == sim::JobListener::Tcp) {
+        EXPECT_EQ(sale.answer, sale.info);
+    }
     EXPECT_THAT(sale.told, HasSubstr("Program sa skončil počas spracovania dokladu " + number));
     EXPECT_THAT(sale.told, HasSubstr("Doklad platí (UID " + requests[0].id + ")" + kBookedNotPrinted));
 
@@ -523,8 +571,17 @@ TEST_P(KillingInTheExchange, LeavesTheNumberToTheOneDocumentThatEKasaHolds)
     expectEveryRegistrationKept();
 }
 
-INSTANTIATE_TEST_SUITE_P(, KillingInTheExchange, testing::Bool(),
-                         [](const auto& test) { return test.param ? "AndInTheRestartsOwn" : "Once"; });
+/// As "TcpOnce" or "FolderAndInTheRestartsOwn".
+std::string exchangeName(const testing::TestParamInfo<std::tuple<sim::JobListener, bool>>& test)
+{
+    return std::string(std::get<0>(test.param) == sim::JobListener::Tcp ? "Tcp" : "Folder") +
+           (std::get<1>(test.param) ? "AndInTheRestartsOwn" : "Once");
+}
+
+INSTANTIATE_TEST_SUITE_P(, KillingInTheExchange,
+                         testing::Combine(testing::Values(sim::JobListener::Folder, sim::JobListener::Tcp),
+                                          testing::Bool()),
+                         exchangeName);
 
 INSTANTIATE_TEST_SUITE_P(, KillingAfterTheAnswer, testing::Values(0, 1, 2, 5, 10, 20, 50, 100),
                          [](const auto& test) { return std::to_string(test.param) + "ms"; });
