@@ -161,6 +161,21 @@ TEST(Marker, ThatIsNotTheTillsOwnIsSetAsideAndItsJobIsInDoubt)
     }
 }
 
+/// No later start would know it for the job under way, so the operator is told to take it away.
+TEST(Marker, ThatIsNotTheTillsOwnNamesTheJobThatCannotBePutAside)
+{
+    MarkedTill till;
+    till.leaveAnInterruptedSale();
+    till.sandbox.write("pending.ini", "");
+    fs::create_directories(till.sandbox.folder() / "blocek.err" / "full");  // No file can be renamed over it.
+
+    till.restart();
+    EXPECT_THAT(till.screen.notices.take(),
+                ElementsAre(HasSubstr("blocek.txt sa nedá odložiť. Odstráňte ho ručne."_cp1250)));
+    EXPECT_EQ(till.infoLines().at(0), "-10001");
+    EXPECT_TRUE(till.sandbox.exists("blocek.txt"));
+}
+
 TEST(Marker, OfTheTillItselfPutsAsideNoFileButTheListenersJob)
 {
     MarkedTill till;

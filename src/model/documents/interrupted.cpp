@@ -76,14 +76,16 @@ void NoltaModel::settleInterruptedDocuments()
 /// as a new one, and the POS reads that its last document failed.
 void NoltaModel::settleRejectedMarker(const RejectedMarker& rejected)
 {
-    const Settlement settlement{.notice = rejectedMarkerNotice(rejected.reason, getFileName(rejected.setAside))};
-    LogLocator::get()->log(errc::kUnexpected, settlement.notice);
+    Settlement settlement{.notice = rejectedMarkerNotice(rejected.reason, getFileName(rejected.setAside))};
     publishSettlement(settlement);
     for (const std::string& path : dal::listenersJobFiles(config_)) {
         dal::FileBillLoader file(path);
         file.setFailed(true);
-        std::ignore = file.finishBillFile(true);
+        // This run never takes it again, but the next one would, for want of a marker that tells of it.
+        if (!file.finishBillFile(true) && fileExists(path))
+            settlement.notice += "\r\nSúbor úlohy "_cp1250 + path + " sa nedá odložiť. Odstráňte ho ručne."_cp1250;
     }
+    LogLocator::get()->log(errc::kUnexpected, settlement.notice);
     UiLocator::get()->notify(settlement.notice);
 }
 
