@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 
 #include "foundation/text.h"
+#include "platform/code_page.h"
 #include "platform/files.h"
 
 namespace nolta {
@@ -16,6 +17,17 @@ std::string sectionName(std::string_view header)
     std::string name(header);
     std::erase_if(name, [](char c) { return c == '[' || c == ']'; });
     return name;
+}
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+/// A text behind the mark that is no UTF-8 after all keeps its bytes, so that nothing in it is lost.
+std::string withoutUtf8Mark(std::string_view text)
+{
+    text.remove_prefix(kUtf8Mark.size());
+    if (!platform::isUtf8(text))
+        return std::string(text);
+    return platform::convertText(text, platform::CodePage::Utf8, platform::CodePage::Cp1250);
 }
 
 template <typename Number>
@@ -30,12 +42,16 @@ Number numberOr(const std::string& text, Number defaultValue)
 
 IniFile::IniFile(std::string path) : path_(std::move(path))
 {
-    parse(platform::readFile(path_).value_or(""));
+    std::error_code ignored;
+    parse(platform::readRegularFile(path_, kMostBytes, ignored).value_or(""));
 }
 
 void IniFile::parse(std::string_view text)
 {
     map.clear();
+    std::string converted;
+    if (text.starts_with(kUtf8Mark))
+        text = converted = withoutUtf8Mark(text);
     std::string section;
     for (const std::string_view rawLine : split(text, '\n')) {
         const std::string_view line = trimWhitespace(rawLine);

@@ -15,10 +15,14 @@ class IniFile {
 public:
     IniFile() = default;
 
-    /// A file that cannot be read gives an empty document.
+    /// Far beyond any document of ours, so that a larger file is none.
+    static constexpr std::size_t kMostBytes = std::size_t{16} << 20;
+
+    /// A file that cannot be read gives an empty document, and so does anything but a regular file of `kMostBytes`.
     explicit IniFile(std::string path);
 
-    /// Replaces the content. Of two values for one key the first counts.
+    /// Replaces the content. Of two values for one key the first counts. A text that begins with the UTF-8 mark, as
+    /// some editors save one, is read in UTF-8 and held in code page 1250 as any other.
     void parse(std::string_view text);
 
     /// Replaces the file at one stroke. False when there is no path, or the file could not be written.

@@ -4,7 +4,11 @@
 #include <mutex>
 #include <set>
 
+#include <fmt/core.h>
+
+#include "foundation/errors.h"
 #include "foundation/ini_file.h"
+#include "foundation/log.h"
 #include "foundation/numbers.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
@@ -29,7 +33,12 @@ std::string lookUp(const std::string& section, const std::string& key, std::stri
 /// Returns whether the language's file could be read.
 bool select(const std::string& name)
 {
-    const auto text = platform::readFile(programFile(name + std::string(kExtension)));
+    const std::string path = programFile(name + std::string(kExtension));
+    std::error_code reason;
+    const auto text = platform::readRegularFile(path, IniFile::kMostBytes, reason);
+    if (!text)
+        LogLocator::get()->log(errc::kFileAccess,
+                               fmt::format("Cannot read the language '{}': {}", path, reason.message()));
     const std::lock_guard lock(mutex);
     current = name;
     if (text)

@@ -110,6 +110,17 @@ std::string convertText(std::string_view text, CodePage from, CodePage to)
     return converted;
 }
 
+bool isUtf8(std::string_view text)
+{
+    while (!text.empty()) {
+        const std::size_t length = isAscii(text.front()) ? 1 : sequenceLength(text);
+        if (length == 0)
+            return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
 bool canConvert(CodePage codePage)
 {
     return codePage == CodePage::Utf8 || tableOf(codePage).isLoaded();

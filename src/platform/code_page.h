@@ -17,6 +17,9 @@ enum class CodePage {
 /// An invalid byte, and a character that `to` lacks, becomes '?'.
 std::string convertText(std::string_view text, CodePage from, CodePage to);
 
+/// Whether the text is well-formed UTF-8. ASCII is.
+bool isUtf8(std::string_view text);
+
 /// False when the system has no converter for that code page: only ASCII then survives a conversion.
 bool canConvert(CodePage codePage);
 

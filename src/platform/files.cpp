@@ -180,7 +180,8 @@ std::vector<std::string> folderEntries(std::string_view folder)
 
 namespace {
 
-std::optional<std::string> readAll(const Descriptor& file, std::error_code& reason)
+std::optional<std::string> readAll(const Descriptor& file, std::error_code& reason,
+                                   std::size_t mostBytes = std::string().max_size())
 {
     std::string content;
     std::array<char, 16384> buffer;
@@ -189,6 +190,10 @@ std::optional<std::string> readAll(const Descriptor& file, std::error_code& reas
             content.append(buffer.data(), count);
         } else if (errno != EINTR) {
             reason = lastError();
+            return std::nullopt;
+        }
+        if (content.size() > mostBytes) {
+            reason = std::make_error_code(std::errc::file_too_large);
             return std::nullopt;
         }
     }
@@ -212,6 +217,56 @@ std::optional<std::string> readFile(std::string_view path, std::error_code& reas
         return std::nullopt;
     }
     return readAll(file, reason);
+}
+
+namespace {
+
+class NotAFileCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "file type"; }
+    std::string message(int) const override { return "a pipe, a device or a socket, not a file, so it is not read"; }
+};
+
+/// Why what `status` describes is not read as a file of at most `mostBytes`; none when it is read.
+std::error_code unfitToRead(const struct stat& status, std::size_t mostBytes)
+{
+    if (S_ISDIR(status.st_mode))
+        return std::make_error_code(std::errc::is_a_directory);
+    if (!S_ISREG(status.st_mode))
+        return notAFile();
+    if (static_cast<std::uint64_t>(status.st_size) > mostBytes)
+        return std::make_error_code(std::errc::file_too_large);
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::string> readRegularFile(std::string_view path, std::size_t mostBytes, std::error_code& reason)
+{
+    // What is at the path is looked at before it is opened, for opening a device may already do something to it.
+    // O_NONBLOCK lets a pipe that takes its place in between open at once, and the second look refuses it.
+    const fs::path native = nativePath(path);
+    struct stat status {};
+    if (::stat(native.c_str(), &status) != 0) {
+        reason = lastError();
+        return std::nullopt;
+    }
+    if ((reason = unfitToRead(status, mostBytes)))
+        return std::nullopt;
+    const Descriptor file(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file || ::fstat(file.get(), &status) != 0) {
+        reason = lastError();
+        return std::nullopt;
+    }
+    if ((reason = unfitToRead(status, mostBytes)))
+        return std::nullopt;
+    return readAll(file, reason, mostBytes);  // It may grow while it is read.
+}
+
+std::error_code notAFile()
+{
+    static const NotAFileCategory category;
+    return {1, category};
 }
 
 std::error_code replaceFile(std::string_view path, std::string_view content, Access access, Durability durability)

@@ -32,6 +32,14 @@ std::optional<std::string> readFile(std::string_view path);
 /// The same, with the reason when there is nothing.
 std::optional<std::string> readFile(std::string_view path, std::error_code& reason);
 
+/// A regular file of at most `mostBytes`, also one reached through a symbolic link; nothing for anything else, with the
+/// reason: `is_a_directory` for a folder, `notAFile()` for a pipe, a device or a socket, `file_too_large` for a larger
+/// file. None of these holds the caller up, so a file that never ends or never comes cannot stop the program.
+std::optional<std::string> readRegularFile(std::string_view path, std::size_t mostBytes, std::error_code& reason);
+
+/// Says that a path names a pipe, a device or a socket, which is never read as a file.
+std::error_code notAFile();
+
 /// Whom a new file or folder lets in. `Everyone` leaves it to the process's file mode mask.
 enum class Access { Everyone, OwnerOnly };
 

@@ -61,7 +61,8 @@ struct SectionWriter {
 
 std::string readProgramFile(std::string_view name, const std::string& defaultText)
 {
-    const std::string text = platform::readFile(programFile(name)).value_or("");
+    std::error_code ignored;
+    const std::string text = platform::readRegularFile(programFile(name), IniFile::kMostBytes, ignored).value_or("");
     return text.empty() ? defaultText : text;
 }
 
@@ -209,6 +210,10 @@ std::string unreadableBecause(std::error_code reason)
         return "program nemá právo ho čítať"_cp1250;
     if (reason == std::errc::is_a_directory)
         return "na jeho mieste je priečinok"_cp1250;
+    if (reason == platform::notAFile())
+        return "na jeho mieste je rúra alebo zariadenie, nie súbor"_cp1250;
+    if (reason == std::errc::file_too_large)
+        return "je väčší ako "_cp1250 + std::to_string(IniFile::kMostBytes >> 20) + " MB, aký program nezapíše"_cp1250;
     if (reason == std::errc::io_error)
         return "disk ho nevydal celý"_cp1250;
     return reason.message();
@@ -233,7 +238,7 @@ bool FileConfigStorage::load(Configuration& config)
 {
     const std::lock_guard lock(mutex_);
     std::error_code reason;
-    const auto text = platform::readFile(path_, reason);
+    const auto text = platform::readRegularFile(path_, IniFile::kMostBytes, reason);
     problem_.clear();
     if (text) {
         document_.parse(*text);

@@ -15,6 +15,20 @@ TEST(IniFile, ReadsThePlainFormatAndWritesItSorted)
     EXPECT_EQ(iniText(file.map), "[A old]\ny=\xE1\n[B]\n=e\n;x=1\nk = v\nz=a=b\n");
 }
 
+TEST(IniFile, ReadsPastTheUtf8MarkThatSomeEditorsWrite)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xEF\xBB\xBF[A]\nk=\xC5\xBE\n", "[A]\nk=\x9E\n"},  // "ž" in UTF-8, and as the program holds it.
+        {"\xEF\xBB\xBF[A]\nk=\x9E\n", "[A]\nk=\x9E\n"},      // No UTF-8 after all: every byte is kept.
+        {"\xEF\xBB\xBF", ""},
+    };
+    for (const auto& [text, saved] : cases) {
+        IniFile file;
+        file.parse(text);
+        EXPECT_EQ(iniText(file.map), saved) << text;
+    }
+}
+
 TEST(IniFile, AValueThatIsNoNumberOfItsTypeGivesTheDefault)
 {
     IniFile file;

@@ -1,11 +1,18 @@
 #include "foundation/lang.h"
 
-#include <gmock/gmock.h>
+#include <filesystem>
 
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include "platform/code_page.h"
+#include "support/recorders.h"
 #include "support/sandbox.h"
 
 namespace nolta::Lang {
 namespace {
+
+using testing::HasSubstr;
 
 struct Window {
     void translateCaptions() { caption = translate("ok", "default"); }
@@ -31,6 +38,23 @@ TEST(Lang, LoadingReplacesAllTextsAndTellsTheWindows)
 
     loadLanguage("SK.old");
     EXPECT_EQ(window.caption, "default");
+}
+
+TEST(Lang, ReadsPastTheUtf8MarkAndNeverWaitsForAFileThatIsNone)
+{
+    const test::Sandbox sandbox;
+    const test::RecordingLog log;
+    sandbox.write("EN.lang", "\xEF\xBB\xBF[TRANSLATION]\nok=Výborne\n");
+    loadLanguage("EN");
+    EXPECT_EQ(translate("ok", "default"), "Výborne"_cp1250);
+
+    ASSERT_EQ(::mkfifo((sandbox.folder() / "DE.lang").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", sandbox.folder() / "CZ.lang");
+    loadLanguage("DE");
+    loadLanguage("CZ");
+    EXPECT_EQ(translate("ok", "default"), "Výborne"_cp1250);
+    EXPECT_THAT(log.entries.all(), testing::ElementsAre(testing::Field(&test::Coded::text, HasSubstr("DE.lang")),
+                                                        testing::Field(&test::Coded::text, HasSubstr("CZ.lang"))));
 }
 
 TEST(Lang, ErrorTextsFollowAliases)

@@ -3,7 +3,9 @@
 #include <thread>
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
+#include "foundation/ini_file.h"
 #include "platform/code_page.h"
 #include "settings/configuration.h"
 #include "settings/file_config_storage.h"
@@ -130,6 +132,17 @@ TEST_F(Settings, AFileThatCannotBeReadWholeIsNamedWithItsCauseAndNotReplaced)
         {"cut in a section's name", [&] { sandbox.write("config.ini", "[GENERAL]\nlang=EN\n[PRIN"); },
          "končí uprostred riadka \"[PRIN\"", "[GENERAL]\nlang=EN\n[PRIN"},
         {"zero bytes after a crash", [&] { sandbox.write("config.ini", zeroed); }, "obsahuje nulové bajty", zeroed},
+        // Neither of these may hold the start up: one waits for a writer, the other never ends.
+        {"a pipe in its place", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "rúra alebo zariadenie",
+         std::nullopt},
+        {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", file); }, "rúra alebo zariadenie",
+         std::nullopt},
+        {"larger than any settings",
+         [&] {
+             sandbox.write("config.ini", "[GENERAL]\nlang=EN\n");
+             fs::resize_file(file, IniFile::kMostBytes + 1);
+         },
+         "je väčší ako 16 MB", std::nullopt},
     };
     // The account that runs the till may look into its folder, but root could read any file.
     fs::permissions(sandbox.folder(), fs::perms(0755));
@@ -160,6 +173,31 @@ TEST_F(Settings, AFileThatCannotBeReadWholeIsNamedWithItsCauseAndNotReplaced)
     ASSERT_TRUE(config.load());
     EXPECT_EQ(configurationProblem(), "");
     EXPECT_TRUE(config.save());
+}
+
+TEST_F(Settings, AFileReachedThroughALinkIsRead)
+{
+    sandbox.write("shared/config.ini", "[GENERAL]\nlang=EN\n");
+    std::filesystem::create_symlink(sandbox.folder() / "shared/config.ini", sandbox.folder() / "config.ini");
+    ASSERT_TRUE(sandbox.reloadConfig());
+    EXPECT_EQ(config.lang, "EN");
+}
+
+TEST_F(Settings, AFileThatAnEditorSavedInUtf8WithItsMarkLosesNoSetting)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    for (const std::string first : {"[PRINTER]\ntype=1\n[CONFIG]\nDPH4=5\n", "[CONFIG]\nDPH4=5\n[PRINTER]\ntype=1\n"}) {
+        SCOPED_TRACE(first);
+        load(mark + first + "[DUR2100]\nsumStr=Súčet:\n");
+        for (int run = 0; run < 2; ++run) {  // As read, and as read again after a save.
+            EXPECT_EQ(config.printerType, PrinterType::Tcp);
+            EXPECT_EQ(config.vatRates[3], 5);
+            EXPECT_EQ(config.sumStr, "Súčet:"_cp1250);
+            ASSERT_TRUE(config.save());
+            ASSERT_TRUE(sandbox.reloadConfig());
+        }
+        EXPECT_THAT(sandbox.read("config.ini"), testing::StartsWith("[CONFIG]\n"));
+    }
 }
 
 TEST_F(Settings, AValueThatIsNoneOfItsChoicesGivesWayToTheDefault)
