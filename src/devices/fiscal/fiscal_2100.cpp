@@ -1,13 +1,11 @@
 #include "devices/fiscal/fiscal_2100.h"
 
-#include <stdexcept>
-
-#include <fmt/format.h>
-
 #include "devices/fiscal/document_record.h"
 #include "devices/link/printer.h"
 #include "foundation/constants.h"
+#include "foundation/errors.h"
 #include "intake/receipt.h"
+#include "platform/code_page.h"
 
 namespace nolta::qm3100::dal {
 namespace {
@@ -21,11 +19,18 @@ constexpr int kCustomDrawer = 4;
 
 std::string_view drawerSequence(int kind, std::string_view customSequence)
 {
-    if (kind == kCustomDrawer && !customSequence.empty())
+    if (kind == kCustomDrawer) {
+        if (customSequence.empty())
+            throw FmException(errc::kUnexpected,
+                              "Zásuvka sa nedá otvoriť: pre zásuvku \"Zadané ručne\" nie je zadaná "
+                              "sekvencia. Zadajte ju v nastaveniach (Otvorenie zásuvky) alebo "
+                              "zvoľte inú zásuvku."_cp1250);
         return customSequence;
+    }
     const auto entry = kDrawerSequences.find(kind);
     if (entry == kDrawerSequences.end())
-        throw std::out_of_range(fmt::format("No sequence opens a cash drawer of kind {}", kind));
+        throw FmException(errc::kUnexpected, "Zásuvka sa nedá otvoriť: zásuvku druhu "_cp1250 + std::to_string(kind) +
+                                                 " program nepozná."_cp1250);
     return entry->second;
 }
 

@@ -1,6 +1,5 @@
 #include "devices/fiscal/fiscal_2100.h"
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -9,7 +8,9 @@
 #include "devices/fiscal/ekasa_messages.h"
 #include "devices/fiscal/fiscal_rig.h"
 #include "foundation/bytes.h"
+#include "platform/code_page.h"
 #include "simulators/printer/px2100.h"
+#include "support/recorders.h"
 
 namespace nolta::qm3100::dal {
 namespace {
@@ -94,8 +95,15 @@ TEST_F(Px2100Device, OpensTheDrawerThroughTheChdu)
     fiscal().openDrawer(1, "unused");
     fiscal().openDrawer(4, "\x1Bp\0\x19\xFA"s);
 
-    EXPECT_THROW(fiscal().openDrawer(4, ""), std::out_of_range);
-    EXPECT_THROW(fiscal().openDrawer(-1, "unused"), std::out_of_range);
+    // The operator reads why, in the language of every other error.
+    const std::pair<int, std::string> refused[] = {
+        {4, "Zásuvka sa nedá otvoriť: pre zásuvku \"Zadané ručne\" nie je zadaná sekvencia"_cp1250},
+        {-1, "Zásuvka sa nedá otvoriť: zásuvku druhu -1 program nepozná"_cp1250}};
+    for (const auto& [kind, cause] : refused) {
+        const test::Coded failure = test::failureOf([&] { fiscal().openDrawer(kind, ""); });
+        EXPECT_EQ(failure.code, errc::kUnexpected) << kind;
+        EXPECT_THAT(failure.text, testing::HasSubstr(cause));
+    }
     EXPECT_EQ(tearOff(), "\x1B\x70\x31\x14\x96\x1Bp\0\x19\xFA"s);
 }
 
