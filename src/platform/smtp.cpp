@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include <arpa/inet.h>
@@ -19,6 +20,7 @@ namespace {
 using CurlMime = std::unique_ptr<curl_mime, decltype(&curl_mime_free)>;
 
 constexpr std::string_view kLoginAccepted = "235";
+constexpr std::string_view kStartTls = "STARTTLS";
 
 /// What no one on a network can listen in on. curl itself takes "localhost" to be 127.0.0.1 or ::1.
 bool isLoopback(const std::string& host)
@@ -69,6 +71,9 @@ public:
     void run()
     {
         const CURLcode code = curl_easy_perform(handle());
+        if (code == CURLE_USE_SSL_FAILED && offersTls_)
+            throw SmtpError(fmt::format("The mail server refused STARTTLS with \"{}\"{}", lastReply_,
+                                        withPassword_ ? ", and without TLS the password is not sent" : ""));
         if (code == CURLE_USE_SSL_FAILED && withPassword_)
             throw SmtpError("The mail server offers no STARTTLS, and without TLS the password is not sent");
         if (code != CURLE_OK)
@@ -78,13 +83,27 @@ public:
 private:
     static std::size_t onReply(char* line, std::size_t size, std::size_t count, void* self)
     {
-        if (std::string_view(line, size * count).starts_with(kLoginAccepted))
-            static_cast<Dialogue*>(self)->loggedIn_ = true;
+        static_cast<Dialogue*>(self)->hear(std::string_view(line, size * count));
         return size * count;
+    }
+
+    void hear(std::string_view reply)
+    {
+        while (reply.ends_with('\n') || reply.ends_with('\r'))
+            reply.remove_suffix(1);
+        if (reply.starts_with(kLoginAccepted))
+            loggedIn_ = true;
+        // A line of the greeting's list: "250-STARTTLS", or "250 STARTTLS" as its last.
+        if (reply.size() == 4 + kStartTls.size() && reply.starts_with("250") &&
+            ::strncasecmp(reply.data() + 4, kStartTls.data(), kStartTls.size()) == 0)
+            offersTls_ = true;
+        lastReply_ = reply;
     }
 
     std::array<char, CURL_ERROR_SIZE> error_{};
     bool loggedIn_ = false;
+    bool offersTls_ = false;
+    std::string lastReply_;
     bool withPassword_ = false;
     CurlHandle handle_ = makeCurlHandle();  // Last, because it still reports replies while it says goodbye.
 };

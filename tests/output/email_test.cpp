@@ -135,6 +135,19 @@ TEST_F(Email, APasswordGoesToAServerElsewhereOnlyOverTls)
     EXPECT_THAT(log.entries.all(), testing::ElementsAre(withoutTls, withoutTls));
 }
 
+TEST_F(Email, AServerThatRefusesStartTlsIsSaidToRefuseIt)
+{
+    MailServer refusing(MailServer::Access::RefusesTls);
+    settings.port = refusing.port();
+    EXPECT_FALSE(send());
+    EXPECT_FALSE(IndyEmail(settings).verifyLogin());
+
+    EXPECT_EQ(refusing.logins(), 0);
+    const auto refused =
+        testing::Field(&test::Coded::text, AllOf(HasSubstr("refused STARTTLS"), HasSubstr(MailServer::kTlsRefusal)));
+    EXPECT_THAT(log.entries.all(), testing::ElementsAre(refused, refused));
+}
+
 TEST_F(Email, APasswordMayGoToAServerOnThisComputerWithoutTls)
 {
     settings.SSL = false;

@@ -88,10 +88,12 @@ private:
 MailServer::MailServer(Access access, const std::string& address) : process_(std::make_unique<Process>())
 {
     const Credential credential = authority_.issueForLoopback();
-    process_->write(access == Access::TlsAndLogin ? credential.certificatePem + credential.privateKeyPem : "");
+    const bool offersTls = access == Access::TlsAndLogin || access == Access::RefusesTls;
+    process_->write(offersTls ? credential.certificatePem + credential.privateKeyPem : "");
     process_->write(access == Access::Open ? "" : kUser);
     process_->write(kPassword);
     process_->write(address);
+    process_->write(access == Access::RefusesTls ? kTlsRefusal : "");
     port_ = static_cast<std::uint16_t>(std::stoi(process_->read()));
 }
 

@@ -30,9 +30,13 @@ public:
         Open,         ///< It offers neither.
         /// It offers no STARTTLS but insists on the login, as a server seems to whose STARTTLS someone has stripped.
         LoginWithoutTls,
+        /// It offers STARTTLS and answers it with 454, as a server does whose TLS fails for a while.
+        RefusesTls,
     };
 
     static constexpr char kUser[] = "kasa@obchod.example";
+    /// What a `RefusesTls` server answers to STARTTLS.
+    static constexpr char kTlsRefusal[] = "454 4.7.0 TLS not available due to temporary reason";
     /// Holds what a careless script would trip over.
     static constexpr char kPassword[] = R"( ta"j\n$(e):'1 )";
 

@@ -1,8 +1,9 @@
 """The SMTP server behind sim::MailServer.
 
 It talks to its owner over standard input and output, in fields: a line with a length, then that many bytes.
-It reads the certificate with its key, the user name, the password and the address to listen on, and answers with its
-port. Without a certificate it offers no STARTTLS, and without a user name no login. After that it answers each field
+It reads the certificate with its key, the user name, the password, the address to listen on and the answer to
+STARTTLS, and answers with its port. Without a certificate it offers no STARTTLS, and without a user name no login;
+with an answer to STARTTLS it gives that answer in place of TLS. After that it answers each field
 with the number of logins tried and all the mail that it has taken, and it ends when its input does.
 """
 
@@ -56,8 +57,20 @@ class Mailbox:
         return "250 OK"
 
 
+class RefusingSMTP(SMTP):
+    """Offers STARTTLS as its certificate allows, and answers it with the given refusal."""
+
+    def __init__(self, *args, refusal, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.refusal = refusal
+
+    async def smtp_STARTTLS(self, arg):
+        await self.push(self.refusal)
+
+
 async def main():
     pem, user, password, address = read_field(), read_field(), read_field(), read_field().decode()
+    refusal = read_field().decode()
     mailbox = Mailbox()
     logins = 0
 
@@ -73,7 +86,10 @@ async def main():
         guard.update(tls_context=tls_context(pem), require_starttls=True)
 
     loop = asyncio.get_running_loop()
-    server = await loop.create_server(lambda: SMTP(mailbox, hostname="localhost", **guard), address, 0)
+    if refusal:
+        guard.update(refusal=refusal)
+    kind = RefusingSMTP if refusal else SMTP
+    server = await loop.create_server(lambda: kind(mailbox, hostname="localhost", **guard), address, 0)
     write_fields(server.sockets[0].getsockname()[1])
     while await loop.run_in_executor(None, read_field) is not None:
         write_fields(logins, len(mailbox.mails), *(field for mail in mailbox.mails for field in mail))
