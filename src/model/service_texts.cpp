@@ -11,7 +11,9 @@ namespace {
 
 std::optional<std::string> serviceOrganisation()
 {
-    return platform::readFile(programFile("service.org"));
+    constexpr std::size_t kMostBytes = 64 * 1024;  // A few lines that a service firm puts beside the program.
+    std::error_code ignored;
+    return platform::readRegularFile(programFile("service.org"), kMostBytes, ignored);
 }
 
 }  // namespace

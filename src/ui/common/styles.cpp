@@ -88,7 +88,9 @@ void use(const Style& style, const std::string& styleSheet = {})
 
 void useOwnStyle()
 {
-    const auto styleSheet = platform::readFile(programFile("rk3100win.vsf"));
+    constexpr std::size_t kMostBytes = std::size_t{16} << 20;  // Many times any style sheet.
+    std::error_code ignored;
+    const auto styleSheet = platform::readRegularFile(programFile("rk3100win.vsf"), kMostBytes, ignored);
     if (!styleSheet)
         return use(kFallbackStyle);
     QDir::setSearchPaths("assets", {QString::fromStdString(platform::nativePath(programFile("assets")).string())});
