@@ -250,11 +250,15 @@ Descriptor ownFolder(const fs::path& path)
     return folder;
 }
 
-Descriptor lockedFile(fs::path folderPath)
+/// The folder's path, whole and without a separator at its end.
+fs::path folderPath(std::string_view folder)
 {
-    folderPath = fs::absolute(folderPath).lexically_normal();
-    if (!folderPath.has_filename() && folderPath != folderPath.root_path())
-        folderPath = folderPath.parent_path();  // Without a separator at its end.
+    fs::path path = fs::absolute(nativePath(folder)).lexically_normal();
+    return path.has_filename() || path == path.root_path() ? path : path.parent_path();
+}
+
+Descriptor lockedFile(const fs::path& folderPath)
+{
     const fs::path path = folderPath / kLockName;
     const Descriptor folder = ownFolder(folderPath);
     // Whoever may write in the folder could put a link there, and have the lock taken on a file of their choice.
@@ -274,7 +278,12 @@ Descriptor lockedFile(fs::path folderPath)
 
 }  // namespace
 
-FolderLock::FolderLock(std::string_view folder) : descriptor_(lockedFile(nativePath(folder))) {}
+void requireOwnFolder(std::string_view folder)
+{
+    ownFolder(folderPath(folder));
+}
+
+FolderLock::FolderLock(std::string_view folder) : descriptor_(lockedFile(folderPath(folder))) {}
 
 FolderLock::~FolderLock()
 {

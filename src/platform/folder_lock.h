@@ -27,6 +27,11 @@ private:
     bool folderRefused_;
 };
 
+/// Throws `FolderLockRefused` when the folder is not the program's own, as `FolderLock` does, without taking the lock.
+/// For a start that reads its settings before it takes the lock: it must write nothing in such a folder, not even a
+/// line of its log about them.
+void requireOwnFolder(std::string_view folder);
+
 /// Keeps a second program out of a program's folder, whichever session or account starts it: an exclusive lock on
 /// the file "rk3100.lock" there. The kernel holds the lock for the process and drops it when the process ends, also
 /// by a crash, so a file left behind claims nothing. A start that cannot take it must not serve, or two tills might

@@ -182,11 +182,13 @@ int run()
     catchStopRequests();
     const Configuration& config = configurationLocator();
     applyStyle(storedStyle());
-    loadSettings();
 
-    // Nothing in the folder is touched before it is clear that no other instance is working there.
+    // Nothing in the folder is touched before it is clear that it is the program's own, and that no other instance is
+    // working there. Reading the settings may log a fault of theirs.
     SingleInstance instance;
     try {
+        platform::requireOwnFolder(getExeDirectory());
+        loadSettings();
         if (!instance.claim(config.messages.idApp)) {
             handOverToRunningInstance(config.messages.idApp);
             return 0;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,7 +49,11 @@ TEST(RefusedStart, NeitherProgramServesAFolderThatItCannotKeepAndBothEndWithStat
     const Case cases[] = {
         {"a folder in place of the lock", [](const fs::path& till) { fs::create_directory(till / "rk3100.lock"); },
          "rk3100.lock je priečinok", false},
-        {"a folder that all may write", [](const fs::path& till) { fs::permissions(till, fs::perms(0777)); },
+        {"a folder that all may write",
+         [](const fs::path& till) {
+             fs::permissions(till, fs::perms(0777));
+             std::ofstream(till / "config.ini") << "[PRINTER]\ntyp";  // Cut off, which would be logged.
+         },
          "till môžu zapisovať všetky účty (práva 0777)", true},
     };
     for (const std::string program : {"rk3100-console", "rk3100"}) {
