@@ -147,8 +147,9 @@ void checkFolderOnTheWay(const fs::path& path, const fs::path& programFolder)
         return;
     if (const auto writers = otherWriters(path, status)) {
         refuseFolder(EACCES, "Do priečinka "_cp1250 + where + ", môžu zapisovať "_cp1250 + *writers +
-                                 " (práva "_cp1250 + modeText(status) + "), a tak priečinok programu nahradiť svojím." +
-                                 whyNotToServe() + "Odoberte im to právo (chmod go-w "_cp1250 + pathText(path) +
+                                 " (práva "_cp1250 + modeText(status) +
+                                 "), a tak priečinok programu nahradiť svojím."_cp1250 + whyNotToServe() +
+                                 "Odoberte im to právo (chmod go-w "_cp1250 + pathText(path) +
                                  ") alebo ho chráňte príznakom t (chmod +t "_cp1250 + pathText(path) +
                                  "), a spustite program znova."_cp1250);
     }
