@@ -77,7 +77,7 @@ bool createDirectory(std::string_view path, platform::Access access)
 
 bool ensureDirectory(std::string_view path, platform::Access access)
 {
-    return createDirectory(path, access) || isDirectory(path);
+    return createDirectory(path, access) || platform::isPlainFolder(path);
 }
 
 void listDirectory(std::vector<std::string>& names, std::string_view folder, std::string_view suffix,

@@ -35,7 +35,8 @@ bool isDirectory(std::string_view path);
 /// Creates one folder, never its parents.
 bool createDirectory(std::string_view path, platform::Access access = platform::Access::Everyone);
 
-/// Whether the folder is there, or could be created. One that is there keeps its permissions.
+/// Whether the folder is there, or could be created. One that is there keeps its permissions. Below the program's
+/// folder one that is reached through a symbolic link does not count, as for `platform::isPlainFolder`.
 bool ensureDirectory(std::string_view path, platform::Access access = platform::Access::Everyone);
 
 /// Fills `names` with the folder's entries that have that suffix and that prefix, sorted.

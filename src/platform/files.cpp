@@ -329,13 +329,22 @@ bool isPlainFolder(std::string_view path)
 
 bool createEmptyFile(std::string_view path, Access access)
 {
-    const Descriptor file(::open(nativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, fileMode(access)));
+    Descriptor folder;
+    std::string name;
+    if (openPlace(nativePath(path), folder, name))
+        return false;
+    const Descriptor file(
+        ::openat(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, fileMode(access)));
     return static_cast<bool>(file);
 }
 
 std::error_code removeFile(std::string_view path)
 {
-    return ::unlink(nativePath(path).c_str()) == 0 || errno == ENOENT ? std::error_code() : lastError();
+    Descriptor folder;
+    std::string name;
+    if (const std::error_code error = openPlace(nativePath(path), folder, name))
+        return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
+    return ::unlinkat(folder.get(), name.c_str(), 0) == 0 || errno == ENOENT ? std::error_code() : lastError();
 }
 
 OwnFile readOwnFile(std::string_view path, std::size_t mostBytes)

@@ -48,8 +48,9 @@ enum class Durability {
     Buffered,  ///< Survives a crash of the program, but perhaps not one of the machine.
 };
 
-// Below the program's folder no file is written, and no folder made, through a symbolic link in place of one of the
-// folders on the way: whoever may write there could otherwise send the program's files into a folder of their own.
+// Below the program's folder no file is written, made or removed, and no folder made, through a symbolic link in place
+// of one of the folders on the way: whoever may write there could otherwise send the program's files into a folder of
+// their own.
 // The error is then `notRegularFile()`. Folders that lie elsewhere are named by the settings, and taken as they stand.
 
 /// Creates or replaces a file at one stroke: a reader sees the old content or the new, and a failure leaves the old.

@@ -11,6 +11,7 @@
 #include "foundation/lang.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
+#include "foundation/text.h"
 #include "intake/listeners/bill_listener.h"
 #include "output/scripts.h"
 #include "platform/process.h"
@@ -150,11 +151,15 @@ void handOverToRunningInstance(const std::string& title)
     });
 }
 
-/// Says which file keeps the lock from being taken, and why, and ends: two tills must never serve one folder.
-void refuseToServe(const platform::FolderLockRefused& refusal)
+/// Says which file or folder keeps the lock from being taken, and why: two tills must never serve one folder. Also on
+/// stderr, for a start without a screen that anyone looks at.
+int refuseToServe(const platform::FolderLockRefused& refusal)
 {
-    logError(refusal);
+    if (!refusal.refusesFolder())
+        logError(refusal);  // The log lies in the folder, which is then not the program's own to write in.
+    fmt::print(stderr, "{}\n", cp1250ToUtf8(refusal.what()));
     showBeforeWindow([&refusal] { showWarning(toUnicodeString(refusal.what())); });
+    return 1;
 }
 
 void runStartScript()
@@ -171,18 +176,23 @@ void runUntilClosed(TformMain& formMain)
     Application::exec();
 }
 
-void run()
+/// The program's exit status.
+int run()
 {
     catchStopRequests();
     const Configuration& config = configurationLocator();
     applyStyle(storedStyle());
-    loadSettings();
 
-    // Nothing in the folder is touched before it is clear that no other instance is working there.
+    // Nothing in the folder is touched before it is clear that it is the program's own, and that no other instance is
+    // working there. Reading the settings may log a fault of theirs.
     SingleInstance instance;
     try {
-        if (!instance.claim(config.messages.idApp))
-            return handOverToRunningInstance(config.messages.idApp);
+        platform::requireOwnFolder(getExeDirectory());
+        loadSettings();
+        if (!instance.claim(config.messages.idApp)) {
+            handOverToRunningInstance(config.messages.idApp);
+            return 0;
+        }
     } catch (const platform::FolderLockRefused& refusal) {
         return refuseToServe(refusal);
     }
@@ -192,14 +202,15 @@ void run()
     const bool isConfigured = loadSettings();  // The script may have changed them.
     dal::removeStaleJob(config);
     if (!isConfigured && !showBeforeWindow([] { showInformation(notConfiguredText()); }))
-        return;
+        return 0;
     if (stopRequested)
-        return;  // The request came while the start script ran, and nothing has started yet.
+        return 0;  // The request came while the start script ran, and nothing has started yet.
 
     TformMain formMain(instance);
     runUntilClosed(formMain);
     formMain.releaseModel();
     config.save();
+    return 0;
 }
 
 }  // namespace
@@ -227,6 +238,7 @@ int main(int argc, char* argv[])
         fmt::print(stderr, "{}", kUsage);
         return 2;
     }
-    qm3100::ui::runGuarded(qm3100::ui::run);
-    return 0;
+    int status = 0;
+    qm3100::ui::runGuarded([&status] { status = qm3100::ui::run(); });
+    return status;
 }

@@ -246,13 +246,32 @@ echo "A start that cannot take its folder lock says which file and why, and ends
 rm -f "$shop/rk3100.lock"
 mkdir "$shop/rk3100.lock"
 starts=$(<"$shop/starts.txt")
-"$shop/rk3100" &
+"$shop/rk3100" 2>"$work/refused.txt" &
 refused=$!
 answer_box Return
-wait "$refused"
+status=0
+wait "$refused" || status=$?
 rmdir "$shop/rk3100.lock"
+check test "$status" = 1
 check test "$(<"$shop/starts.txt")" = "$starts"
 check grep -q 'rk3100.lock je prie' "$shop/errorLog.txt"  # The log is in code page 1250.
+check grep -q 'rk3100.lock je priečinok' "$work/refused.txt"
+
+echo "So does one in a folder that every account may write, and it writes nothing there"
+mode=$(stat -c %a "$shop")
+chmod 777 "$shop"
+before=$(ls -lA --time-style=full-iso "$shop")
+"$shop/rk3100" 2>"$work/refused.txt" &
+refused=$!
+await has_focus RK3100
+picture folder-refused
+answer_box Return
+status=0
+wait "$refused" || status=$?
+chmod "$mode" "$shop"
+check test "$status" = 1
+check grep -q 'môžu zapisovať všetky účty' "$work/refused.txt"
+check test "$(ls -lA --time-style=full-iso "$shop")" = "$before"
 
 echo "Without its settings it says so first, in the middle of the screen"
 rm "$shop/config.ini"

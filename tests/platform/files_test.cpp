@@ -149,7 +149,10 @@ TEST(Files, NothingIsWrittenThroughALinkBelowTheProgramFolder)
     EXPECT_EQ(replaceFile(sandbox.path("XML/REQ.xml"), "planted"), notRegularFile());
     EXPECT_FALSE(createFolder(sandbox.path("XML/202607")));
     EXPECT_EQ(appendToFile(sandbox.path("debug.txt"), "planted"), notRegularFile());
-    EXPECT_TRUE(fs::is_empty(folder / "other"));
+    EXPECT_FALSE(createEmptyFile(sandbox.path("XML/sales.db")));
+    sandbox.write("other/kept.txt", "kept");
+    EXPECT_EQ(removeFile(sandbox.path("XML/kept.txt")), notRegularFile());
+    EXPECT_EQ(folderEntries(pathText(folder / "other")), std::vector<std::string>{"kept.txt"});
     EXPECT_EQ(sandbox.read("target"), "kept");
     EXPECT_FALSE(isPlainFolder(sandbox.path("XML")));
     EXPECT_TRUE(isPlainFolder(sandbox.path("other")));
@@ -159,8 +162,10 @@ TEST(Files, NothingIsWrittenThroughALinkBelowTheProgramFolder)
     setProgramFolder(sandbox.path("till"));
     EXPECT_FALSE(appendToFile(sandbox.path("XML/journal.txt"), "a"));
     EXPECT_FALSE(replaceFile(sandbox.path("XML/info.txt"), "b"));
+    EXPECT_FALSE(removeFile(sandbox.path("XML/kept.txt")));
     setProgramFolder(pathText(folder));
     EXPECT_EQ(sandbox.read("other/journal.txt") + sandbox.read("other/info.txt"), "ab");
+    EXPECT_FALSE(sandbox.exists("other/kept.txt"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <functional>
 
 #include <fmt/format.h>
@@ -200,6 +201,31 @@ TEST_F(Schema, ASalesFolderThatCannotBeCreatedIsAnError)
 {
     sandbox_.write("Sales", "a file is in the way");
     EXPECT_THAT(test::failureOf([] { createSummaryService(); }), FieldsAre(-1019, HasSubstr(sandbox_.path("Sales"))));
+}
+
+TEST_F(Schema, TheBooksAreNeverReachedThroughALink)
+{
+    const std::filesystem::path folder = sandbox_.folder();
+    const auto plantSalesLink = [&] { std::filesystem::create_symlink(folder / "elsewhere", folder / "Sales"); };
+    const auto plantFileLink = [&] {
+        std::filesystem::create_directory(folder / "Sales");
+        std::filesystem::create_symlink(folder / "elsewhere/sales.db", folder / "Sales/sales.db");
+    };
+    const std::pair<const char*, std::function<void()>> cases[] = {{"Sales", plantSalesLink},
+                                                                   {"Sales/sales.db", plantFileLink}};
+    for (const auto& [link, plant] : cases) {
+        SCOPED_TRACE(link);
+        std::filesystem::create_directory(folder / "elsewhere");
+        plant();
+        const auto failure = test::failureOf([&] {
+            service_ = createSummaryService();
+            store(receipt("25030500001"));
+        });
+        EXPECT_EQ(failure.code, -1019);
+        EXPECT_TRUE(std::filesystem::is_empty(folder / "elsewhere"));
+        std::filesystem::remove_all(folder / "Sales");
+        std::filesystem::remove_all(folder / "elsewhere");
+    }
 }
 
 }  // namespace

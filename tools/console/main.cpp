@@ -32,7 +32,7 @@ The print manager without windows. Copy it into a program folder, beside its con
 and start it there. It prints what the windows would show and answers every question with No.
 It ends on SIGTERM or SIGINT, or when a file named "terminate" appears in its folder.
 Where another program already works in the folder, it says so and ends; where it cannot take
-the folder's lock file, it says why on stderr and ends.
+the folder's lock file, or another account may change the folder, it says why on stderr and ends.
 )";
 
 std::atomic<bool> stopRequested = false;
@@ -79,8 +79,11 @@ bool claimFolder(std::optional<platform::FolderLock>& lock)
             printLine("notice: " + "Aplikácia je už spustená"_cp1250);
             return false;
         }
-        // Without the lock a second till could serve the folder too.
-        logError(error);
+        // Without the lock a second till could serve the folder too. The log lies in the folder, which may then not
+        // be the program's own to write in.
+        if (const auto* refusal = dynamic_cast<const platform::FolderLockRefused*>(&error);
+            !refusal || !refusal->refusesFolder())
+            logError(error);
         fmt::print(stderr, "{}\n", cp1250ToUtf8(error.what()));
         return false;
     }

@@ -15,8 +15,10 @@ void SQLite3Database::Closer::operator()(sqlite3* connection) const
 SQLite3Database::SQLite3Database(std::string_view path, const std::string& initialSql)
 {
     sqlite3* connection = nullptr;
+    // A link anywhere in the path is refused: the books stay in the folder that names them, where no one else may put
+    // one.
     int result = sqlite3_open_v2(platform::nativePath(path).c_str(), &connection,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     connection_.reset(connection);  // Even a failed opening returns a handle that has to be closed.
     if (result == SQLITE_OK)
         result = tryExec(initialSql.c_str());
