@@ -113,8 +113,8 @@ KeptIdentifier identifierFrom(const IniMap& marker, const std::string& section)
             .registeredAt = parseDateTime(getIniValue(marker, section, "registeredAt", ""))};
 }
 
-/// Of a document that is under way or kept for another step, neither of which a document whose UID waits can be.
-bool isDocument(const std::string& section)
+/// Of a document that was under way. The other sections keep what still waits of documents that stand.
+bool isInterrupted(const std::string& section)
 {
     return !isKept(section) && !isKeptIdentifier(section);
 }
@@ -353,7 +353,7 @@ std::vector<InterruptedDocument> PendingDocuments::interrupted() const
     const IniMap marker = read();
     std::vector<InterruptedDocument> documents;
     for (const auto& [section, values] : marker) {
-        if (!isDocument(section))
+        if (!isInterrupted(section))
             continue;
         documents.push_back({.number = getIniValue(marker, section, "number", ""),
                              .job = decoded(marker, section, "job"),
