@@ -41,7 +41,7 @@ void write(dal::SummaryService& sales, const KeptIdentifier& identifier, Patienc
 
 void NoltaModel::bookIdentifier(const KeptIdentifier& identifier)
 {
-    // The UID waits in any case, so nothing waits for another program's lock.
+    // A UID can wait, so this first try does not wait for another program's lock.
     try {
         write(summaryService(Patience::None), identifier, Patience::None);
         return;
