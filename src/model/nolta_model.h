@@ -294,6 +294,15 @@ private:
     void requireBookedSales(std::string_view refused, dal::SummaryService::Patience patience);
     void completeKeptRecords();
 
+    // documents/kept_identifiers.cpp
+    /// Gives the booked sale of an offline document its UID, or keeps it until the books take it.
+    void bookIdentifier(const KeptIdentifier& identifier);
+    void handOverIdentifier(const KeptIdentifier& identifier, const std::exception& refusal);
+    /// Returns whether a UID still waits.
+    bool writeKeptIdentifiers(dal::SummaryService::Patience patience);
+    /// Raises -1019 while the document's UID waits for the books.
+    void requireWrittenIdentifier(std::string_view number) const;
+
     // documents/mailing.cpp
     bool emailReceiptPdf(const be::Receipt& receipt, std::string_view printout);
     std::string writeReceiptPdf(const be::Receipt& receipt, std::string_view printout) const;

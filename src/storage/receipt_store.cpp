@@ -21,7 +21,7 @@ constexpr std::string_view kVatFreeKinds = "36";
 
 using Field = std::pair<std::string_view, SQLite3Value>;
 
-std::int64_t insertRow(SQLite3Database& database, std::string_view table, std::initializer_list<Field> fields)
+std::int64_t insertFields(SQLite3Database& database, std::string_view table, std::initializer_list<Field> fields)
 {
     std::vector<std::string_view> columns;
     std::vector<SQLite3Value> values;
@@ -31,8 +31,7 @@ std::int64_t insertRow(SQLite3Database& database, std::string_view table, std::i
     }
     const auto sql = fmt::format("INSERT INTO {}({}) VALUES({})", table, fmt::join(columns, ","),
                                  fmt::join(std::string(values.size(), '?'), ","));
-    database.prepare(sql).bindAll(values).run();
-    return database.lastInsertRowId();
+    return database.prepare(sql).bindAll(values).insertRow(table);
 }
 
 std::int64_t insertReceipt(SQLite3Database& database, const SaleRecord& sale, const SaleContext& context)
@@ -42,7 +41,7 @@ std::int64_t insertReceipt(SQLite3Database& database, const SaleRecord& sale, co
     };
     const auto& rates = context.rates;
     // clang-format off
-    return insertRow(database, "Receipt", {
+    return insertFields(database, "Receipt", {
         {"chduId", context.chduId.empty() ? std::nullopt : std::optional(context.chduId)},
         {"number", sale.number}, {"uniqueNumber", sale.uniqueNumber},
         {"transactionId", context.transactionId.empty() ? sale.uniqueNumber : context.transactionId},
@@ -66,8 +65,10 @@ void insertTenders(SQLite3Database& database, std::int64_t receiptId, const std:
 {
     auto insert = database.prepare("INSERT INTO Tender(receiptId,tag,value) VALUES(?,?,?)");
     for (const auto& [tag, value] : tenders) {
-        if (value != 0)
-            insert.bind(receiptId, tag == 0 ? kCashTag : tag, std::round(value * 100) / 100).run().reset();
+        if (value == 0)
+            continue;
+        insert.bind(receiptId, tag == 0 ? kCashTag : tag, std::round(value * 100) / 100).insertRow("Tender");
+        insert.reset();
     }
 }
 
@@ -115,7 +116,8 @@ void insertItems(SQLite3Database& database, std::int64_t receiptId, const std::v
         const auto marks = marksOf(item.code, vatPayer);
         insert.bind(receiptId, marks.escSeq, item.amount, item.vat, item.name, item.mj, item.quantity, marks.repair,
                     marks.negativeTypeId, marks.specialRegId);
-        insert.run().reset();
+        insert.insertRow("Item");
+        insert.reset();
     }
 }
 

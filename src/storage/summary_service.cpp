@@ -82,12 +82,21 @@ bool SummaryService::storeMissingReceipt(std::string_view chduId, bool vatPayer,
     return !isStored;
 }
 
-void SummaryService::updateReceiptUid(std::string_view uniqueNumber, std::string_view uid)
+void SummaryService::updateReceiptUid(std::string_view uniqueNumber, std::string_view uid,
+                                      const std::optional<std::tm>& registeredAt, Patience patience)
 {
     const std::scoped_lock lock(mutex_);
-    database()
-        .prepare("UPDATE Receipt SET uid = ?, dateReg = ? WHERE uniqueNumber = ?", uid, storedTimeNow(), uniqueNumber)
-        .run();
+    const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
+    TransactionScope transaction(database());
+    const auto holders = database()
+                             .query("SELECT COUNT(*) AS count FROM Receipt WHERE uniqueNumber = ?", uniqueNumber)
+                             .get<std::int64_t>("count");
+    const std::string time = registeredAt ? formatTime(*registeredAt, kStoredTimeFormat) : storedTimeNow();
+    if (database()
+            .prepare("UPDATE Receipt SET uid = ?, dateReg = ? WHERE uniqueNumber = ?", uid, time, uniqueNumber)
+            .runCounted() != holders)
+        throw SkippedRowError("Receipt");
+    transaction.commit();
 }
 
 std::optional<std::string> SummaryService::otherHolderOfUid(std::string_view uid, std::string_view uniqueNumber,
@@ -112,7 +121,7 @@ void SummaryService::storeLocationUid(std::string_view uid, Patience patience)
 {
     const std::scoped_lock lock(mutex_);
     const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
-    database().prepare("INSERT INTO Location (date, uid) VALUES (?, ?)", storedTimeNow(), uid).run();
+    database().prepare("INSERT INTO Location (date, uid) VALUES (?, ?)", storedTimeNow(), uid).insertRow("Location");
 }
 
 bool SummaryService::countUnclosedReceipts()

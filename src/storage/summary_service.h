@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -45,8 +46,11 @@ public:
     bool storeMissingReceipt(std::string_view chduId, bool vatPayer, const SaleRecord& sale, const TaxedRates& rates,
                              std::string_view transactionId, Patience patience = Patience::Usual);
 
-    /// Gives a document that was stored offline its identifier. An unknown number changes nothing.
-    void updateReceiptUid(std::string_view uniqueNumber, std::string_view uid);
+    /// Gives a document that was stored offline its identifier, registered at that local time (left out, now). An
+    /// unknown number changes nothing.
+    void updateReceiptUid(std::string_view uniqueNumber, std::string_view uid,
+                          const std::optional<std::tm>& registeredAt = std::nullopt,
+                          Patience patience = Patience::Usual);
 
     /// The number of a document other than `uniqueNumber` that holds this identifier, in either case of its letters;
     /// nothing when none does.

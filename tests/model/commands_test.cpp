@@ -315,6 +315,52 @@ TEST_F(Commands, ClosuresAndTheDaysFiguresWaitForAKeptSaleAndNameIt)
     EXPECT_THAT(screen.notices.take(), IsEmpty());
 }
 
+/// Registered later, an offline document gives its sale the UID, at the time of its registration. Books that do not
+/// take it then take it later, also after a restart, and until they do the POS does not read the document without it.
+TEST_F(Commands, AnIdentifierThatTheBooksDoNotTakeAtOnceWaitsUntilTheyDo)
+{
+    server().setFault(sim::EkasaFault::unreachable());
+    EXPECT_THAT(run(sale()), IsEmpty());
+    server().setFault(sim::EkasaFault::none());
+    std::optional<qm3100::dal::SQLite3Database> otherProgram(sandbox.path("Sales/sales.db"));
+    otherProgram->exec("BEGIN IMMEDIATE");
+    clock.set("2025-03-14T10:00:00");
+    screen.notices.take();
+    EXPECT_THAT(run("\033S\033e"), IsEmpty());
+    const std::string uid = server().requests().at(0).id;
+    EXPECT_THAT(
+        screen.notices.take(),
+        ElementsAre(HasSubstr("25031400001 je zaevidovaný, ale databáza predaja teraz neprijala jeho UID "_cp1250 +
+                              uid + ". Zapíše sa doň samo"_cp1250)));
+
+    clock.set("2025-03-14T10:30:00");
+    restart();
+    log.entries.take();
+    EXPECT_EQ(ask("\033!r25031400001\r\033e"), "\x15");
+    EXPECT_THAT(log.entries.take(), Contains(FieldsAre(errc::kSalesDatabase, HasSubstr("UID dokladu 25031400001"))));
+
+    otherProgram.reset();
+    EXPECT_THAT(unframed(ask("\033!r25031400001\r\033e")), HasSubstr(R"("uid":")" + uid + '"'));
+    EXPECT_THAT(sales("SELECT uid, dateReg FROM Receipt"), ElementsAre(uid + "|2025-03-14 10:00:00"));
+    EXPECT_THAT(screen.notices.take(), Contains("UID dokladu 25031400001 je zapísané v databáze predaja."_cp1250));
+    EXPECT_FALSE(sandbox.exists("pending.ini"));
+}
+
+TEST_F(Commands, AnIdentifierThatTheBooksSkipIsTheOperators)
+{
+    server().setFault(sim::EkasaFault::unreachable());
+    EXPECT_THAT(run(sale()), IsEmpty());
+    server().setFault(sim::EkasaFault::none());
+    sales("CREATE TRIGGER Skip BEFORE UPDATE ON Receipt BEGIN SELECT RAISE(IGNORE); END");
+    screen.notices.take();
+    EXPECT_THAT(run("\033S\033e"), IsEmpty());
+    EXPECT_THAT(screen.notices.take(),
+                ElementsAre(AllOf(
+                    StartsWith("Doklad 25031400001 je zaevidovaný, ale v databáze predaja chýba jeho UID "_cp1250),
+                    HasSubstr("left unwritten"))));
+    EXPECT_FALSE(sandbox.exists("pending.ini"));
+}
+
 TEST_F(Commands, PrintoutsGoThroughTheChduAsPayloads)
 {
     EXPECT_EQ(printedBy("\033nŽltý ~41\r\n\033e"_cp1250), "Žltý A\n");

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "foundation/base64.h"
+#include "foundation/date_time.h"
 #include "foundation/text.h"
 #include "model/documents/pending_documents.h"
 #include "model/till.h"
@@ -218,6 +219,26 @@ TEST(Marker, AKeptSectionOfAnotherNumberThanItsRequestIsCleared)
         EXPECT_THAT(till.sales("SELECT uniqueNumber FROM Receipt"), ElementsAre("25031400002"));
         EXPECT_THAT(till.log.entries.all(), testing::Contains(testing::FieldsAre(-999, HasSubstr("is cleared"))));
     }
+}
+
+/// A kept UID is of no document under way, and is written only to the document that its section names.
+TEST(Marker, KeepsAUidForTheDocumentThatItsSectionNames)
+{
+    using qm3100::bll::PendingDocuments;
+    const Sandbox sandbox;
+    const std::string path = sandbox.path("pending.ini");
+    PendingDocuments(path).keepIdentifier({"25031400001", "O-1", parseDateTime("2025-03-14T10:00:00")});
+
+    const PendingDocuments atTheNextStart(path);
+    EXPECT_THAT(atTheNextStart.interrupted(), IsEmpty());
+    ASSERT_THAT(atTheNextStart.keptIdentifiers(), SizeIs(1));
+    const auto kept = atTheNextStart.keptIdentifiers()[0];
+    EXPECT_EQ(std::tie(kept.number, kept.uid, kept.registeredAt.tm_hour), std::tuple("25031400001", "O-1", 10));
+
+    std::string marker = sandbox.read("pending.ini");
+    marker.replace(marker.find("[UID 25031400001]"), 17, "[UID 25031400007]");
+    sandbox.write("pending.ini", sealedMarker(marker));
+    EXPECT_THAT(PendingDocuments(path).keptIdentifiers(), IsEmpty());
 }
 
 TEST(Marker, NeverGrowsBeyondWhatAStartWouldRead)

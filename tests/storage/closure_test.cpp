@@ -1,3 +1,4 @@
+#include "foundation/date_time.h"
 #include "foundation/text.h"
 #include "storage/sales_fixture.h"
 
@@ -192,6 +193,29 @@ TEST_F(Closure, SelectsByDaysMonthAndNumbers)
     for (const auto& [kind, interval, first, last] : cases) {
         const auto result = figures(kind, interval);
         EXPECT_EQ(std::pair(result.from.number, result.to.number), std::pair(first, last));
+    }
+}
+
+/// The last day that the books can date a document has no day after it.
+TEST_F(Closure, ARangeThatEndsOnTheLastDayCountsEverythingUpToIt)
+{
+    const std::pair<const char*, const char*> documents[] = {{"2026-12-29T10:00:00", "26122900001"},
+                                                             {"9999-12-31T23:59:59", "99123100002"}};
+    for (const auto& [time, number] : documents) {
+        auto sale = receipt(number);
+        sale.issuedAt = parseDateTime(time);
+        store(sale);
+    }
+    const auto day = [](const char* date) { return test::moment(std::string(date) + "T00:00:00"); };
+    const std::tuple<const char*, Interval, std::uint32_t, std::uint32_t> cases[] = {
+        {"to the last day", Interval::ofDates(day("2026-12-29"), day("9999-12-31")), 1, 2},
+        {"the last day", Interval::ofDates(day("9999-12-31"), day("9999-12-31")), 2, 2},
+        {"the last month", Interval::ofMonth(day("9999-12-01")), 2, 2},
+        {"to an earlier year", Interval::ofDates(day("2026-12-29"), day("3000-12-31")), 1, 1},
+    };
+    for (const auto& [range, interval, first, last] : cases) {
+        const auto result = figures(ClosureKind::Range, interval);
+        EXPECT_EQ(std::pair(result.from.number, result.to.number), std::pair(first, last)) << range;
     }
 }
 

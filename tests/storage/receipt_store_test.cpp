@@ -3,6 +3,7 @@
 #include <memory>
 #include <thread>
 
+#include "foundation/date_time.h"
 #include "storage/sales_fixture.h"
 #include "support/file_size_limit.h"
 
@@ -99,9 +100,10 @@ TEST_F(ReceiptStore, AnOfflineDocumentGetsItsIdentifierLater)
     clock_.set("2025-03-06T09:30:00");
     service().updateReceiptUid("25030500002", "O-LATE");
     service().updateReceiptUid("' OR '' = '", "O-NOBODY");
+    service().updateReceiptUid("25030500001", "O-KEPT", parseDateTime("2025-03-05T10:15:00"));
 
     EXPECT_EQ(rows({"transactionId", "uid", "dateReg"}, "Receipt ORDER BY id"),
-              "'25030500001','',''; '25030500002','O-LATE','2025-03-06 09:30:00'");
+              "'25030500001','O-KEPT','2025-03-05 10:15:00'; '25030500002','O-LATE','2025-03-06 09:30:00'");
 }
 
 TEST_F(ReceiptStore, TellsWhichOtherDocumentHoldsAnIdentifier)
@@ -131,6 +133,51 @@ TEST_F(ReceiptStore, AFailureHalfwayLeavesNothingBehind)
     EXPECT_EQ(rows({"uniqueNumber"}, "Receipt"), "'25030500002'");
     EXPECT_EQ(rows({"value"}, "Tender"), "5.0");
     EXPECT_EQ(rows({"amount"}, "Item"), "5.0");
+}
+
+/// A trigger may skip a row without raising anything. Written beside it, the rest would belong to another document,
+/// such as a sale's payments to the receipt before it.
+TEST_F(ReceiptStore, ARowThatIsSkippedInSilenceRefusesTheWholeOperationForGood)
+{
+    store(receipt("25030500001", 6));
+    auto offline = receipt("25030500002");
+    offline.uid.clear();
+    store(offline);
+    const auto contents = [&] {
+        return rows({"uniqueNumber", "uid", "dateReg", "summaryId"}, "Receipt") + " / " +
+               rows({"receiptId", "value"}, "Tender") + " / " + rows({"receiptId", "amount"}, "Item") + " / " +
+               rows({"uid"}, "Location") + " / " + rows({"id"}, "DailySummary");
+    };
+    const std::string before = contents();
+    const struct {
+        const char* trigger;
+        std::function<void()> operation;
+    } cases[] = {
+        {"BEFORE INSERT ON Receipt", [&] { store(receipt("25030500003", 12.30)); }},
+        {"BEFORE INSERT ON Tender", [&] { store(receipt("25030500003", 12.30)); }},
+        {"BEFORE INSERT ON Item WHEN NEW.amount = 1",
+         [&] {
+             auto sale = receipt("25030500003", 12.30);
+             sale.items.push_back(item("1NNN", 1));
+             store(sale);
+         }},
+        {"BEFORE INSERT ON Location", [&] { service().storeLocationUid("O-LOCATION"); }},
+        {"BEFORE UPDATE ON Receipt", [&] { service().updateReceiptUid("25030500002", "O-LATE"); }},
+        {"BEFORE UPDATE ON Receipt WHEN OLD.uniqueNumber = '25030500002'",
+         [&] { service().makeClosureReport(kChdu, ClosureKind::Daily); }},
+        {"BEFORE INSERT ON DailySummary", [&] { service().makeClosureReport(kChdu, ClosureKind::Daily); }},
+    };
+    for (const auto& [trigger, operation] : cases) {
+        exec(std::string("CREATE TRIGGER Skip ") + trigger + " BEGIN SELECT RAISE(IGNORE); END");
+        try {
+            operation();
+            ADD_FAILURE() << trigger << ": nothing is refused";
+        } catch (const std::exception& error) {
+            EXPECT_FALSE(mayPassLater(error)) << trigger << ": " << error.what();
+        }
+        EXPECT_EQ(contents(), before) << trigger;
+        exec("DROP TRIGGER Skip");
+    }
 }
 
 /// A sale that the books refuse is tried again later only if that may do better.

@@ -68,7 +68,8 @@ void NoltaModel::settleInterruptedDocuments()
         UiLocator::get()->notify(settlement.notice);
     }
     if (std::ranges::any_of(pending_.kept(),
-                            [](const KeptDocument& kept) { return kept.awaits == KeptDocument::Awaits::Booking; }))
+                            [](const KeptDocument& kept) { return kept.awaits == KeptDocument::Awaits::Booking; }) ||
+        !pending_.keptIdentifiers().empty())
         scheduleBookings();
 }
 

@@ -125,7 +125,8 @@ void NoltaModel::scheduleBookings()
         [this] {
             whenIdle([this] {
                 bookingScheduled_ = false;
-                if (bookKeptSales(Patience::None))
+                const bool salesWait = bookKeptSales(Patience::None);
+                if (writeKeptIdentifiers(Patience::None) || salesWait)
                     scheduleBookings();
             });
         },

@@ -10,6 +10,7 @@
 #include "ekasa/client/envelope.h"
 #include "ekasa/model/receipt_data.h"
 #include "foundation/base64.h"
+#include "foundation/date_time.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr char kSectionWithoutFile[] = "DOCUMENT";
 constexpr std::string_view kKeptPrefix = "KEPT ";
+constexpr std::string_view kIdentifierPrefix = "UID ";
 /// The first line. What follows it is the INI text, which the line covers.
 constexpr std::string_view kChecksumKey = "checksum=";
 
@@ -94,6 +96,29 @@ bool isKept(const std::string& section)
     return section.starts_with(kKeptPrefix);
 }
 
+std::string identifierSection(std::string_view number)
+{
+    return std::string(kIdentifierPrefix).append(number);
+}
+
+bool isKeptIdentifier(const std::string& section)
+{
+    return section.starts_with(kIdentifierPrefix);
+}
+
+KeptIdentifier identifierFrom(const IniMap& marker, const std::string& section)
+{
+    return {.number = getIniValue(marker, section, "number", ""),
+            .uid = decoded(marker, section, "uid"),
+            .registeredAt = parseDateTime(getIniValue(marker, section, "registeredAt", ""))};
+}
+
+/// Of a document that was under way. The other sections keep what still waits of documents that stand.
+bool isInterrupted(const std::string& section)
+{
+    return !isKept(section) && !isKeptIdentifier(section);
+}
+
 std::string checksumOf(std::string_view text)
 {
     return OpenSSL::sha256(text);
@@ -155,6 +180,12 @@ std::string requestedNumber(std::string_view messages)
 std::optional<std::string> flawOf(const IniMap& marker, const std::string& section, std::set<std::string>& numbers)
 {
     const std::string number = getIniValue(marker, section, "number", "");
+    if (isKeptIdentifier(section)) {
+        if (section != identifierSection(number) || !isDocumentNumber(number) ||
+            decoded(marker, section, "uid").empty())
+            return "it keeps no UID of a document";
+        return std::nullopt;
+    }
     const std::string messages = decoded(marker, section, "messages");
     if (isKept(section) && (section != keptSection(number) || !isDocumentNumber(number)))
         return "its number is not its section's";
@@ -322,7 +353,7 @@ std::vector<InterruptedDocument> PendingDocuments::interrupted() const
     const IniMap marker = read();
     std::vector<InterruptedDocument> documents;
     for (const auto& [section, values] : marker) {
-        if (isKept(section))
+        if (!isInterrupted(section))
             continue;
         documents.push_back({.number = getIniValue(marker, section, "number", ""),
                              .job = decoded(marker, section, "job"),
@@ -411,6 +442,37 @@ bool PendingDocuments::registerKept(std::string_view number, std::string_view me
     setIniValue(marker, section, "offline", false);
     save(marker);
     return true;
+}
+
+std::vector<KeptIdentifier> PendingDocuments::keptIdentifiers() const
+{
+    const std::scoped_lock lock(mutex_);
+    const IniMap marker = read();
+    std::vector<KeptIdentifier> identifiers;
+    for (const auto& [section, values] : marker) {
+        if (isKeptIdentifier(section))
+            identifiers.push_back(identifierFrom(marker, section));
+    }
+    return identifiers;
+}
+
+void PendingDocuments::keepIdentifier(const KeptIdentifier& identifier)
+{
+    const std::scoped_lock lock(mutex_);
+    IniMap marker = read();
+    const std::string section = identifierSection(identifier.number);
+    setIniValue(marker, section, "number", identifier.number);
+    setEncoded(marker, section, "uid", identifier.uid);
+    setIniValue(marker, section, "registeredAt", formatTime(identifier.registeredAt, kIsoDateTimeFormat));
+    save(marker);
+}
+
+void PendingDocuments::forgetIdentifier(const KeptIdentifier& identifier)
+{
+    const std::scoped_lock lock(mutex_);
+    IniMap marker = read();
+    if (marker.erase(identifierSection(identifier.number)) != 0)
+        save(marker);
 }
 
 std::string pendingDocumentsPath()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,7 +19,7 @@ struct Configuration;
 // or to say that it is in doubt. So a small file in the program's folder follows each document through the steps
 // that outlast the process, in their order: the job and its signed request are kept before the request leaves, each
 // later sending of it before it leaves too, eKasa's answer before the CHDU records it, and a sale that stands but that
-// the books did not take stays kept until they do.
+// the books did not take stays kept until they do, as does the UID of an offline document that they did not take.
 
 namespace nolta::qm3100::bll {
 
@@ -50,6 +51,13 @@ struct KeptDocument {
     bool vatPayer = false;
     bool isOffline = false;  ///< It waits to be sent, whatever answer the messages hold.
     Awaits awaits = Awaits::Booking;
+};
+
+/// A registered document whose UID the books did not take when it came: it is written as soon as they do.
+struct KeptIdentifier {
+    std::string number;
+    std::string uid;
+    std::tm registeredAt{};  ///< Local, by the till's clock, as when it is written at once.
 };
 
 /// The marker. Every change is on the disk, synced, when it returns, and raises `Streams::Error` otherwise. Any thread
@@ -118,6 +126,10 @@ public:
     /// An offline document that waits for the books has been registered: it is booked with these messages, and its
     /// UID. False when no such document waits.
     bool registerKept(std::string_view number, std::string_view messages);
+
+    std::vector<KeptIdentifier> keptIdentifiers() const;
+    void keepIdentifier(const KeptIdentifier& identifier);
+    void forgetIdentifier(const KeptIdentifier& identifier);
 
 private:
     IniMap read() const;

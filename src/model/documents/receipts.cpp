@@ -87,6 +87,8 @@ void NoltaModel::recordSale(const Bill& bill, const be::Receipt& receipt, const 
     }
     if (!pending_.kept().empty())  // The books take sales again.
         bookKeptSales(dal::SummaryService::Patience::Usual);
+    if (!pending_.keptIdentifiers().empty())
+        writeKeptIdentifiers(dal::SummaryService::Patience::Usual);
 }
 
 void NoltaModel::deliver(const be::Receipt& receipt, const dal::Printout& printout)

@@ -265,8 +265,8 @@ void NoltaModel::requireNewIdentifier(const be::Receipt& document)
     throw UnknownResponseException(document.response->receivedText(), "Odpoveď dáva Id "_cp1250 + result.id() + owner);
 }
 
-/// Comes before the CHDU's record, after which nothing would bring the document up again. A failure is only a notice:
-/// a missing UID in the books must hold up neither the other offline documents nor the next sale.
+/// Comes before the CHDU's record, after which nothing would bring the document up again. A UID that the books do not
+/// take now is kept until they do: it must hold up neither the other offline documents nor the next sale.
 void NoltaModel::recordIdentifier(const be::Receipt& document)
 {
     if (!document.receiptData)
@@ -277,15 +277,9 @@ void NoltaModel::recordIdentifier(const be::Receipt& document)
     } catch (const std::exception& error) {
         logError(error);
     }
-    const std::string uid = document.ekasaResponse().idOrCode();
-    try {
-        summaryService().updateReceiptUid(document.billNumber(), uid);
-    } catch (const std::exception& error) {
-        const std::string notice =
-            documentName(document) + " je zaevidovaný, ale v databáze predaja chýba jeho UID "_cp1250 + uid;
-        logError(withNote(error, notice));
-        UiLocator::get()->asyncNotify(notice);
-    }
+    bookIdentifier({.number = document.billNumber(),
+                    .uid = document.ekasaResponse().idOrCode(),
+                    .registeredAt = platform::localNow()});
 }
 
 }  // namespace nolta::qm3100::bll

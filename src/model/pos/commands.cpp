@@ -141,6 +141,14 @@ std::string NoltaModel::handleJsonRequest(const be::Receipt& job)
         const std::string identifier = commandIdentifier(job.text, job.sequence.code());
         return chduId.empty() ? "" : build(summaryService().readSaleSummary(chduId, kind, {identifier, identifier}));
     };
+    // A registered document is not shown without its UID, which is written first if it waits.
+    const auto document = [&](ClosureKind kind) {
+        writeKeptIdentifiers(dal::SummaryService::Patience::None);
+        return figures(kind, [this](const dal::ClosureFigures& found) {
+            requireWrittenIdentifier(found.uniqueNumber);
+            return buildBillReportJson(found);
+        });
+    };
     switch (job.sequence.code().back()) {
     case 's':
         return chduInfoJson();
@@ -154,9 +162,9 @@ std::string NoltaModel::handleJsonRequest(const be::Receipt& job)
         requireBookedSales("Údaje dňa nemožno poskytnúť"_cp1250, dal::SummaryService::Patience::None);
         return figures(ClosureKind::Intermediate, buildDailyReportJson);
     case 'r':
-        return figures(ClosureKind::DocumentByNumber, buildBillReportJson);
+        return document(ClosureKind::DocumentByNumber);
     case 'n':
-        return figures(ClosureKind::DocumentByTransaction, buildBillReportJson);
+        return document(ClosureKind::DocumentByTransaction);
     case 'd':
         return fmt::format("{}\r\n", fmt::join(config_.vatRates, "\r\n"));
     case 'T':

@@ -250,10 +250,16 @@ int nextCloseNumber(SQLite3Database& database)
     return database.query("SELECT MAX(id) AS lastNumber FROM DailySummary").get<int>("lastNumber") + 1;
 }
 
-void closeOpenDocuments(SQLite3Database& database)
+/// Returns the closure's number. A document left open would be counted again by the next day's closure.
+int closeOpenDocuments(SQLite3Database& database)
 {
-    database.prepare("INSERT INTO DailySummary (date) VALUES(?)", storedTimeNow()).run();
-    database.prepare("UPDATE Receipt SET summaryId = ? WHERE summaryId == 0", database.lastInsertRowId()).run();
+    const auto open =
+        database.query("SELECT COUNT(*) AS count FROM Receipt WHERE summaryId == 0").get<std::int64_t>("count");
+    const auto number =
+        database.prepare("INSERT INTO DailySummary (date) VALUES(?)", storedTimeNow()).insertRow("DailySummary");
+    if (database.prepare("UPDATE Receipt SET summaryId = ? WHERE summaryId == 0", number).runCounted() != open)
+        throw SkippedRowError("Receipt");
+    return static_cast<int>(number);
 }
 
 }  // namespace
@@ -278,7 +284,7 @@ ClosureFigures computeClosure(SQLite3Database& database, ClosureKind kind, const
         readAmounts(documents, figures);
 
     if (kind == ClosureKind::Daily)
-        closeOpenDocuments(database);
+        figures.dailyCloseNumber = closeOpenDocuments(database);
     return figures;
 }
 

@@ -25,11 +25,15 @@ std::string dayText(year_month_day day)
                        static_cast<unsigned>(day.day()));
 }
 
-/// A stored time sorts after the bare date of its own day and before that of the next.
+/// A stored time sorts after the bare date of its own day and before that of the next. Stored years have four digits,
+/// and a range that ends on the last day they can write has no day after it to stop at.
 void requireDays(ReceiptFilter& filter, year_month_day first, year_month_day last)
 {
-    const year_month_day dayAfter = std::chrono::sys_days(last) + std::chrono::days(1);
-    filter.require("Receipt.date >= ? AND Receipt.date < ?", dayText(first), dayText(dayAfter));
+    constexpr std::chrono::year kLastStoredYear{9999};
+    filter.require("Receipt.date >= ?", dayText(first));
+    if (const year_month_day dayAfter = std::chrono::sys_days(last) + std::chrono::days(1);
+        dayAfter.year() <= kLastStoredYear)
+        filter.require("Receipt.date < ?", dayText(dayAfter));
 }
 
 void requireMonth(ReceiptFilter& filter, std::time_t time)

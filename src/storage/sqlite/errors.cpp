@@ -1,5 +1,6 @@
 #include "storage/sqlite/errors.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 namespace nolta::qm3100::dal {
@@ -23,5 +24,10 @@ bool SQLite3Error::mayPass() const
         return false;
     }
 }
+
+SkippedRowError::SkippedRowError(std::string_view table)
+    : SQLite3Error(fmt::format("A row of table {} was left unwritten, and the database gave no reason", table),
+                   SQLITE_CONSTRAINT_TRIGGER)
+{}
 
 }  // namespace nolta::qm3100::dal

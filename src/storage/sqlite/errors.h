@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace nolta::qm3100::dal {
 
@@ -26,6 +27,13 @@ private:
 class TransactionInProgressError : public SQLite3Error {
 public:
     using SQLite3Error::SQLite3Error;
+};
+
+/// A statement left a row unwritten, or unchanged, and raised nothing, as a trigger's RAISE(IGNORE) does. What was
+/// written beside it would belong to the wrong document, so it refuses the operation for good, as an abort does.
+class SkippedRowError : public SQLite3Error {
+public:
+    explicit SkippedRowError(std::string_view table);
 };
 
 class ColumnNotFound : public SQLite3Error {

@@ -74,6 +74,19 @@ SQLite3ResultSet SQLite3Statement::rows()
     return result;
 }
 
+std::int64_t SQLite3Statement::runCounted()
+{
+    run();
+    return sqlite3_changes64(connection_);
+}
+
+std::int64_t SQLite3Statement::insertRow(std::string_view table)
+{
+    if (runCounted() != 1)
+        throw SkippedRowError(table);
+    return sqlite3_last_insert_rowid(connection_);
+}
+
 SQLite3Statement& SQLite3Statement::reset()
 {
     sqlite3_clear_bindings(handle_.get());

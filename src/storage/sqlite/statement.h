@@ -55,6 +55,14 @@ public:
     /// Runs the statement to its end and collects its rows. Of two columns with one name, the first counts.
     SQLite3ResultSet rows();
 
+    /// Runs the statement to its end and returns how many rows it changed itself, leaving out what its triggers did.
+    std::int64_t runCounted();
+
+    /// Runs an INSERT of one row into `table` and returns that row's id. A trigger may skip the row without a word,
+    /// after which SQLite would still give the id of an earlier row: so a row that was not written raises
+    /// `SkippedRowError`.
+    std::int64_t insertRow(std::string_view table);
+
     /// Rewinds the statement and sets every parameter to NULL.
     SQLite3Statement& reset();
 
