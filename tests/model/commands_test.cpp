@@ -120,6 +120,19 @@ TEST_P(BothFamilies, AJobThatDoesNotArriveWholeFailsInItsTurn)
     }
 }
 
+TEST_P(BothFamilies, WhatAFileWouldHoldAsTwoJobsAreTwoJobsOnTheWire)
+{
+    start();
+    takePaper();
+    const int before = screen.billsEnded;
+    send("\033nHello\r\n\033e" + sale("1.00"));
+    runUntil([&] { return screen.billsEnded == before + 2; });
+    runUntilIdle();
+    EXPECT_THAT(takeErrors(), IsEmpty());
+    EXPECT_THAT(ask("\033I\033e"), AllOf(StartsWith("1\r\n"), HasSubstr("\r\n25031400001\r\n")));
+    EXPECT_THAT(takePaper(), AllOf(HasSubstr("Hello"), HasSubstr("1.00")));
+}
+
 TEST_P(BothFamilies, AQueryThatFailsEndsTheWaitAndLeavesNoEarlierAnswer)
 {
     ask("\033\x11\033e");
@@ -184,6 +197,41 @@ TEST_P(LeadingCommands, AReceiptBehindACommandIsIssuedOrRefusedAloudAndNeverHide
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, LeadingCommands, testing::Values(PrinterFamily::Px2100, PrinterFamily::Px3100));
+
+class OneJobAFile : public testing::TestWithParam<PrinterFamily>, protected Till {
+protected:
+    OneJobAFile() : Till({.printer = GetParam()}) {}
+
+    std::size_t jobsSent() { return GetParam() == PrinterFamily::Px3100 ? shop.px3100().jobs().size() : 0; }
+};
+
+/// Nothing that a file holds is dropped in silence, nor does a printer wait for ever for the end of a block.
+TEST_P(OneJobAFile, AFileThatWouldLoseAPartOfItsJobIsRefusedBeforeAnythingIsSent)
+{
+    ASSERT_THAT(run(sale()), IsEmpty());
+    const std::string faulty[] = {
+        sale() + "\r\n" + sale("1.00"),     "\033nHello\r\n\033e" + sale("1.00"), "\033x\033e" + sale("1.00"),
+        "\033Fraw\003\033e" + sale("1.00"), "\033Fraw, and no end\033e",          "\033G\r\n^OTrh^k\r\n" + sale("1.00"),
+    };
+    for (const std::string& job : faulty) {
+        log.entries.take();
+        takePaper();
+        const std::size_t sent = jobsSent();
+        EXPECT_THAT(run(job), ElementsAre(errc::kForbiddenSequence)) << job;
+        EXPECT_EQ(sandbox.read("blocek.err"), job);
+        EXPECT_EQ(infoLines().at(0), "-553") << job;
+        EXPECT_THAT(log.entries.take(), ElementsAre(testing::Field(&Coded::code, errc::kForbiddenSequence)));
+        EXPECT_EQ(jobsSent(), sent) << job;
+        EXPECT_EQ(takePaper(), "") << job;
+        std::filesystem::remove(sandbox.path("blocek.err"));
+    }
+    EXPECT_EQ(server().requests().size(), GetParam() == PrinterFamily::Px3100 ? 0u : 1u);
+
+    ASSERT_THAT(run(sale() + "\r\n\r\n"), IsEmpty()) << lastError;
+    EXPECT_EQ(infoLines().at(3), "25031400002");
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, OneJobAFile, testing::Values(PrinterFamily::Px2100, PrinterFamily::Px3100));
 
 class Commands : public testing::Test, protected Till {
 protected:
