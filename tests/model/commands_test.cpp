@@ -381,6 +381,28 @@ TEST_F(Commands, PrintoutsGoThroughTheChduAsPayloads)
     EXPECT_THAT(run("\033nText\033e"), ElementsAre(-504));
 }
 
+TEST_F(Commands, PrinterCommandsInFrontOfACommandGoToThePrinterFirst)
+{
+    start();
+    const std::pair<std::string, std::string> cases[] = {
+        {"\033@", "\033nHello\r\n\033e"},
+        {"\033t\001", "\033Fraw\003\033e"},
+        {"\033p0\024\062", "\033x\033e"},
+        {"\033@\033a1", "\033I\033e"},
+    };
+    for (const auto& [lead, command] : cases) {
+        printer().paper().clear();
+        EXPECT_THAT(run(lead + command), IsEmpty()) << command;
+        EXPECT_THAT(printer().paper().bytes(), StartsWith(lead)) << command;
+    }
+
+    // Whatever refuses the job does so before they are sent.
+    model().setTestMode(true);
+    printer().paper().clear();
+    EXPECT_THAT(run("\033@\033nHello\r\n\033e"), ElementsAre(errc::kTestModeForbids));
+    EXPECT_EQ(printer().paper().bytes(), "");
+}
+
 TEST_F(Commands, OfflineDocumentsAreSentOnRequest)
 {
     server().setFault(sim::EkasaFault::unreachable());
