@@ -158,7 +158,7 @@ bool holdsMoreThanItsLocation(std::string_view job, const JobSequence& sequence)
 
 bool holdsRecordsInFront(std::string_view job, const JobSequence& sequence)
 {
-    const std::string_view front = job.substr(0, job.find(sequence.code()));
+    const std::string_view front = commandsInFront(job, sequence);
     for (std::size_t at = front.find(kEsc); at != npos; at = front.find(kEsc, at + 1)) {
         if (hasLetterOf(front.substr(at), kRecordLetters))
             return true;
