@@ -165,7 +165,7 @@ TEST_P(LeadingCommands, AReceiptBehindACommandIsIssuedOrRefusedAloudAndNeverHide
     ASSERT_THAT(run(sale("1.00")), IsEmpty());
     const char* commands[] = {"\033i\001", "\033I\001", "\033q\001", "\033Q\001",    "\033U\001",    "\033g\001",
                               "\033C\001", "\033S\001", "\033+\001", "\033\021\001", "\033\022\001", "\033!\010",
-                              "\033d\003", "\033c\001", "\033o\001", "\033n\001",    "\033>\001"};
+                              "\033d\003", "\033c\001", "\033o\001", "\033n\001",    "\033>\001",    "\033Fraw\003"};
     std::size_t issued = 1;
     for (const std::string lead : commands) {
         log.entries.take();
