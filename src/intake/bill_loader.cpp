@@ -24,11 +24,18 @@ void readEkasaData(be::Receipt& receipt, const std::string& job)
     }
 }
 
-/// Each of these would otherwise drop a part of the job, or change its kind, without a word.
+/// Each of these would otherwise drop a part of the job, or change its kind, without a word. The first four hold for
+/// either family, since a printer would lose the same part, or wait for ever for the end of a block.
 void requireSoundFrame(const std::string& job, const JobSequence& sequence, bool carriedOutHere)
 {
     if (endsBeforeItBegins(job, sequence))
         throw FmException(errc::kForbiddenSequence, "Sekvencia <ESC>e pred začiatkom úlohy"_cp1250);
+    if (hasUnclosedRawBlock(job))
+        throw FmException(errc::kForbiddenSequence, "Blok <ESC>F nie je ukončený znakom ETX"_cp1250);
+    if (continuesAfterItsEnd(job))
+        throw FmException(errc::kForbiddenSequence, "Za koncom úlohy <ESC>e smie nasledovať iba koniec riadku"_cp1250);
+    if (sequenceMatches(sequence, kEscG) && holdsMoreThanItsLocation(job, sequence))
+        throw FmException(errc::kForbiddenSequence, "Úloha s polohou smie obsahovať iba údaje o polohe"_cp1250);
     if (!carriedOutHere)
         return;  // The printer carries the job out, and its last document tells what it made of it.
     if (holdsRecordsInFront(job, sequence))

@@ -14,10 +14,11 @@ class IBillLoader {
 public:
     virtual ~IBillLoader() = default;
 
-    /// The bill's one document, classified. `readAttributes` is for a job that the program carries out itself: it also
-    /// reads its receipt or location data, and refuses records in front of the first one and a command with more
-    /// behind it than ESC e. Raises -553 for a forbidden sequence or frame, -1001 when no sequence leads the job, and
-    /// the readers' errors.
+    /// The bill's one document, classified. A bill with more behind its ESC e, an ESC F block without its ETX, or a
+    /// location with another record is refused whoever carries it out. `readAttributes` is for a job that the program
+    /// carries out itself: it also reads its receipt or location data, and refuses records in front of the first one
+    /// and a command with more behind it than ESC e. Raises -553 for a forbidden sequence or frame, -1001 when no
+    /// sequence leads the job, and the readers' errors.
     std::unique_ptr<be::Receipt> readReceipts(bool readAttributes) const;
 
     /// The bill in the job language. May raise when the bill must be converted first.

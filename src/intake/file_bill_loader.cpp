@@ -60,6 +60,29 @@ StuckFiles& refusedEntries()
     return entries;
 }
 
+/// A job file opened for reading, or why what lies at its path can never be a bill.
+struct OpenedBill {
+    std::unique_ptr<LockedFile> file;
+    std::string unfit;  ///< Empty for what may be a bill.
+};
+
+OpenedBill openBillFile(const fs::path& path)
+{
+    Refusal refusal{};
+    OpenedBill opened{.file = LockedFile::open(path, refusal)};
+    if (refusal == Refusal::NotRegular)
+        opened.unfit = "Nie je to obyčajný súbor"_cp1250;
+    else if (refusal == Refusal::Denied)
+        opened.unfit = "Program ho nemá právo čítať"_cp1250;
+    else if (opened.file && opened.file->nameCount() > 1) {
+        // A second hard link makes another file a job, and its content, a password among it, would be kept in the
+        // error file and the debug copy.
+        opened.file.reset();
+        opened.unfit = "Súbor má aj iné meno (pevný odkaz)"_cp1250;
+    }
+    return opened;
+}
+
 std::optional<FileStamp> stampOfBill(const LockedFile* file)
 {
     const std::optional<FileStamp> stamp = file ? file->stamp() : std::nullopt;
@@ -77,7 +100,7 @@ fs::path errorPath(const fs::path& job)
 
 /// Puts what can never be a bill out of the listener's way, so that the jobs behind it can pass. Returns the reason
 /// the first time, for the job to fail in its turn.
-std::optional<FmException> refuseBillFile(const std::string& path, Refusal refusal)
+std::optional<FmException> refuseBillFile(const std::string& path, const std::string& unfit)
 {
     const fs::path job = platform::nativePath(path);
     const std::optional<FileStamp> entry = platform::entryStamp(job);
@@ -88,12 +111,10 @@ std::optional<FmException> refuseBillFile(const std::string& path, Refusal refus
     std::error_code error;
     const fs::path renamed = errorPath(job);
     fs::rename(job, renamed, error);
-    const std::string what =
-        refusal == Refusal::NotRegular ? "Nie je to obyčajný súbor"_cp1250 : "Program ho nemá právo čítať"_cp1250;
     const std::string fate = error ? "zostal na mieste ("_cp1250 + error.message() + ")"
                                    : "je premenovaný na "_cp1250 + platform::pathText(renamed);
     return FmException(errc::kUnexpected, "Úloha nebola spracovaná, jej súbor sa nedá prečítať: "_cp1250 + path)
-        .withNote(what + ", " + fate + ".");
+        .withNote(unfit + ", " + fate + ".");
 }
 
 }  // namespace
@@ -101,7 +122,7 @@ std::optional<FmException> refuseBillFile(const std::string& path, Refusal refus
 FileBillLoader::FileBillLoader(std::string path) : path_(std::move(path))
 {
     const fs::path native = platform::nativePath(path_);
-    std::unique_ptr<LockedFile> file = LockedFile::open(native);
+    std::unique_ptr<LockedFile> file = openBillFile(native).file;
     const std::optional<FileStamp> stamp = stampOfBill(file.get());
     if (!stamp)
         return;
@@ -170,11 +191,10 @@ std::string DeasBillLoader::text() const
 
 bool isReadableBillFile(const std::string& path, std::optional<FmException>& refusal)
 {
-    Refusal reason{};
-    const std::unique_ptr<LockedFile> file = LockedFile::open(platform::nativePath(path), reason);
-    if (reason != Refusal::None && !refusal)
-        refusal = refuseBillFile(path, reason);
-    return stampOfBill(file.get()).has_value();
+    const OpenedBill opened = openBillFile(platform::nativePath(path));
+    if (!opened.unfit.empty() && !refusal)
+        refusal = refuseBillFile(path, opened.unfit);
+    return stampOfBill(opened.file.get()).has_value();
 }
 
 }  // namespace nolta::qm3100::dal

@@ -13,7 +13,8 @@ namespace nolta::qm3100::dal {
 class FileBillLoader : public BufferBillLoader {
 public:
     /// Reads the file after the configured `fileDelay`. A file that is missing, locked, shorter than two bytes or
-    /// still being written, and anything but a regular file, a symbolic link included, leaves the loader without data.
+    /// still being written, one with a second hard link, and anything but a regular file, a symbolic link included,
+    /// leaves the loader without data.
     explicit FileBillLoader(std::string path);
 
     const std::string& path() const { return path_; }
@@ -55,9 +56,9 @@ public:
 };
 
 /// Whether a `FileBillLoader` would find a bill at the path right now. What lies there that can never be a bill (a
-/// symbolic link, folder or pipe, or a file that this user may not read) is given the error extension where the folder
-/// allows, and its reason is set in `refusal`, once, so that the job fails in its turn and the POS learns of it. An
-/// earlier refusal that is still in `refusal` is kept.
+/// symbolic link, folder or pipe, a file with a second hard link, or a file that this user may not read) is given the
+/// error extension where the folder allows, and its reason is set in `refusal`, once, so that the job fails in its turn
+/// and the POS learns of it. An earlier refusal that is still in `refusal` is kept.
 bool isReadableBillFile(const std::string& path, std::optional<FmException>& refusal);
 
 }  // namespace nolta::qm3100::dal

@@ -30,6 +30,23 @@ bool matchesAny(const JobSequence& sequence, std::initializer_list<std::string_v
     return std::ranges::any_of(constants, [&](auto constant) { return sequenceMatches(sequence, constant); });
 }
 
+/// What follows the leading sequence, or the ETX of its ESC F block, up to the job's end.
+std::string_view bodyOf(std::string_view job, const JobSequence& sequence)
+{
+    std::size_t start = job.find(sequence.code()) + sequence.code().size();
+    if (sequence.isRawBlock())
+        start = std::min(job.find(kEtx, start), job.size() - 1) + 1;
+    const std::size_t end = findDocumentEnd(job);
+    return start < end ? job.substr(start, end - start) : std::string_view();
+}
+
+/// Whether an escape sequence other than the closing ESC e stands in the body.
+bool holdsAnotherSequence(std::string_view body)
+{
+    const std::size_t next = body.find(kEsc);
+    return next != npos && !body.substr(next).starts_with(kEsce);
+}
+
 }  // namespace
 
 bool JobSequence::isCommand() const
@@ -106,14 +123,42 @@ JobSequence findLeadingSequence(std::string_view job)
     return {};
 }
 
+std::string_view commandsInFront(std::string_view job, const JobSequence& sequence)
+{
+    return job.substr(0, job.find(sequence.code()));
+}
+
 bool endsBeforeItBegins(std::string_view job, const JobSequence& sequence)
 {
     return job.find(kEsce) < job.find(sequence.code());
 }
 
+bool hasUnclosedRawBlock(std::string_view job)
+{
+    for (std::size_t at = job.find(kEscF); at != npos; at = job.find(kEscF, at)) {
+        at = job.find(kEtx, at + kEscF.size());
+        if (at == npos)
+            return true;
+    }
+    return false;
+}
+
+bool continuesAfterItsEnd(std::string_view job)
+{
+    std::string_view rest = job.substr(findDocumentEnd(job));
+    for (rest = trimWhitespace(rest); rest.starts_with(kEsce); rest = trimWhitespace(rest))
+        rest.remove_prefix(kEsce.size());
+    return !rest.empty();
+}
+
+bool holdsMoreThanItsLocation(std::string_view job, const JobSequence& sequence)
+{
+    return holdsAnotherSequence(bodyOf(job, sequence));
+}
+
 bool holdsRecordsInFront(std::string_view job, const JobSequence& sequence)
 {
-    const std::string_view front = job.substr(0, job.find(sequence.code()));
+    const std::string_view front = commandsInFront(job, sequence);
     for (std::size_t at = front.find(kEsc); at != npos; at = front.find(kEsc, at + 1)) {
         if (hasLetterOf(front.substr(at), kRecordLetters))
             return true;
@@ -123,14 +168,11 @@ bool holdsRecordsInFront(std::string_view job, const JobSequence& sequence)
 
 bool holdsMoreThanItsCommand(std::string_view job, const JobSequence& sequence)
 {
-    if (!sequence.isNonReceipt() || sequence.isRawBlock())
+    if (!sequence.isNonReceipt())
         return false;
-    const std::size_t start = job.find(sequence.code()) + sequence.code().size();
-    const std::string_view rest = job.substr(start, findDocumentEnd(job) - start);
-    if (!sequence.isTextPrintout()) {
-        const std::size_t next = rest.find(kEsc);
-        return next != npos && !rest.substr(next).starts_with(kEsce);
-    }
+    const std::string_view rest = bodyOf(job, sequence);
+    if (!sequence.isTextPrintout() || sequence.isRawBlock())
+        return holdsAnotherSequence(rest);
     for (std::size_t at = rest.find(kEsc); at != npos; at = rest.find(kEsc, at + 1)) {
         if (classifyJobSequence(rest.substr(at, 2)).isNumberedDocument())
             return true;  // The receipt would be printed as text, and never registered.

@@ -48,16 +48,28 @@ JobSequence findLeadingSequence(std::string_view job);
 
 // What may stand beside the leading sequence. Each takes the job from its first ESC, and the sequence found in it.
 
+/// The printer commands in front of the leading sequence, such as a reset or a drawer's kick.
+std::string_view commandsInFront(std::string_view job, const JobSequence& sequence);
+
 /// Whether an ESC e comes before the job's first record, so that the job would end before it begins.
 bool endsBeforeItBegins(std::string_view job, const JobSequence& sequence);
+
+/// Whether an ESC F opens a block that no ETX closes. Such a job has no end that a printer would find.
+bool hasUnclosedRawBlock(std::string_view job);
+
+/// Whether anything but blanks, line ends and further ESC e follows the job's end: another job, or a part of it.
+bool continuesAfterItsEnd(std::string_view job);
+
+/// Whether a location holds a record besides its fields, such as a receipt that would never be issued.
+bool holdsMoreThanItsLocation(std::string_view job, const JobSequence& sequence);
 
 /// Whether a record of a document, such as ESC k or an item code, stands in front of the first record, where it
 /// would otherwise be taken for a printer command or be lost.
 bool holdsRecordsInFront(std::string_view job, const JobSequence& sequence);
 
-/// Whether a command is followed by more than its arguments and ESC e, or a text printout holds the record of a
-/// numbered document. Such a receipt would otherwise vanish behind the command, or be printed as text. The bytes of
-/// ESC F are the printer's alone.
+/// Whether a command, or the ETX of an ESC F block, is followed by more than its arguments and ESC e, or a text
+/// printout holds the record of a numbered document. Such a receipt would otherwise vanish behind the command, or be
+/// printed as text. The bytes within an ESC F block are the printer's alone.
 bool holdsMoreThanItsCommand(std::string_view job, const JobSequence& sequence);
 
 /// The position just after the ESC e that ends the document, or the job's size when it has none. An ESC e inside a

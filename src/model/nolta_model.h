@@ -344,6 +344,8 @@ private:
 
     // pos/commands.cpp
     std::string processCommandBill(const be::Receipt& job);
+    void refuseInTestMode(const be::Receipt& job) const;
+    void sendCommandsInFront(const be::Receipt& job);
     void deliverAnswer(Bill& bill);
     std::string carryOutCommand(const be::Receipt& job);
     std::string forwardCommand(const be::Receipt& job);

@@ -88,6 +88,12 @@ std::optional<FileStamp> LockedFile::stamp() const
     return ::fstat(descriptor_.get(), &status) == 0 ? stampOf(status) : std::nullopt;
 }
 
+std::uint64_t LockedFile::nameCount() const
+{
+    struct stat status {};
+    return ::fstat(descriptor_.get(), &status) == 0 ? status.st_nlink : 0;
+}
+
 std::optional<std::string> LockedFile::read(std::uint64_t size) const
 {
     std::string bytes(size, '\0');

@@ -50,6 +50,9 @@ public:
 
     std::optional<FileStamp> stamp() const;
 
+    /// How many names the file has in the file system; 0 when that cannot be told.
+    std::uint64_t nameCount() const;
+
     /// The file's first `size` bytes; none when it is shorter or cannot be read.
     std::optional<std::string> read(std::uint64_t size) const;
 

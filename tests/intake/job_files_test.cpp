@@ -215,15 +215,18 @@ TEST_F(JobFiles, ListenerReadsNothingButTheRegularFilesOfItsFolder)
     fs::create_symlink(sandbox_.folder() / "elsewhere/job.txt", in / "job2.txt");
     ASSERT_EQ(::mkfifo((in / "job3.txt").c_str(), 0600), 0);
     fs::create_directory(in / "job4.txt");
-    EXPECT_FALSE(FileBillLoader(sandbox_.path("in/job1.txt")).hasData());
+    fs::create_hard_link(sandbox_.folder() / "config.ini", in / "job6.txt");
+    for (const char* name : {"in/job1.txt", "in/job6.txt"})
+        EXPECT_FALSE(FileBillLoader(sandbox_.path(name)).hasData()) << name;
 
     createListener();
     for (const std::string name : {"job1", "job2", "job3", "job4"})
         expectRefusedBill(name + ".txt");
     EXPECT_EQ(processNextBill(), "job5.txt");
+    expectRefusedBill("job6.txt");
     runAWhile();
     EXPECT_TRUE(bills_.empty());
-    for (const std::string name : {"job1", "job2", "job3", "job4"}) {
+    for (const std::string name : {"job1", "job2", "job3", "job4", "job6"}) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(in / (name + ".txt")))) << name;
         EXPECT_TRUE(fs::exists(fs::symlink_status(in / (name + ".err")))) << name;
     }

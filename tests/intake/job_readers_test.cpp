@@ -89,7 +89,7 @@ TEST_F(JobReaders, ReadsEachKindOfDocument)
     const std::tuple<std::string_view, ReceiptType, double, double> cases[] = {
         {"$v$k20|$e", ReceiptType::Withdrawal, -20, 0},
         {"$t$v$k20|$e", ReceiptType::Withdrawal, -20, 0},
-        {"$V$k-20|$e$V", ReceiptType::Deposit, 20, 0},
+        {"$V$k-20|$e|", ReceiptType::Deposit, 20, 0},
         {"$@$B^IF1^k$0NNN 20|$k20|$e", ReceiptType::Invoice, 20, 20},
         {"$B$9ANN -20|^IF1^k$k-20|$e", ReceiptType::Invoice, -20, -20},
         {"$B^P2024022908150000012^k$B^IF1^k$0NNN 20|$k20|$e", ReceiptType::ParagonInvoice, 20, 20},
@@ -148,13 +148,15 @@ TEST_F(JobReaders, RefusesFaultyJobs)
     const std::string_view noInvoiceLine = "Chýbajúce riadiace sekvencie <ESC>0NNN, <ESC>9ANN ";
     const std::string_view badParagon = "chyba v čísle paragonu";
     const std::string_view oneKind = "Doklad môže byť iba jedného druhu.";
+    const std::string_view beyondTheEnd = "Za koncom úlohy <ESC>e smie nasledovať iba koniec riadku";
     const std::tuple<std::string_view, short, std::string_view> cases[] = {
-        {"$V$k1|$e$n", -553, forbidden},
+        {"$V$n$k1|$e", -553, forbidden},
+        {"$V$k1|$e$n", -553, beyondTheEnd},
         {"$t$k1|$e", -1001, "Inicializacna sekvencia nebola najdena"},
-        {"$b^DA^k^Q1 $1NNN 1|$k2|$e^DB^k^Q1 $1NNN 1|", -553, forbidden},
-        {"$b$k1|^DA^k^Q1 $e$1NNN 1|", -553, forbidden},
-        {"$B^IF1^k$k1|$e$0NNN 1|", -553, forbidden},
-        {"$V$k1|$e$v", -553, oneKind},
+        {"$b^DA^k^Q1 $1NNN 1|$k2|$e^DB^k^Q1 $1NNN 1|", -553, beyondTheEnd},
+        {"$b$k1|^DA^k^Q1 $e$1NNN 1|", -553, beyondTheEnd},
+        {"$B^IF1^k$k1|$e$0NNN 1|", -553, beyondTheEnd},
+        {"$V$k1|$e$v", -553, beyondTheEnd},
         {"$V$k20|$v$e", -553, oneKind},
         {"$b$B^IF1^k$0NNN 20|$k20|$e", -553, oneKind},
         {"$b^t^P2024071508150900012^k$B^IF1^k$0NNN 20|$k20|$e", -553, oneKind},

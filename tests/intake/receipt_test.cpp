@@ -39,13 +39,16 @@ TEST(BillLoader, ClassifiesAJobByItsLeadingSequence)
     }
 }
 
-TEST(BillLoader, KeepsOnlyTheFirstDocument)
+TEST(BillLoader, TakesTheDocumentFromItsFirstEscThroughItsEnd)
 {
+    // Line ends and a repeated end lose nothing, and an ESC e within a block ends nothing.
     const std::pair<std::string, std::string> cases[] = {
-        {"\xEF\xBB\xBF\r\n\033bA\033e\033bB\033e", "\033bA\033e"},
+        {"\xEF\xBB\xBF\r\n\033bA\033e\r\n \r\n", "\033bA\033e"},
         {"\033bA", "\033bA"},
-        {"\033b\033F\033e\003A\033eB", "\033b\033F\033e\003A\033e"},
-        {"\033b\003\033FA\033eB", "\033b\003\033FA\033e"},
+        {"\033G\r\n^OA^k\r\n\033e\r\n\r\n\r\n\r\n\r\n\r\n\r\n", "\033G\r\n^OA^k\r\n\033e"},
+        {"\033I\033e\033e\r\n", "\033I\033e"},
+        {"\033b\033F\033e\003A\033e", "\033b\033F\033e\003A\033e"},
+        {"\033@\033Fraw\033e\033b\003\033e", "\033@\033Fraw\033e\033b\003\033e"},
     };
     for (const auto& [bill, document] : cases)
         EXPECT_EQ(read(bill).text, document);
@@ -80,13 +83,13 @@ TEST(BillLoader, RefusesAFrameThatWouldLoseAPartOfTheJob)
         {"\033Q25031400001\r" + sale, command, JobKind::Document},
         {"\033o\033@\033e", command, JobKind::Document},
         {"\033@\033t\001\033p0\024\226" + sale, "", JobKind::Document},
-        {"\033i\001\033e" + sale, "", JobKind::Command},
         {"\033XS1\r2\r\033e", "", JobKind::Command},
         {"\033+d21\r19\r0\r5\r20\r10\r0\r\033e", "", JobKind::Command},
         {"\033n\033E\001Text\033G\001\033e", "", JobKind::Command},
         {"\033n\001" + sale, command, JobKind::Document},
         {"\033>\001" + sale, command, JobKind::Document},
         {"\033F\033b\003\033e", "", JobKind::Command},
+        {"\033Fraw\003" + sale, command, JobKind::Document},
     };
     for (const auto& [bill, px2100Failure, px3100Kind] : cases) {
         const auto px2100 = [&] { std::ignore = BufferBillLoader(bill).readReceipts(true); };
@@ -97,11 +100,32 @@ TEST(BillLoader, RefusesAFrameThatWouldLoseAPartOfTheJob)
         EXPECT_EQ(read(bill).kind(), px3100Kind) << bill;
     }
 
-    // Either family would be given nothing but the end.
-    for (const std::string& bill : {"\033e\001" + sale, std::string("\033@\033e\033d\033e")}) {
+    // Either family would be given nothing but the end, lose what follows it, or wait for ever for a block's end.
+    const std::string early = "Sekvencia <ESC>e pred začiatkom úlohy"_cp1250;
+    const std::string beyond = "Za koncom úlohy <ESC>e smie nasledovať iba koniec riadku"_cp1250;
+    const std::string unclosed = "Blok <ESC>F nie je ukončený znakom ETX"_cp1250;
+    const std::string location = "Úloha s polohou smie obsahovať iba údaje o polohe"_cp1250;
+    const std::pair<std::string, std::string> refused[] = {
+        {"\033e\001" + sale, early},
+        {"\033@\033e\033d\033e", early},
+        {sale + "\r\n" + sale, beyond},
+        {"\033i\001\033e" + sale, beyond},
+        {"\033nHello\r\n\033e" + sale, beyond},
+        {"\033d\033e\033d\033e", beyond},
+        {"\033Fraw\033e\003\033e\r\n\033x\033e", beyond},
+        {"\033G\r\n^OA^k\r\n\033e\r\n" + sale, beyond},
+        {sale + " Thank you", beyond},
+        {"\033Fraw\033e", unclosed},
+        {"\033Fone\003\033Ftwo\033e", unclosed},
+        {"\033b\003\033FA\033eB", unclosed},
+        {"\033b^DA^k^Q1 \0331NNN 1\r\n\033F^B\r\n\033k1\r\n\033e", unclosed},
+        {"\033G\r\n^OA^k\r\n" + sale, location},
+        {"\033G\r\n^OA^k\r\n\033@\033e", location},
+    };
+    for (const auto& [bill, failure] : refused) {
         for (const bool px2100 : {true, false}) {
             EXPECT_EQ(test::failureOf([&] { std::ignore = BufferBillLoader(bill).readReceipts(px2100); }),
-                      (test::Coded{-553, "Sekvencia <ESC>e pred začiatkom úlohy"_cp1250}))
+                      (test::Coded{-553, failure}))
                 << bill;
         }
     }

@@ -120,6 +120,19 @@ TEST_P(BothFamilies, AJobThatDoesNotArriveWholeFailsInItsTurn)
     }
 }
 
+TEST_P(BothFamilies, WhatAFileWouldHoldAsTwoJobsAreTwoJobsOnTheWire)
+{
+    start();
+    takePaper();
+    const int before = screen.billsEnded;
+    send("\033nHello\r\n\033e" + sale("1.00"));
+    runUntil([&] { return screen.billsEnded == before + 2; });
+    runUntilIdle();
+    EXPECT_THAT(takeErrors(), IsEmpty());
+    EXPECT_THAT(ask("\033I\033e"), AllOf(StartsWith("1\r\n"), HasSubstr("\r\n25031400001\r\n")));
+    EXPECT_THAT(takePaper(), AllOf(HasSubstr("Hello"), HasSubstr("1.00")));
+}
+
 TEST_P(BothFamilies, AQueryThatFailsEndsTheWaitAndLeavesNoEarlierAnswer)
 {
     ask("\033\x11\033e");
@@ -152,7 +165,7 @@ TEST_P(LeadingCommands, AReceiptBehindACommandIsIssuedOrRefusedAloudAndNeverHide
     ASSERT_THAT(run(sale("1.00")), IsEmpty());
     const char* commands[] = {"\033i\001", "\033I\001", "\033q\001", "\033Q\001",    "\033U\001",    "\033g\001",
                               "\033C\001", "\033S\001", "\033+\001", "\033\021\001", "\033\022\001", "\033!\010",
-                              "\033d\003", "\033c\001", "\033o\001", "\033n\001",    "\033>\001"};
+                              "\033d\003", "\033c\001", "\033o\001", "\033n\001",    "\033>\001",    "\033Fraw\003"};
     std::size_t issued = 1;
     for (const std::string lead : commands) {
         log.entries.take();
@@ -184,6 +197,41 @@ TEST_P(LeadingCommands, AReceiptBehindACommandIsIssuedOrRefusedAloudAndNeverHide
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, LeadingCommands, testing::Values(PrinterFamily::Px2100, PrinterFamily::Px3100));
+
+class OneJobAFile : public testing::TestWithParam<PrinterFamily>, protected Till {
+protected:
+    OneJobAFile() : Till({.printer = GetParam()}) {}
+
+    std::size_t jobsSent() { return GetParam() == PrinterFamily::Px3100 ? shop.px3100().jobs().size() : 0; }
+};
+
+/// Nothing that a file holds is dropped in silence, nor does a printer wait for ever for the end of a block.
+TEST_P(OneJobAFile, AFileThatWouldLoseAPartOfItsJobIsRefusedBeforeAnythingIsSent)
+{
+    ASSERT_THAT(run(sale()), IsEmpty());
+    const std::string faulty[] = {
+        sale() + "\r\n" + sale("1.00"),     "\033nHello\r\n\033e" + sale("1.00"), "\033x\033e" + sale("1.00"),
+        "\033Fraw\003\033e" + sale("1.00"), "\033Fraw, and no end\033e",          "\033G\r\n^OTrh^k\r\n" + sale("1.00"),
+    };
+    for (const std::string& job : faulty) {
+        log.entries.take();
+        takePaper();
+        const std::size_t sent = jobsSent();
+        EXPECT_THAT(run(job), ElementsAre(errc::kForbiddenSequence)) << job;
+        EXPECT_EQ(sandbox.read("blocek.err"), job);
+        EXPECT_EQ(infoLines().at(0), "-553") << job;
+        EXPECT_THAT(log.entries.take(), ElementsAre(testing::Field(&Coded::code, errc::kForbiddenSequence)));
+        EXPECT_EQ(jobsSent(), sent) << job;
+        EXPECT_EQ(takePaper(), "") << job;
+        std::filesystem::remove(sandbox.path("blocek.err"));
+    }
+    EXPECT_EQ(server().requests().size(), GetParam() == PrinterFamily::Px3100 ? 0u : 1u);
+
+    ASSERT_THAT(run(sale() + "\r\n\r\n"), IsEmpty()) << lastError;
+    EXPECT_EQ(infoLines().at(3), "25031400002");
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, OneJobAFile, testing::Values(PrinterFamily::Px2100, PrinterFamily::Px3100));
 
 class Commands : public testing::Test, protected Till {
 protected:
@@ -377,6 +425,28 @@ TEST_F(Commands, PrintoutsGoThroughTheChduAsPayloads)
 
     run("\033+T1\033e");
     EXPECT_THAT(run("\033nText\033e"), ElementsAre(-504));
+}
+
+TEST_F(Commands, PrinterCommandsInFrontOfACommandGoToThePrinterFirst)
+{
+    start();
+    const std::pair<std::string, std::string> cases[] = {
+        {"\033@", "\033nHello\r\n\033e"},
+        {"\033t\001", "\033Fraw\003\033e"},
+        {"\033p0\024\062", "\033x\033e"},
+        {"\033@\033a1", "\033I\033e"},
+    };
+    for (const auto& [lead, command] : cases) {
+        printer().paper().clear();
+        EXPECT_THAT(run(lead + command), IsEmpty()) << command;
+        EXPECT_THAT(printer().paper().bytes(), StartsWith(lead)) << command;
+    }
+
+    // Whatever refuses the job does so before they are sent.
+    model().setTestMode(true);
+    printer().paper().clear();
+    EXPECT_THAT(run("\033@\033nHello\r\n\033e"), ElementsAre(errc::kTestModeForbids));
+    EXPECT_EQ(printer().paper().bytes(), "");
 }
 
 TEST_F(Commands, OfflineDocumentsAreSentOnRequest)

@@ -29,14 +29,15 @@ using testing::SizeIs;
 class MarkedTill : public Till {
 public:
     /// Sells once, and keeps what a kill would leave while the server has the request: the marker, and the job file,
-    /// which is put back. A second name of the job, "victim.txt", is no job of the listener's.
+    /// which is put back. A copy of the job with its time, "victim.txt", is no job of the listener's.
     std::string leaveAnInterruptedSale()
     {
         std::string marker;
         server().setObserver([&](const sim::EkasaRequest&) {
             marker = sandbox.read("pending.ini");
             fs::create_hard_link(sandbox.folder() / "blocek.txt", sandbox.folder() / "kept");
-            fs::create_hard_link(sandbox.folder() / "blocek.txt", sandbox.folder() / "victim.txt");
+            fs::copy_file(sandbox.folder() / "blocek.txt", sandbox.folder() / "victim.txt");
+            fs::last_write_time(sandbox.folder() / "victim.txt", fs::last_write_time(sandbox.folder() / "blocek.txt"));
         });
         EXPECT_THAT(run(sale()), IsEmpty());
         server().setObserver({});

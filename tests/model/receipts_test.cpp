@@ -1,5 +1,6 @@
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <span>
 
 #include <fmt/core.h>
@@ -218,22 +219,36 @@ TEST(Receipts, AFaultyJobChangesNothingAndTheNextOneWorks)
 
 TEST(Receipts, AJobFileThatCannotBeTakenFailsInItsTurnAndHidesNoEarlierSuccess)
 {
+    namespace fs = std::filesystem;
     Till till;
+    till.config().debug = true;
     till.run(sale());
     till.sandbox.write("elsewhere/sale.txt", sale("1.00"));
-    std::filesystem::create_symlink(till.sandbox.folder() / "elsewhere/sale.txt", till.sandbox.folder() / "blocek.txt");
-    const int before = till.screen.billsEnded;
-    till.runUntil([&] { return till.screen.billsEnded > before; });
-    till.runUntilIdle();
+    const fs::path other = till.sandbox.folder() / "elsewhere/sale.txt";
+    const fs::path job = till.sandbox.folder() / "blocek.txt";
+    const std::pair<const char*, std::function<void()>> links[] = {
+        {"symbolic", [&] { fs::create_symlink(other, job); }},
+        {"hard", [&] { fs::create_hard_link(other, job); }},
+    };
+    for (const auto& [kind, link] : links) {
+        till.log.entries.take();
+        link();
+        const int before = till.screen.billsEnded;
+        till.runUntil([&] { return till.screen.billsEnded > before; });
+        till.runUntilIdle();
 
-    EXPECT_THAT(till.takeErrors(), ElementsAre(-999));
-    EXPECT_THAT(till.lastError, HasSubstr("blocek.txt"));
-    EXPECT_EQ(till.infoLines().at(0), "-999");
-    EXPECT_EQ(till.infoLines().at(1), "NONE");
-    EXPECT_TRUE(std::filesystem::is_symlink(till.sandbox.folder() / "blocek.err"));
-    EXPECT_THAT(till.sandbox.read("fmerr.bin"), Not(HasSubstr("1.00")));  // Nothing is read through the link.
-    EXPECT_THAT(till.log.entries.all(),
-                testing::Contains(testing::Field(&Coded::text, HasSubstr("blocek.txt"))).Times(1));
+        EXPECT_THAT(till.takeErrors(), ElementsAre(-999)) << kind;
+        EXPECT_THAT(till.lastError, HasSubstr("blocek.txt"));
+        EXPECT_EQ(till.infoLines().at(0), "-999");
+        EXPECT_EQ(till.infoLines().at(1), "NONE");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(till.sandbox.folder() / "blocek.err"))) << kind;
+        for (const char* copy : {"fmerr.bin", "debug.txt"})  // Nothing is read through the link.
+            EXPECT_THAT(till.sandbox.read(copy), Not(HasSubstr("1.00"))) << kind << copy;
+        EXPECT_THAT(till.log.entries.all(),
+                    testing::Contains(testing::Field(&Coded::text, HasSubstr("blocek.txt"))).Times(1));
+        fs::remove(till.sandbox.folder() / "blocek.err");
+    }
+    EXPECT_EQ(till.sandbox.read("elsewhere/sale.txt"), sale("1.00"));
 
     EXPECT_THAT(till.run(sale()), IsEmpty());
     EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2"));

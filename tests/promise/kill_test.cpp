@@ -677,7 +677,10 @@ TEST_P(KillingUnderAMarkerNotTheTills, LeavesTheJobInDoubtAndTouchesNoOtherFile)
         [&] { return holds("XO", sale.name); });
     std::string own = sandbox.read("pending.ini");
     ASSERT_THAT(own, HasSubstr("messages="));  // With the server's answer, for a number that the CHDU holds.
-    std::filesystem::create_hard_link(sandbox.folder() / "blocek.txt", sandbox.folder() / "victim.txt");
+    const std::filesystem::path job = sandbox.folder() / "blocek.txt";
+    const std::filesystem::path victim = sandbox.folder() / "victim.txt";
+    std::filesystem::copy_file(job, victim);  // A copy, with its time: no other file can tell it from the job.
+    std::filesystem::last_write_time(victim, std::filesystem::last_write_time(job));
     std::string forged = own;
     const std::size_t at = forged.find("\nfile=") + 6;
     forged.replace(at, forged.find('\n', at) - at, base64Encode(sandbox.path("victim.txt")));

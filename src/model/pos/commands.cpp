@@ -47,14 +47,32 @@ Bound documentNamedIn(const be::Receipt& job)
 /// Returns the data of the answer, if the command has one.
 std::string NoltaModel::processCommandBill(const be::Receipt& job)
 {
+    const bool isPx3100 = printerModel() == dal::PrinterModel::Px3100;
+    if (!isPx3100) {
+        refuseInTestMode(job);
+        sendCommandsInFront(job);
+    }
     if (job.sequence.code() == kEscPlus)
         return changeSetting(job);
 
     // A PX3100 knows nothing of a document that failed before it got there, and would tell of the one before.
     const bool knowsBetter = lastDocumentFailed_ && asksForLastDocument(job.sequence);
-    if (printerModel() == dal::PrinterModel::Px3100 && !knowsBetter)
+    if (isPx3100 && !knowsBetter)
         return forwardCommand(job);
     return carryOutCommand(job);
+}
+
+void NoltaModel::refuseInTestMode(const be::Receipt& job) const
+{
+    if (config_.printer.test && job.sequence.isTextPrintout() && !job.sequence.isRawBlock())
+        throw FmException(errc::kTestModeForbids, "Tento typ bločku nie je možne tlačit v TEST móde"_cp1250);
+}
+
+/// Printer commands in front of the command, such as a reset or a drawer's kick, go to the printer before anything
+/// else, as they do ahead of a document, and as a PX3100 is given them with the job.
+void NoltaModel::sendCommandsInFront(const be::Receipt& job)
+{
+    print(parser_.decodeCaretCodes(ansiToCp852(dal::commandsInFront(job.text, job.sequence))));
 }
 
 /// Also for a command that has failed: the POS must neither wait for ever nor read the answer to an earlier one.
@@ -129,8 +147,6 @@ void NoltaModel::carryOutSilentCommand(const be::Receipt& job)
 
 void NoltaModel::printTextDocument(std::string_view text)
 {
-    if (config_.printer.test)
-        throw FmException(errc::kTestModeForbids, "Tento typ bločku nie je možne tlačit v TEST móde"_cp1250);
     print(parser_.decodeCaretCodes(ansiToCp852(text)));
 }
 
