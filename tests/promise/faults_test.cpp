@@ -261,8 +261,8 @@ TEST(UnrecordedSale, KeepsItsNumberWhateverStopsItsRecord)
     const PrinterFault switchedOff{.kind = PrinterFault::Silence, .times = kAlways};
     struct Loss {
         const char* name;
-        PrinterFault onTheWay;   ///< Strikes the record.
-        PrinterFault meanwhile;  ///< Strikes every exchange from the operator's question on.
+        PrinterFault onTheWay;                  ///< Strikes the record.
+        std::optional<PrinterFault> meanwhile;  ///< Strikes every exchange from the operator's question on.
         int itemCount = 1;
     };
     const Loss losses[] = {
@@ -272,13 +272,17 @@ TEST(UnrecordedSale, KeepsItsNumberWhateverStopsItsRecord)
          switchedOff},
         {"cut off",
          {.kind = PrinterFault::Drop, .at = "W XO", .times = kAlways},
-         {.kind = PrinterFault::Drop, .times = kAlways}},
+         PrinterFault{.kind = PrinterFault::Drop, .times = kAlways}},
         {"refusing to be asked",
          {.kind = PrinterFault::Refuse, .at = "W XO", .times = kAlways, .status = kPrinterPortFailed},
-         {.kind = PrinterFault::Refuse, .times = kAlways, .status = kPrinterPortFailed}},
+         PrinterFault{.kind = PrinterFault::Refuse, .times = kAlways, .status = kPrinterPortFailed}},
         {"switched off half-way through a long record",
          {.kind = PrinterFault::Silence, .at = "W XO", .skip = 1, .times = kAlways},
          switchedOff,
+         110},
+        {"refusing the rest of a long record",
+         {.kind = PrinterFault::Refuse, .at = "W XO", .skip = 1, .times = kAlways, .status = kPrinterPortFailed},
+         std::nullopt,
          110},
     };
     for (const Loss& way : losses) {
@@ -286,7 +290,10 @@ TEST(UnrecordedSale, KeepsItsNumberWhateverStopsItsRecord)
             SCOPED_TRACE(fmt::format("{}, {}", way.name, restarts ? "then a start" : "then a reconnect"));
             Trial trial;
             trial.printer().inject(way.onTheWay);
-            trial.screen.whileAsked = [&] { trial.printer().inject(way.meanwhile); };
+            trial.screen.whileAsked = [&] {
+                if (way.meanwhile)
+                    trial.printer().inject(*way.meanwhile);
+            };
             const Sale sale = trial.sell(way.itemCount);
             trial.screen.whileAsked = {};
             EXPECT_EQ(sale.failed, way.itemCount > 1);  // Only a part of a long record can be in the CHDU.

@@ -93,11 +93,10 @@ void NoltaModel::keepUnrecorded(Bill& bill, const FmException& refusal)
 {
     const be::Receipt& document = *bill.receipt;
     const bool isOffline = !document.ekasaResponse().isOnline();
-    // A record cut short can be neither mended nor written anew, so the document is in doubt; its number is the CHDU's
-    // then. A CHDU that does not say now, switched off or cut off, is asked again once it answers.
+    // A record cut short can be neither mended nor written anew, so the document is in doubt, though eKasa holds it and
+    // the CHDU its number. A CHDU that does not say now, switched off or cut off, is asked again once it answers.
+    // Either way the document is kept until the CHDU has told, and its sale is booked then.
     const std::optional<bool> isPartlyRecorded = holdsPartOfRecord(chdu(), document);
-    if (isPartlyRecorded == true)
-        throw withNote(refusal, registrationNote(document));
     try {
         pending_.keep({.number = document.billNumber(),
                        .job = bill.loader->text(),
@@ -110,6 +109,8 @@ void NoltaModel::keepUnrecorded(Bill& bill, const FmException& refusal)
     }
     logError(refusal);
     const std::string uid = isOffline ? "" : document.ekasaResponse().id();
+    if (isPartlyRecorded == true)
+        throw FmException(errc::kChduUnresolved, cutRecordNotice(document.billNumber(), uid));
     if (!isPartlyRecorded && mayBeCutShort(document, isOffline ? RecordKind::Offline : RecordKind::Registered)) {
         // Until the CHDU tells whether it holds a part, the till cannot vouch for the document, only for its number.
         throw withNote(awaitsChduError(document.billNumber(), uid), "Neposielajte znova."_cp1250);
