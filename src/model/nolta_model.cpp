@@ -7,6 +7,7 @@
 #include "ekasa/client/crypto/pkcs12.h"
 #include "ekasa/client/crypto/providers.h"
 #include "foundation/escape_codes.h"
+#include "foundation/log.h"
 #include "foundation/user_interface.h"
 #include "intake/file_bill_loader.h"
 #include "model/pos/answers.h"
@@ -120,7 +121,9 @@ void NoltaModel::openListener()
                   .onJobsAbandoned = [this](const std::vector<std::string>& jobs) { onJobsAbandoned(jobs); }});
 }
 
-/// Only the question for the last document: any other job would need the printer, or change something.
+/// The questions for the last document are answered from its record. Any other question would need the printer, or
+/// change something, so it gets NAK at once: a POS that waits for its answer must not wait for a till that takes
+/// nothing. The record of the last document says why. Jobs that give no answer wait for their turn.
 std::optional<std::string> NoltaModel::answerWhileHalted(std::string_view job,
                                                          const std::vector<std::string>& passedOver)
 {
@@ -132,10 +135,16 @@ std::optional<std::string> NoltaModel::answerWhileHalted(std::string_view job,
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    if (query->kind() != be::JobKind::Command || query->sequence.code() != kEscI)
+    const dal::JobSequence& command = query->sequence;
+    const bool asksForLastDocument = command.code() == kEscI || command.code() == kEscBang + 'I';
+    if (query->kind() != be::JobKind::Command || !(asksForLastDocument || command.isReplyCommand()))
         return std::nullopt;
     onJobsAbandoned(passedOver);
-    return shapedAnswer(query->sequence, carryOutCommand(*query));
+    if (asksForLastDocument)
+        return shapedAnswer(command, carryOutCommand(*query));
+    LogLocator::get()->log(errc::kTcpListener, "TCP-IP LISTENER: ESC " + command.code().substr(1) +
+                                                   " answered with NAK: no job is taken now.");
+    return verdict(false);
 }
 
 /// A POS whose document was dropped must not take the one before it for its own. A failure says more as it stands.

@@ -141,6 +141,11 @@ public:
     /// later. Raises nothing: documents/interrupted.cpp.
     void settleInterruptedDocuments();
 
+    /// Once the printer answers again after a start or a reconnect: writes the CHDU records that documents which stand
+    /// still wait for, and books their sales. A record that the CHDU still refuses is said, and waits. Raises nothing:
+    /// documents/kept_documents.cpp.
+    void writeKeptRecords();
+
     /// Raises -510 unless the printer is ready afterwards.
     void reconnectPrinter();
     void disconnectPrinter();
@@ -290,8 +295,10 @@ private:
     void scheduleBookings();
     /// Returns whether a sale still waits.
     bool bookKeptSales(dal::SummaryService::Patience patience);
-    /// Books what waits, and raises -1019 with `refused` and the numbers of the sales that still wait, if any do.
-    void requireBookedSales(std::string_view refused, dal::SummaryService::Patience patience);
+    std::vector<std::string> keptNumbers(KeptDocument::Awaits awaits) const;
+    /// Refuses with `refused` what would leave out a sale that stands: -1015 while its CHDU record waits, and -1019
+    /// while its sale waits for the books and still cannot be booked.
+    void requireStandingSales(std::string_view refused, dal::SummaryService::Patience patience);
     void completeKeptRecords();
 
     // documents/kept_identifiers.cpp

@@ -14,9 +14,10 @@ namespace {
 
 using dal::ClosureKind;
 
+constexpr short kNoCopy = -1120;
+
 [[noreturn]] void raiseNoCopy()
 {
-    constexpr short kNoCopy = -1120;
     throw FmException(kNoCopy, "Tlačená kópia dokladu neexistuje v CHDU"_cp1250);
 }
 
@@ -89,7 +90,7 @@ void NoltaModel::printClosure(ClosureKind kind, const be::Interval& interval)
 {
     const PrinterUse use(*this);
     requireReady(printer().fiscal().checkState());  // A day is closed only once, so not before it can be printed.
-    requireBookedSales("Uzávierku nemožno vykonať"_cp1250, dal::SummaryService::Patience::Usual);
+    requireStandingSales("Uzávierku nemožno vykonať"_cp1250, dal::SummaryService::Patience::Usual);
     int length = 0;
     try {
         length = summaryService().makeClosureReport(chdu().cachedInfo().serialNumber, kind, interval);
@@ -123,6 +124,10 @@ void NoltaModel::print(std::string_view bytes)
 void NoltaModel::checkPrintedCopy()
 {
     const PrinterUse use(*this);
+    // The CHDU's last printout is then the one of the document before, which must not pass for the last one's.
+    if (const std::vector<std::string> unrecorded = keptNumbers(KeptDocument::Awaits::ChduRecord); !unrecorded.empty())
+        throw FmException(kNoCopy, "Kópia sa nedá vytlačiť: posledný doklad "_cp1250 + unrecorded.back() +
+                                       " platí, ale ešte nie je zapísaný v CHDU a nebol vytlačený."_cp1250);
     if (!printer().fiscal().printLastDocumentCopy())
         raiseNoCopy();
 }

@@ -47,6 +47,8 @@ void startUp(NoltaModel& model, const StartUpSteps& steps)
     model.restoreLastDocument();
     be::PrinterStatus status{};
     const bool isConnected = runReported([&] { status = model.connectPrinter(); });
+    if (isConnected)
+        model.writeKeptRecords();  // Of earlier runs, so that no closure waits for the next sale to have them written.
     model.settleInterruptedDocuments();  // Before offline documents are sent: a sale booked now may be one of them.
     if (!isConnected)
         return;
@@ -61,6 +63,7 @@ void ensurePrinterConnected(NoltaModel& model)
         throw printerBusy();
     if (status != be::PrinterStatus::Ready)
         model.reconnectPrinter();
+    model.writeKeptRecords();
 }
 
 }  // namespace nolta::qm3100::bll

@@ -14,11 +14,12 @@ struct StartUpSteps {
 };
 
 /// Connects the printer, tells of the documents that were under way when the program ended and, for the PX2100
-/// family, looks at the certificate and sends what is still offline.
+/// family, writes the CHDU records that wait, looks at the certificate and sends what is still offline.
 /// Failures go to the user interface. The host then calls `NoltaModel::endStartUp`.
 void startUp(NoltaModel& model, const StartUpSteps& steps = {});
 
-/// The operator's "connect printer": reopens a printer that is not ready. Raises -510 for one that is merely busy.
+/// The operator's "connect printer": reopens a printer that is not ready, and writes the CHDU records that wait.
+/// Raises -510 for a printer that is merely busy.
 void ensurePrinterConnected(NoltaModel& model);
 
 }  // namespace nolta::qm3100::bll

@@ -409,6 +409,56 @@ TEST_F(Commands, AnIdentifierThatTheBooksSkipIsTheOperators)
     EXPECT_FALSE(sandbox.exists("pending.ini"));
 }
 
+/// A sale that stands but waits for its CHDU record is in no closure yet, and has no printout: the closures, the day's
+/// figures and the last document's copy and text are refused until the CHDU has the record, which a reconnect writes.
+TEST_F(Commands, ClosuresAndCopiesWaitForASaleThatTheChduHasNotRecordedAndNameIt)
+{
+    ASSERT_THAT(run(sale("5.00")), IsEmpty());
+    printer().inject({.kind = sim::PrinterFault::Refuse, .at = "W XO", .times = sim::PrinterFault::kAlways});
+    ASSERT_THAT(run(sale()), ElementsAre(errc::kChduUnresolved));
+    takePaper();
+    const std::string waits = "doklad 25031400002, ktorý platí, ešte nie je zapísaný v CHDU";
+    for (const char* closure : kClosures) {
+        host->connectPrinter();  // The CHDU still refuses it, and no job is taken after the refusal.
+        EXPECT_THAT(run(closure), ElementsAre(errc::kChduUnresolved)) << closure;
+        EXPECT_THAT(lastError, StartsWith("Uzávierku nemožno vykonať: " + waits)) << closure;
+    }
+    host->connectPrinter();
+    EXPECT_EQ(ask("\033!R\033e"), "\x15");
+    EXPECT_THAT(lastError, StartsWith("Údaje dňa nemožno poskytnúť: " + waits));
+    host->connectPrinter();
+    EXPECT_THAT(run("\033c\033e"), ElementsAre(-1120));
+    EXPECT_THAT(lastError, HasSubstr("posledný doklad 25031400002 platí, ale ešte nie je zapísaný v CHDU"));
+    EXPECT_EQ(ask("\033q\033e"), "\x15");
+    EXPECT_EQ(takePaper(), "");  // Neither a closure nor the first sale's copy.
+
+    printer().clearFaults();
+    host->connectPrinter();
+    EXPECT_THAT(journal(), ElementsAre("XO 1", "XO 2"));
+    EXPECT_THAT(printedBy("\033x\033e"), HasSubstr("17.30"));
+}
+
+/// While no job is taken, a question gets its answer at once: the last document's record, or NAK, which that record
+/// explains. Nothing that it asks for is done.
+TEST_F(Commands, WhileNoJobIsTakenEveryQuestionIsAnsweredAtOnce)
+{
+    printer().inject({.kind = sim::PrinterFault::Refuse, .at = "W XO", .times = sim::PrinterFault::kAlways});
+    ASSERT_THAT(run(sale()), ElementsAre(errc::kChduUnresolved));
+    ASSERT_FALSE(model().isAccepting());
+    hangUp();
+    PosConnection pos = PosConnection::toPort(shop.listenerPort());
+    const auto answer = [&](std::string_view question) {
+        pos.send(question);
+        runUntil([&] { return pos.available() > 0; });
+        return pos.take();
+    };
+    EXPECT_THAT(unframed(answer("\033!I\033e")), HasSubstr("25031400001"));
+    for (const char* question : {"\033!R\033e", "\033!s\033e", "\033q\033e", "\033U25031400001\r\033e", "\033+T1\033e"})
+        EXPECT_EQ(answer(question), "\x15") << question;
+    EXPECT_FALSE(config().printer.test);
+    EXPECT_THAT(log.entries.take(), Contains(FieldsAre(errc::kTcpListener, HasSubstr("ESC !R answered with NAK"))));
+}
+
 TEST_F(Commands, PrintoutsGoThroughTheChduAsPayloads)
 {
     EXPECT_EQ(printedBy("\033nŽltý ~41\r\n\033e"_cp1250), "Žltý A\n");

@@ -240,6 +240,83 @@ TEST(RefusedRecord, KeepsItsNumberThroughReconnectsAndAStart)
     }
 }
 
+/// The server's receipt numbers, each with the codes of the documents that it registered under it.
+std::map<std::string, std::set<std::string>> registeredNumbers(Trial& trial)
+{
+    std::map<std::string, std::set<std::string>> documents;
+    for (const sim::EkasaRequest& request : trial.server().requests()) {
+        if (!request.isLocation && !request.id.empty())
+            documents[documentNumber(request)].insert(request.okp);
+    }
+    return documents;
+}
+
+/// The record of a registered sale does not reach the CHDU, which then cannot even be asked about it, and the operator
+/// gives up on it: the sale keeps its number, and the reconnect or the start that finds the CHDU answering writes the
+/// record at once. A record too long for one packet may be cut short, so the sale is in doubt until the CHDU tells.
+TEST(UnrecordedSale, KeepsItsNumberWhateverStopsItsRecord)
+{
+    constexpr int kAlways = PrinterFault::kAlways;
+    constexpr int kPrinterPortFailed = 0x4550;
+    const PrinterFault switchedOff{.kind = PrinterFault::Silence, .times = kAlways};
+    struct Loss {
+        const char* name;
+        PrinterFault onTheWay;                  ///< Strikes the record.
+        std::optional<PrinterFault> meanwhile;  ///< Strikes every exchange from the operator's question on.
+        int itemCount = 1;
+    };
+    const Loss losses[] = {
+        {"switched off", {.kind = PrinterFault::Silence, .at = "W XO", .times = kAlways}, switchedOff},
+        {"switched off once it has the record",
+         {.kind = PrinterFault::Silence, .moment = PrinterFault::AfterActing, .at = "W XO", .times = kAlways},
+         switchedOff},
+        {"cut off",
+         {.kind = PrinterFault::Drop, .at = "W XO", .times = kAlways},
+         PrinterFault{.kind = PrinterFault::Drop, .times = kAlways}},
+        {"refusing to be asked",
+         {.kind = PrinterFault::Refuse, .at = "W XO", .times = kAlways, .status = kPrinterPortFailed},
+         PrinterFault{.kind = PrinterFault::Refuse, .times = kAlways, .status = kPrinterPortFailed}},
+        {"switched off half-way through a long record",
+         {.kind = PrinterFault::Silence, .at = "W XO", .skip = 1, .times = kAlways},
+         switchedOff,
+         110},
+        {"refusing the rest of a long record",
+         {.kind = PrinterFault::Refuse, .at = "W XO", .skip = 1, .times = kAlways, .status = kPrinterPortFailed},
+         std::nullopt,
+         110},
+    };
+    for (const Loss& way : losses) {
+        for (const bool restarts : {false, true}) {
+            SCOPED_TRACE(fmt::format("{}, {}", way.name, restarts ? "then a start" : "then a reconnect"));
+            Trial trial;
+            trial.printer().inject(way.onTheWay);
+            trial.screen.whileAsked = [&] {
+                if (way.meanwhile)
+                    trial.printer().inject(*way.meanwhile);
+            };
+            const Sale sale = trial.sell(way.itemCount);
+            trial.screen.whileAsked = {};
+            EXPECT_EQ(sale.failed, way.itemCount > 1);  // Only a part of a long record can be in the CHDU.
+            EXPECT_THAT(sale.told, HasSubstr("Neposielajte znova"));
+            EXPECT_THAT(trial.sandbox.read("pending.ini"), HasSubstr("[KEPT 25031400001]"));
+
+            trial.printer().waitUntilQuiet();
+            trial.printer().clearFaults();
+            if (restarts)
+                trial.restart();
+            else
+                trial.host->connectPrinter();
+            EXPECT_THAT(trial.journal(), testing::ElementsAre("XO 1"));  // Before any closure or sale.
+            EXPECT_THAT(trial.sales("SELECT uniqueNumber FROM Receipt"), testing::ElementsAre("25031400001"));
+            trial.screen.notices.take();
+            trial.recover();
+            for (const auto& [number, documents] : registeredNumbers(trial))
+                EXPECT_EQ(documents.size(), 1u) << number;
+            EXPECT_THAT(registeredNumbers(trial), testing::SizeIs(2));
+        }
+    }
+}
+
 // The sizes let ever more be written: nothing, the marker, the status files, the eKasa messages, a part of the row.
 TEST(FullDisk, KeepsThePromise)
 {

@@ -11,6 +11,7 @@ namespace nolta::test {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 sim::ShopOptions forTrials(sim::ShopOptions options)
@@ -68,7 +69,16 @@ Fate Trial::recover()
     printer().clearFaults();
     server().setFault(sim::EkasaFault::none());
     host->connectPrinter();
-    EXPECT_EQ(takeTold(), "") << "on reconnecting";
+    // The reconnect writes the records that kept sales wait for, and books them: that is part of their story.
+    const std::string reconnecting = takeTold();
+    for (Sale& sale : sales_)
+        sale.told += reconnecting;
+    for (const std::string_view line : split(reconnecting, '\n')) {
+        EXPECT_THAT(line, testing::AnyOf(IsEmpty(), HasSubstr(" je zapísaný v CHDU. Nebol vytlačený."),
+                                         HasSubstr(", ale CHDU má z jeho záznamu len časť"),
+                                         HasSubstr(" bol doplnený do uzávierok.")))
+            << "on reconnecting";
+    }
 
     const std::vector<Sale> tried = std::exchange(sales_, {});
     const Sale next = sell();

@@ -47,6 +47,11 @@ Response IHandler::request(const Packet& packet, int retries)
     return reply;
 }
 
+bool IHandler::isSentInParts(const Packet& packet)
+{
+    return packet.split(kLargestPayload).size() > 1;
+}
+
 std::string IHandler::sign(std::string_view text)
 {
     return vault().sign(text);

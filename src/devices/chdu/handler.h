@@ -29,6 +29,9 @@ public:
     /// line. Returns the reply to the last chunk sent. The data of an accepted reply is whole and checked.
     Response request(const Packet& packet, int retries);
 
+    /// Whether `request` sends the packet in more than one chunk, each of which the CHDU takes on its own.
+    static bool isSentInParts(const Packet& packet);
+
     virtual Vault& vault() = 0;
 
     /// The CHDU's signature of `text`, or the empty text.

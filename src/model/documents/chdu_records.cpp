@@ -99,6 +99,39 @@ std::string offlineIdentifier(CHDU::IHandler& chdu, std::string_view number)
     return {};
 }
 
+struct HeldRecord {
+    std::string messages;
+    bool isOffline = false;
+};
+
+/// What the CHDU holds under the number, registered or waiting to be sent. Raises -510 when it does not say.
+std::optional<HeldRecord> findRecord(CHDU::IHandler& chdu, std::string_view number)
+{
+    const CHDU::Response registered = readRecord(chdu, "XO", number);
+    if (registered.isAck())
+        return HeldRecord{.messages = registered.data()};
+    if (!registered.isRefusedWith(CHDU::kStatusNoRecord))
+        throw printerNotReady(be::PrinterStatus::InfoReadFailed);
+
+    const std::string identifier = offlineIdentifier(chdu, number);
+    if (identifier.empty())
+        return std::nullopt;
+    std::string stored = chdu.readXN(identifier);
+    if (stored.empty())
+        throw printerNotReady(be::PrinterStatus::InfoReadFailed);
+    return HeldRecord{.messages = std::move(stored), .isOffline = true};
+}
+
+CHDU::Packet recordOf(const be::Receipt& document, RecordKind kind)
+{
+    return CHDU::RequestBuilder(messagesOf(document))
+        .write()
+        .command(commandOf(kind, document))
+        .argument(numberOf(kind, document))
+        .date(EKasa::requestCreateDate(*document.request))
+        .build();
+}
+
 }  // namespace
 
 std::string messagesOf(const be::Receipt& document)
@@ -115,12 +148,7 @@ std::unique_ptr<EKasa::Envelope> offlineAnswer(const EKasa::Envelope& request)
 
 void writeRecord(CHDU::IHandler& chdu, const be::Receipt& document, RecordKind kind)
 {
-    const CHDU::Packet record = CHDU::RequestBuilder(messagesOf(document))
-                                    .write()
-                                    .command(commandOf(kind, document))
-                                    .argument(numberOf(kind, document))
-                                    .date(EKasa::requestCreateDate(*document.request))
-                                    .build();
+    const CHDU::Packet record = recordOf(document, kind);
     for (bool isRetry = false; !tryToWrite(chdu, record, isRetry); isRetry = true) {
         if (!operatorWantsRetry()) {
             chdu.resetOfflineCount();
@@ -151,32 +179,33 @@ bool writeCorrection(CHDU::IHandler& chdu, std::string_view identifier, std::str
 
 std::optional<IssuedDocument> readIssuedDocument(CHDU::IHandler& chdu, std::string_view number)
 {
-    const CHDU::Response registered = readRecord(chdu, "XO", number);
-    if (registered.isAck())
-        return IssuedDocument{.receipt = dal::extractReceipt(registered.data(), number)};
-    if (!registered.isRefusedWith(CHDU::kStatusNoRecord))
-        throw printerNotReady(be::PrinterStatus::InfoReadFailed);
-
-    const std::string identifier = offlineIdentifier(chdu, number);
-    if (identifier.empty())
+    const std::optional<HeldRecord> held = findRecord(chdu, number);
+    if (!held)
         return std::nullopt;
-    const std::string stored = chdu.readXN(identifier);
-    if (stored.empty())
-        throw printerNotReady(be::PrinterStatus::InfoReadFailed);
-    return IssuedDocument{.receipt = dal::extractReceipt(stored, number), .isOffline = true};
+    return IssuedDocument{.receipt = dal::extractReceipt(held->messages, number), .isOffline = held->isOffline};
 }
 
-bool holdsPartOfRecord(CHDU::IHandler& chdu, const be::Receipt& document)
+std::optional<std::string> heldRecord(CHDU::IHandler& chdu, std::string_view number)
 {
-    const std::string number = document.billNumber();
-    std::string held;
-    if (const CHDU::Response registered = readRecord(chdu, "XO", number); registered.isAck())
-        held = registered.data();
-    else if (!registered.isRefusedWith(CHDU::kStatusNoRecord))
-        return true;  // It has something under the number, and will not give it whole.
-    else if (const std::string identifier = offlineIdentifier(chdu, number); !identifier.empty())
-        held = chdu.readXN(identifier);
-    return !held.empty() && held != messagesOf(document);
+    std::optional<HeldRecord> held = findRecord(chdu, number);
+    return held ? std::optional(std::move(held->messages)) : std::nullopt;
+}
+
+std::optional<bool> holdsPartOfRecord(CHDU::IHandler& chdu, const be::Receipt& document)
+{
+    std::optional<std::string> held;
+    try {
+        held = heldRecord(chdu, document.billNumber());
+    } catch (const std::exception& error) {
+        logError(error);
+        return std::nullopt;
+    }
+    return held && *held != messagesOf(document);
+}
+
+bool mayBeCutShort(const be::Receipt& document, RecordKind kind)
+{
+    return CHDU::IHandler::isSentInParts(recordOf(document, kind));
 }
 
 std::optional<bool> holdsPrintout(CHDU::IHandler& chdu, std::string_view number)

@@ -49,9 +49,17 @@ struct IssuedDocument {
 /// Raises -510 when the CHDU does not say, and what the link raises.
 std::optional<IssuedDocument> readIssuedDocument(CHDU::IHandler& chdu, std::string_view number);
 
+/// The record that the CHDU holds under that number, registered or waiting to be sent. Nothing when it holds neither.
+/// Raises -510 when the CHDU does not say, and what the link raises.
+std::optional<std::string> heldRecord(CHDU::IHandler& chdu, std::string_view number);
+
 /// Whether the CHDU holds a record of the receipt that is not the one it was given, such as the first part of a record
-/// too long for one packet, after a write that failed half-way. Raises what the link raises.
-bool holdsPartOfRecord(CHDU::IHandler& chdu, const be::Receipt& document);
+/// too long for one packet, after a write that failed half-way. Nothing when the CHDU does not say now.
+std::optional<bool> holdsPartOfRecord(CHDU::IHandler& chdu, const be::Receipt& document);
+
+/// Whether a failed write of that record may have left a part of it in the CHDU: only one too long for one packet is
+/// taken in parts. A record taken whole or not at all can always be written later.
+bool mayBeCutShort(const be::Receipt& document, RecordKind kind);
 
 /// Whether the CHDU holds the printout of the receipt with that number, which it has printed. Nothing when it does not
 /// say. Raises what the link raises.

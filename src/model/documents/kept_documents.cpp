@@ -13,6 +13,7 @@
 #include "model/documents/sale_record.h"
 #include "model/errors.h"
 #include "model/nolta_model.h"
+#include "model/printer_use.h"
 #include "platform/code_page.h"
 
 // A document that stands but whose CHDU record or sale is still missing is kept in the marker and finished later:
@@ -92,12 +93,10 @@ void NoltaModel::keepUnrecorded(Bill& bill, const FmException& refusal)
 {
     const be::Receipt& document = *bill.receipt;
     const bool isOffline = !document.ekasaResponse().isOnline();
-    // A record cut short can be neither mended nor written anew under its number, so the document is in doubt. A CHDU
-    // that cannot be read now is taken to hold nothing of it: its number stays taken either way.
-    bool isPartlyRecorded = false;
-    Errors().attempt([&] { isPartlyRecorded = holdsPartOfRecord(chdu(), document); });
-    if (isPartlyRecorded)
-        throw withNote(refusal, registrationNote(document));
+    // A record cut short can be neither mended nor written anew, so the document is in doubt, though eKasa holds it and
+    // the CHDU its number. A CHDU that does not say now, switched off or cut off, is asked again once it answers.
+    // Either way the document is kept until the CHDU has told, and its sale is booked then.
+    const std::optional<bool> isPartlyRecorded = holdsPartOfRecord(chdu(), document);
     try {
         pending_.keep({.number = document.billNumber(),
                        .job = bill.loader->text(),
@@ -109,12 +108,18 @@ void NoltaModel::keepUnrecorded(Bill& bill, const FmException& refusal)
         throw withNote(refusal, registrationNote(document));  // Nothing keeps it: the operator must see to it.
     }
     logError(refusal);
+    const std::string uid = isOffline ? "" : document.ekasaResponse().id();
+    if (isPartlyRecorded == true)
+        throw FmException(errc::kChduUnresolved, cutRecordNotice(document.billNumber(), uid));
+    if (!isPartlyRecorded && mayBeCutShort(document, isOffline ? RecordKind::Offline : RecordKind::Registered)) {
+        // Until the CHDU tells whether it holds a part, the till cannot vouch for the document, only for its number.
+        throw withNote(awaitsChduError(document.billNumber(), uid), "Neposielajte znova."_cp1250);
+    }
     bill.stands = true;
     rememberDocument(document);
     lastDocumentUnrecorded_ = true;
-    bill.errors.attempt(
-        [&] { throw awaitsChduError(document.billNumber(), isOffline ? "" : document.ekasaResponse().id()); },
-        "Nebol vytlačený. Neposielajte znova."_cp1250);
+    bill.errors.attempt([&] { throw awaitsChduError(document.billNumber(), uid); },
+                        "Nebol vytlačený. Neposielajte znova."_cp1250);
 }
 
 void NoltaModel::scheduleBookings()
@@ -172,16 +177,22 @@ bool NoltaModel::bookKeptSales(Patience patience)
     return isWaiting;
 }
 
-void NoltaModel::requireBookedSales(std::string_view refused, Patience patience)
+std::vector<std::string> NoltaModel::keptNumbers(KeptDocument::Awaits awaits) const
 {
-    if (!bookKeptSales(patience))
-        return;
     std::vector<std::string> numbers;
     for (const KeptDocument& kept : pending_.kept()) {
-        if (awaitsBooking(kept))
+        if (kept.awaits == awaits)
             numbers.push_back(kept.number);
     }
-    throw salesWaitError(refused, numbers);
+    return numbers;
+}
+
+void NoltaModel::requireStandingSales(std::string_view refused, Patience patience)
+{
+    if (const std::vector<std::string> unrecorded = keptNumbers(KeptDocument::Awaits::ChduRecord); !unrecorded.empty())
+        throw recordsWaitError(refused, unrecorded);
+    if (bookKeptSales(patience))
+        throw salesWaitError(refused, keptNumbers(KeptDocument::Awaits::Booking));
 }
 
 /// Before a new document: the numbers come from the CHDU, which must not hand out one that eKasa holds already.
@@ -192,10 +203,12 @@ void NoltaModel::completeKeptRecords()
             continue;
         be::Receipt document = dal::extractReceipt(kept.messages, kept.number);
         const std::string uid = kept.isOffline ? "" : document.ekasaResponse().id();
+        bool isCutShort = false;
         try {
-            if (!readIssuedDocument(chdu(), kept.number)) {
+            const std::optional<std::string> held = heldRecord(chdu(), kept.number);
+            if (!held)
                 writeRecord(chdu(), document, kept.isOffline ? RecordKind::Offline : RecordKind::Registered);
-            }
+            isCutShort = held && *held != kept.messages;
             refreshIdentity();
             kept.chduId = chdu().readInfo(false).serialNumber;
             kept.vatPayer = client_->requireIdentity().hasIcDph();
@@ -203,11 +216,27 @@ void NoltaModel::completeKeptRecords()
             logError(error);
             throw awaitsChduError(kept.number, uid);
         }
+        // Either way the CHDU holds its number now, and eKasa its sale, which the books must count.
         kept.awaits = KeptDocument::Awaits::Booking;
         pending_.keep(kept);
-        UiLocator::get()->asyncNotify(documentName(document) + " je zapísaný v CHDU. Nebol vytlačený."_cp1250);
+        UiLocator::get()->asyncNotify(isCutShort
+                                          ? cutRecordNotice(kept.number, uid)
+                                          : documentName(document) + " je zapísaný v CHDU. Nebol vytlačený."_cp1250);
         if (bookKeptSales(Patience::Usual))
             scheduleBookings();
+    }
+}
+
+/// As soon as the CHDU answers again, at a start or a reconnect. One that it still refuses waits for the next try.
+void NoltaModel::writeKeptRecords()
+{
+    const PrinterUse use(*this);
+    if (keptNumbers(KeptDocument::Awaits::ChduRecord).empty() || printerModel() != dal::PrinterModel::Px2100)
+        return;
+    try {
+        completeKeptRecords();
+    } catch (const std::exception& error) {
+        UiLocator::get()->asyncNotify(error.what());
     }
 }
 

@@ -177,4 +177,24 @@ FmException awaitsChduError(std::string_view number, std::string_view uid)
                                        ", ale CHDU ho ešte neprijala. Kým ho neprijme, ďalší doklad sa nevydá."_cp1250};
 }
 
+FmException recordsWaitError(std::string_view refused, const std::vector<std::string>& numbers)
+{
+    const std::string listed = fmt::format("{}", fmt::join(numbers, ", "));
+    const std::string waiting = numbers.size() == 1
+                                    ? "doklad "_cp1250 + listed +
+                                          ", ktorý platí, ešte nie je zapísaný v CHDU. Skúste to znova, keď ho CHDU "
+                                          "prijme po pripojení tlačiarne."_cp1250
+                                    : "doklady "_cp1250 + listed +
+                                          ", ktoré platia, ešte nie sú zapísané v CHDU. Skúste to znova, keď ich "
+                                          "CHDU prijme po pripojení tlačiarne."_cp1250;
+    return {errc::kChduUnresolved, std::string(refused) + ": " + waiting};
+}
+
+std::string cutRecordNotice(std::string_view number, std::string_view uid)
+{
+    const std::string registration = uid.empty() ? " ako offline doklad" : " v eKase (UID " + utf8ToCp1250(uid) + ")";
+    return "Doklad "_cp1250 + std::string(number) + " je zaevidovaný"_cp1250 + registration +
+           ", ale CHDU má z jeho záznamu len časť, ktorú nemožno doplniť. Nebol vytlačený. Neposielajte znova."_cp1250;
+}
+
 }  // namespace nolta::qm3100::bll

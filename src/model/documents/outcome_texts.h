@@ -71,4 +71,12 @@ std::string bookedNotice(std::string_view number);
 /// Refuses the next document while an earlier one, registered, has no CHDU record: the next would take its number.
 FmException awaitsChduError(std::string_view number, std::string_view uid);
 
+/// Refuses a closure, the day's figures or the copy of the last document while these documents, which stand, wait for
+/// their CHDU records. `refused` says what is refused.
+FmException recordsWaitError(std::string_view refused, const std::vector<std::string>& numbers);
+
+/// The CHDU holds only a part of a kept document's record, which can be neither completed nor written anew: it stands
+/// in eKasa and in the books, but not whole in the CHDU. `uid` is empty for one that waits to be sent.
+std::string cutRecordNotice(std::string_view number, std::string_view uid);
+
 }  // namespace nolta::qm3100::bll

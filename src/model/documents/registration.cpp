@@ -112,10 +112,11 @@ void NoltaModel::exchangeAndRecord(be::Receipt& document)
     }
     try {
         writeRecord(chdu(), document, kind);
-    } catch (const FmException& refusal) {
+    } catch (const std::exception& failure) {
         if (!document.receiptData)
             throw;  // A location document takes no number that the next one could be given.
-        throw UnrecordedReceipt{refusal};
+        // A refusal, a lost link or the operator's No alike: eKasa holds the number, whatever stopped the record.
+        throw UnrecordedReceipt{toFmException(failure)};
     }
 }
 

@@ -110,8 +110,12 @@ std::string NoltaModel::carryOutCommand(const be::Receipt& job)
         return verdict(fiscal2100().printDocumentCopy(documentNamedIn(job)));
     if (code == kEscQ)
         return fiscal2100().readDocument(documentNamedIn(job));
-    if (code == kEscq)
-        return fiscal2100().readDocument(Bound::fromDateNumber(chdu().readInfo(true).lastReceipt));
+    if (code == kEscq) {
+        // A receipt that waits for its CHDU record is the last one, though the CHDU has nothing of it to show yet.
+        const std::vector<std::string> unrecorded = keptNumbers(KeptDocument::Awaits::ChduRecord);
+        const std::string last = unrecorded.empty() ? chdu().readInfo(true).lastReceipt : unrecorded.back();
+        return fiscal2100().readDocument(Bound::fromDateNumber(last));
+    }
     if (code == kEscU)
         return fiscal2100().readDocumentInfo(documentNamedIn(job));
     if (code == kEscg)
@@ -175,7 +179,7 @@ std::string NoltaModel::handleJsonRequest(const be::Receipt& job)
     case 'R':
         // Figures short of a sale that stands would tell the POS less than the closure will. A POS that asks is not
         // kept waiting for another program's lock.
-        requireBookedSales("Údaje dňa nemožno poskytnúť"_cp1250, dal::SummaryService::Patience::None);
+        requireStandingSales("Údaje dňa nemožno poskytnúť"_cp1250, dal::SummaryService::Patience::None);
         return figures(ClosureKind::Intermediate, buildDailyReportJson);
     case 'r':
         return document(ClosureKind::DocumentByNumber);
