@@ -61,6 +61,7 @@ void ensurePrinterConnected(NoltaModel& model)
         throw printerBusy();
     if (status != be::PrinterStatus::Ready)
         model.reconnectPrinter();
+    model.releaseCheckedNumbers();
 }
 
 }  // namespace nolta::qm3100::bll

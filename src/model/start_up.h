@@ -18,7 +18,8 @@ struct StartUpSteps {
 /// Failures go to the user interface. The host then calls `NoltaModel::endStartUp`.
 void startUp(NoltaModel& model, const StartUpSteps& steps = {});
 
-/// The operator's "connect printer": reopens a printer that is not ready. Raises -510 for one that is merely busy.
+/// The operator's "connect printer": reopens a printer that is not ready, and takes it that the operator has checked
+/// what the till could not. Raises -510 for one that is merely busy.
 void ensurePrinterConnected(NoltaModel& model);
 
 }  // namespace nolta::qm3100::bll

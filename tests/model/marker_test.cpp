@@ -161,6 +161,38 @@ TEST(Marker, ThatIsNotTheTillsOwnIsSetAsideAndItsJobIsInDoubt)
     }
 }
 
+/// eKasa registered the sale, and the CHDU refused its record: what a kill leaves while the operator is asked whether
+/// to try again. Whatever lies in the marker's place at the next start, the message store tells of the sale, which
+/// the CHDU records before any other takes its number.
+TEST(Marker, ThatIsSetAsideLeavesNoNumberThatEKasaHoldsToTheNextSale)
+{
+    for (const Planting& planting : kPlantings) {
+        SCOPED_TRACE(planting.name);
+        MarkedTill till;
+        till.start();
+        std::string own;
+        till.screen.whileAsked = [&] { own = own.empty() ? till.sandbox.read("pending.ini") : own; };
+        till.printer().inject({.kind = sim::PrinterFault::Refuse, .at = "W XO", .times = sim::PrinterFault::kAlways});
+        ASSERT_THAT(till.run(sale()), ElementsAre(-1015));
+        ASSERT_THAT(own, HasSubstr("messages="));
+        till.printer().clearFaults();
+        fs::remove(till.sandbox.folder() / "pending.ini");
+        planting.plant(till.sandbox, sealedMarker(own), own);
+        const std::string uid = till.server().requests().at(0).id;
+
+        till.restart();
+        EXPECT_THAT(till.screen.notices.take(),
+                    ElementsAre(HasSubstr("pending.ini "_cp1250 + utf8ToCp1250(planting.reason)),
+                                HasSubstr("Doklad platí (UID "_cp1250 + uid + "), ale chýba v uzávierkach."_cp1250)));
+        EXPECT_THAT(till.journal(), ElementsAre("XO 1"));
+        EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
+        EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2"));
+        const std::vector<sim::EkasaRequest> requests = till.server().requests();
+        ASSERT_THAT(requests, SizeIs(2));  // The stored answer sufficed: nothing was sent again.
+        EXPECT_EQ(requests[1].data.at("ReceiptNumber"), "2");
+    }
+}
+
 /// No later start would know it for the job under way, so the operator is told to take it away.
 TEST(Marker, ThatIsNotTheTillsOwnNamesTheJobThatCannotBePutAside)
 {

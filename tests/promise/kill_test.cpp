@@ -366,6 +366,20 @@ protected:
         }
     }
 
+    /// Holds each answer back until `release`: the server has registered the document, and sent no answer yet.
+    void holdAnswers()
+    {
+        server().setObserver([this](const sim::EkasaRequest&) {
+            const int mine = ++held_;
+            while (released_ < mine)
+                std::this_thread::sleep_for(1ms);
+        });
+    }
+    void release() { released_ = held_.load(); }
+
+    std::atomic<int> held_ = 0;
+    std::atomic<int> released_ = 0;
+
 private:
     const sim::JobListener listener_;
     std::optional<PosConnection> connection_;  ///< The POS's, over TCP.
@@ -511,20 +525,6 @@ TEST_P(KillingAfterTheAnswer, LeavesOneWholeDocumentOrANoticeOfDoubt)
 class KillingInTheExchange : public testing::TestWithParam<std::tuple<sim::JobListener, bool>>, protected KillingOnce {
 protected:
     KillingInTheExchange() : KillingOnce(sim::PrinterFamily::Px2100, std::get<0>(GetParam())) {}
-
-    /// Holds each answer back until `release`.
-    void holdAnswers()
-    {
-        server().setObserver([this](const sim::EkasaRequest&) {
-            const int mine = ++held_;
-            while (released_ < mine)
-                std::this_thread::sleep_for(1ms);
-        });
-    }
-    void release() { released_ = held_.load(); }
-
-    std::atomic<int> held_ = 0;
-    std::atomic<int> released_ = 0;
 };
 
 TEST_P(KillingInTheExchange, LeavesTheNumberToTheOneDocumentThatEKasaHolds)
@@ -695,6 +695,63 @@ TEST_P(KillingUnderAMarkerNotTheTills, LeavesTheJobInDoubtAndTouchesNoOtherFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(, KillingUnderAMarkerNotTheTills, testing::ValuesIn(kTamperings),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+/// What a disk or an editor may leave of the marker that a kill in the exchange left: `own`.
+const Tampering kDamages[] = {
+    {"ADigitChanged",
+     [](const Sandbox& sandbox, const std::string&, std::string own) {
+         own[own.find("number=") + 7] ^= 1;
+         sandbox.write("pending.ini", own);
+     }},
+    {"ZeroFilled", [](const Sandbox& sandbox, const std::string&,
+                      const std::string& own) { sandbox.write("pending.ini", std::string(own.size(), '\0')); }},
+    {"Cut", [](const Sandbox& sandbox, const std::string&,
+               const std::string& own) { sandbox.write("pending.ini", own.substr(0, own.size() / 2)); }},
+    {"RandomBytes",
+     [](const Sandbox& sandbox, const std::string&, const std::string& own) {
+         std::mt19937 random(7);
+         std::string bytes(own.size(), ' ');
+         std::ranges::generate(bytes, [&] { return static_cast<char>(random()); });
+         sandbox.write("pending.ini", bytes);
+     }},
+    {"WithoutAChecksum", [](const Sandbox& sandbox, const std::string&,
+                            const std::string& own) { sandbox.write("pending.ini", own.substr(own.find('\n') + 1)); }},
+};
+
+class KillingInTheExchangeUnderADamagedMarker : public testing::TestWithParam<Tampering>, protected KillingOnce {};
+
+/// The marker is set aside, and the message store tells of the sale in its place: the start settles it with eKasa,
+/// and the CHDU records it before the next sale takes a number.
+TEST_P(KillingInTheExchangeUnderADamagedMarker, LeavesTheNumberToTheDocumentThatEKasaHolds)
+{
+    Sale sale(1);
+    holdAnswers();
+    sellUntil(
+        sale, [] {}, [&] { return held_ == 1; });
+    release();
+    server().setObserver({});
+    const std::string own = sandbox.read("pending.ini");
+    GetParam().tamper(sandbox, "", own);
+
+    const Sale next = recover(sale);
+    const std::vector<sim::EkasaRequest> requests = server().requests();
+    ASSERT_THAT(requests, testing::SizeIs(3));  // The sale, its settling at the start, and the next sale.
+    EXPECT_EQ(requests[1].okp, requests[0].okp);
+    EXPECT_EQ(requests[1].header.at("SendingCount"), "2");
+    EXPECT_NE(documentNumber(requests[2]), documentNumber(requests[0]));
+    EXPECT_TRUE(holds("XO", sale.name));
+    EXPECT_THAT(sale.told, AllOf(HasSubstr("pending.ini"), HasSubstr("Doklad platí (UID " + requests[0].id + ")")));
+    EXPECT_EQ(sale.info.at(0), "-10001");  // Its job cannot be told from another: the operator sees to it.
+
+    const Audit audit(*this);
+    EXPECT_EQ(audit.judge(sale), Fate::InDoubt);
+    EXPECT_EQ(audit.judge(next), Fate::Stands);
+    audit.checkBooks();
+    expectNoNumberTwice();
+}
+
+INSTANTIATE_TEST_SUITE_P(, KillingInTheExchangeUnderADamagedMarker, testing::ValuesIn(kDamages),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -57,6 +57,13 @@ void NoltaModel::settleInterruptedDocuments()
 {
     if (const std::optional<RejectedMarker> rejected = pending_.rejected())
         settleRejectedMarker(*rejected);
+    try {
+        settleHeldNumbers();
+    } catch (const std::exception& error) {
+        logError(error);  // The next receipt settles them before it takes a number.
+        if (heldNumbersAwaitOperator_)
+            UiLocator::get()->notify(error.what());
+    }
     for (const InterruptedDocument& document : pending_.interrupted()) {
         const bool isPx3100 = printerModel() == dal::PrinterModel::Px3100 || !document.printersLast.empty();
         const Settlement settlement = isPx3100 ? settle3100(document) : settle2100(document);

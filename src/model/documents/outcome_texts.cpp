@@ -177,4 +177,12 @@ FmException awaitsChduError(std::string_view number, std::string_view uid)
                                        ", ale CHDU ho ešte neprijala. Kým ho neprijme, ďalší doklad sa nevydá."_cp1250};
 }
 
+FmException heldNumbersError(std::string_view cause)
+{
+    return {errc::kChduUnresolved,
+            "Záznam rozpracovaných dokladov sa nepoužil a "_cp1250 + std::string(cause) +
+                ", preto nie je známe, či eKasa neeviduje doklad pod číslom, ktoré by dostal ďalší doklad. Overte v "
+                "eKase posledný doklad a potom znova pripojte tlačiareň. Dovtedy sa ďalší doklad nevydá."_cp1250};
+}
+
 }  // namespace nolta::qm3100::bll

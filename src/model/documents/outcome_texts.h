@@ -71,4 +71,8 @@ std::string bookedNotice(std::string_view number);
 /// Refuses the next document while an earlier one, registered, has no CHDU record: the next would take its number.
 FmException awaitsChduError(std::string_view number, std::string_view uid);
 
+/// Refuses the next receipt after a marker was set aside, while nothing tells whether eKasa holds the number that it
+/// would take. `cause` says why nothing does, in code page 1250.
+FmException heldNumbersError(std::string_view cause);
+
 }  // namespace nolta::qm3100::bll
