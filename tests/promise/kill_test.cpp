@@ -246,12 +246,19 @@ void PrintTo(const Moment& moment, std::ostream* out)
 class KillingOnce : protected Till {
 protected:
     explicit KillingOnce(sim::PrinterFamily family = sim::PrinterFamily::Px2100,
-                         sim::JobListener listener = sim::JobListener::Folder)
-        : Till({.printer = family, .listener = listener, .settings = {{"EET", {{"responseTimeout", "60000"}}}}}),
+                         sim::JobListener listener = sim::JobListener::Folder, sim::IniSettings settings = {})
+        : Till({.printer = family, .listener = listener, .settings = withLongTimeout(std::move(settings))}),
           listener_(listener)
     {
         server().setClock([] { return std::time(nullptr); });
         std::filesystem::copy(builtFile("rk3100-console"), sandbox.folder());
+    }
+
+    /// The server's answer may wait for a kill.
+    static sim::IniSettings withLongTimeout(sim::IniSettings settings)
+    {
+        settings["EET"].insert({"responseTimeout", "60000"});
+        return settings;
     }
 
     /// Hands the sale over to a running program, and kills it once `isTheMoment` holds.
@@ -569,6 +576,37 @@ TEST_P(KillingInTheExchange, LeavesTheNumberToTheOneDocumentThatEKasaHolds)
     audit.checkClosures();
     expectNoNumberTwice();
     expectEveryRegistrationKept();
+}
+
+class KillingInTheExchangeInTestMode : public testing::Test, protected KillingOnce {
+protected:
+    KillingInTheExchangeInTestMode()
+        : KillingOnce(sim::PrinterFamily::Px2100, sim::JobListener::Folder, {{"PRINTER", {{"test", "1"}}}})
+    {}
+};
+
+/// A test receipt takes its number from the CHDU as any other, so the start settles it as any other.
+TEST_F(KillingInTheExchangeInTestMode, LeavesTheNumberToTheTestReceiptThatEKasaHolds)
+{
+    Sale sale(1);
+    holdAnswers();
+    sellUntil(
+        sale, [] {}, [&] { return held_ == 1; });
+    release();
+    server().setObserver({});
+    const Sale next = recover(sale);
+
+    const std::vector<sim::EkasaRequest> requests = server().requests();
+    ASSERT_THAT(requests, testing::SizeIs(3));  // The sale, its settling at the start, and the next sale.
+    EXPECT_EQ(requests[1].okp, requests[0].okp);
+    EXPECT_EQ(requests[1].header.at("SendingCount"), "2");
+    EXPECT_EQ(requests[0].data.at("ReceiptType"), "ND");
+    EXPECT_NE(documentNumber(requests[2]), documentNumber(requests[0]));
+    EXPECT_TRUE(holds("XO", sale.name));
+    EXPECT_EQ(sale.info.at(0), "1");
+    EXPECT_THAT(sale.told, HasSubstr("Doklad platí (UID " + requests[0].id + ") ako testovací doklad"));
+    EXPECT_THAT(sales("SELECT uniqueNumber FROM Receipt"), testing::IsEmpty());  // Test receipts are never booked.
+    expectNoNumberTwice();
 }
 
 /// As "TcpOnce" or "FolderAndInTheRestartsOwn".

@@ -5,6 +5,7 @@
 #include "ekasa/client/message_files.h"
 #include "ekasa/client/registration_result.h"
 #include "ekasa/model/receipt_data.h"
+#include "ekasa/model/vocabulary.h"
 #include "foundation/date_time.h"
 #include "foundation/log.h"
 #include "foundation/text.h"
@@ -36,14 +37,14 @@ std::string storedMessages(const EKasa::StoredSending& sending)
 
 std::string storeFileCause(std::string_view path, std::string_view state)
 {
-    return "súbor "_cp1250 + std::string(path) + " v záznamoch správ eKasa " + std::string(state);
+    return "súbor "_cp1250 + std::string(path) + " v záznamoch správ eKasa "_cp1250 + std::string(state);
 }
 
 }  // namespace
 
 void NoltaModel::settleHeldNumbers()
 {
-    if (!pending_.holdsNumbers())
+    if (!pending_.holdsNumbers() || printerModel() == dal::PrinterModel::Unknown)
         return;
     if (printerModel() == dal::PrinterModel::Px3100)
         return pending_.releaseNumbers();  // It numbers its documents itself.
@@ -58,6 +59,7 @@ void NoltaModel::settleHeldNumbers()
         UiLocator::get()->asyncNotify(notice);
     }
     pending_.releaseNumbers();
+    heldNumbersAwaitOperator_ = false;
 }
 
 void NoltaModel::releaseCheckedNumbers()
@@ -130,11 +132,13 @@ std::string NoltaModel::settleStoredDocument(be::Receipt& document)
         }
     }
     const bool isOffline = !document.ekasaResponse().isOnline();
+    const bool isTestReceipt = document.receiptData->receiptType() == EKasa::ReceiptType::Invalid;
     writeRecord(chdu(), document, isOffline ? RecordKind::Offline : RecordKind::Registered);
-    return interruptionNotice(StandingDocument{.number = document.billNumber(),
-                                               .uid = isOffline ? "" : document.ekasaResponse().id(),
-                                               .sale = StandingDocument::Sale::Missing,
-                                               .isPrinted = false});
+    return interruptionNotice(
+        StandingDocument{.number = document.billNumber(),
+                         .uid = isOffline ? "" : document.ekasaResponse().id(),
+                         .sale = isTestReceipt ? StandingDocument::Sale::NeverBooked : StandingDocument::Sale::Missing,
+                         .isPrinted = false});
 }
 
 }  // namespace nolta::qm3100::bll

@@ -115,7 +115,7 @@ void NoltaModel::publishSettlement(const Settlement& settlement)
 NoltaModel::Settlement NoltaModel::settle2100(const InterruptedDocument& document)
 {
     const Settlement inDoubt{.notice = interruptionNotice(document.number)};
-    if (document.number.empty() || document.job.empty() || config_.printer.test)
+    if (document.number.empty() || document.job.empty())
         return inDoubt;
     std::optional<be::Receipt> answered = confirmedReceipt(document);
     const bool isAnswerKept = answered.has_value();
@@ -230,7 +230,8 @@ NoltaModel::Settlement NoltaModel::settleStanding(const InterruptedDocument& doc
         printer().fiscal().printReceipt(*sale.receipt);  // Its record becomes the last document's.
         settlement.record = readPrinterInfo(false);
         try {
-            standing.sale = bookSale(kept, sale, dal::SummaryService::Patience::None);
+            standing.sale = config_.printer.test ? StandingDocument::Sale::NeverBooked
+                                                 : bookSale(kept, sale, dal::SummaryService::Patience::None);
         } catch (const std::exception& refusal) {
             standing.refusal = refusal.what();  // Trying again would never do better: the operator takes over.
             logError(withNote(bookingFailure(refusal), missingSaleNotice(document.number)));

@@ -92,11 +92,12 @@ std::string interruptionNotice(const StandingDocument& document)
                "ďalší doklad nevydá. Nebol vytlačený. Neposielajte znova."_cp1250;
     }
     using Sale = StandingDocument::Sale;
-    const std::string books = document.sale == Sale::BookedNow       ? " a bol doplnený do uzávierok. "_cp1250
-                              : document.sale == Sale::AlreadyBooked ? " a v uzávierkach je. "_cp1250
-                              : document.sale == Sale::Waiting
-                                  ? ". Do uzávierok sa doplní sám, hneď ako to databáza predaja dovolí. "_cp1250
-                                  : ", ale chýba v uzávierkach. "_cp1250;
+    const std::string books =
+        document.sale == Sale::BookedNow       ? " a bol doplnený do uzávierok. "_cp1250
+        : document.sale == Sale::AlreadyBooked ? " a v uzávierkach je. "_cp1250
+        : document.sale == Sale::Waiting ? ". Do uzávierok sa doplní sám, hneď ako to databáza predaja dovolí. "_cp1250
+        : document.sale == Sale::NeverBooked ? " ako testovací doklad, ktorý sa do uzávierok nezapisuje. "_cp1250
+                                             : ", ale chýba v uzávierkach. "_cp1250;
     const std::string refusal = document.refusal.empty() ? "" : "\r\n" + document.refusal;
     return interruptedAt(document.number) + "Doklad platí"_cp1250 + registration + books + printedState(document) +
            " Neposielajte znova." + refusal;

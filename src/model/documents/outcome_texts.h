@@ -25,7 +25,13 @@ std::string registrationNote(const be::Receipt& document);
 /// What is known of a receipt that was under way when the program ended, and that stands: the CHDU holds it, or eKasa's
 /// answer was kept.
 struct StandingDocument {
-    enum class Sale { AlreadyBooked, BookedNow, Waiting, Missing };
+    enum class Sale {
+        AlreadyBooked,
+        BookedNow,
+        Waiting,
+        Missing,
+        NeverBooked,  ///< A test receipt.
+    };
 
     std::string number;
     std::string uid;  ///< In UTF-8. Empty while it waits to be sent.
