@@ -373,6 +373,32 @@ protected:
         }
     }
 
+    /// Kills the program in the sale's exchange, once the server has registered it and before its answer leaves.
+    void killInTheExchange(const Sale& sale)
+    {
+        holdAnswers();
+        sellUntil(
+            sale, [] {}, [&] { return held_ == 1; });
+        release();
+        server().setObserver({});
+    }
+
+    /// Whether the start sent the killed sale's request again (same OKP, the next SendingCount), the CHDU recorded it,
+    /// and the next sale took another number.
+    testing::AssertionResult isSentAgainAtTheStart(const Sale& killed)
+    {
+        const std::vector<sim::EkasaRequest> requests = server().requests();
+        if (requests.size() != 3)  // The sale, its settling at the start, and the next sale.
+            return testing::AssertionFailure() << requests.size() << " requests";
+        if (requests[1].okp != requests[0].okp || requests[1].header.at("SendingCount") != "2")
+            return testing::AssertionFailure() << "The start sent another request";
+        if (documentNumber(requests[2]) == documentNumber(requests[0]))
+            return testing::AssertionFailure() << "The next sale took the number " << documentNumber(requests[0]);
+        if (!holds("XO", killed.name))
+            return testing::AssertionFailure() << "The CHDU lacks it";
+        return testing::AssertionSuccess();
+    }
+
     /// Holds each answer back until `release`: the server has registered the document, and sent no answer yet.
     void holdAnswers()
     {
@@ -589,20 +615,12 @@ protected:
 TEST_F(KillingInTheExchangeInTestMode, LeavesTheNumberToTheTestReceiptThatEKasaHolds)
 {
     Sale sale(1);
-    holdAnswers();
-    sellUntil(
-        sale, [] {}, [&] { return held_ == 1; });
-    release();
-    server().setObserver({});
+    killInTheExchange(sale);
     const Sale next = recover(sale);
 
     const std::vector<sim::EkasaRequest> requests = server().requests();
-    ASSERT_THAT(requests, testing::SizeIs(3));  // The sale, its settling at the start, and the next sale.
-    EXPECT_EQ(requests[1].okp, requests[0].okp);
-    EXPECT_EQ(requests[1].header.at("SendingCount"), "2");
+    ASSERT_TRUE(isSentAgainAtTheStart(sale));
     EXPECT_EQ(requests[0].data.at("ReceiptType"), "ND");
-    EXPECT_NE(documentNumber(requests[2]), documentNumber(requests[0]));
-    EXPECT_TRUE(holds("XO", sale.name));
     EXPECT_EQ(sale.info.at(0), "1");
     EXPECT_THAT(sale.told, HasSubstr("Doklad platí (UID " + requests[0].id + ") ako testovací doklad"));
     EXPECT_THAT(sales("SELECT uniqueNumber FROM Receipt"), testing::IsEmpty());  // Test receipts are never booked.
@@ -764,21 +782,12 @@ class KillingInTheExchangeUnderADamagedMarker : public testing::TestWithParam<Ta
 TEST_P(KillingInTheExchangeUnderADamagedMarker, LeavesTheNumberToTheDocumentThatEKasaHolds)
 {
     Sale sale(1);
-    holdAnswers();
-    sellUntil(
-        sale, [] {}, [&] { return held_ == 1; });
-    release();
-    server().setObserver({});
-    const std::string own = sandbox.read("pending.ini");
-    GetParam().tamper(sandbox, "", own);
+    killInTheExchange(sale);
+    GetParam().tamper(sandbox, "", sandbox.read("pending.ini"));
 
     const Sale next = recover(sale);
     const std::vector<sim::EkasaRequest> requests = server().requests();
-    ASSERT_THAT(requests, testing::SizeIs(3));  // The sale, its settling at the start, and the next sale.
-    EXPECT_EQ(requests[1].okp, requests[0].okp);
-    EXPECT_EQ(requests[1].header.at("SendingCount"), "2");
-    EXPECT_NE(documentNumber(requests[2]), documentNumber(requests[0]));
-    EXPECT_TRUE(holds("XO", sale.name));
+    ASSERT_TRUE(isSentAgainAtTheStart(sale));
     EXPECT_THAT(sale.told, AllOf(HasSubstr("pending.ini"), HasSubstr("Doklad platí (UID " + requests[0].id + ")")));
     EXPECT_EQ(sale.info.at(0), "-10001");  // Its job cannot be told from another: the operator sees to it.
 
