@@ -143,8 +143,6 @@ std::vector<StoredSending> storedReceiptSendings(
         const std::string response =
             std::string(kResponsePrefix).append(std::string_view(name.name).substr(kRequestPrefix.size()));
         sendings.push_back({.requestFile = joinPath(name.folder, name.name),
-                            .sent = dayOf(name),
-                            .receiptNumber = name.receiptNumber,
                             .request = ownFileContent(joinPath(name.folder, name.name)),
                             .response = ownFileContent(joinPath(name.folder, response))});
     }

@@ -22,8 +22,6 @@ std::string ensureMessageStore();
 /// A receipt's sending as the message store keeps it.
 struct StoredSending {
     std::string requestFile;  ///< The request's path.
-    std::tm sent{};           ///< The day of the sending, as the file's name gives it.
-    std::uint32_t receiptNumber = 0;
     /// Empty when the file is not the till's own: then nothing of it can be trusted.
     std::string request;
     /// Empty when no answer was kept, or when its file is not the till's own.
