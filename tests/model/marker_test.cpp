@@ -46,18 +46,15 @@ public:
         return marker;
     }
 
-    /// eKasa registers the sale and the CHDU refuses its record: keeps what a kill would leave while the operator is
-    /// asked whether to try again. The marker is then removed.
+    /// eKasa registers the sale and the CHDU refuses its record, which the marker keeps until the CHDU takes it.
+    /// Returns the marker, which is then removed.
     std::string leaveAnUnrecordedSale()
     {
-        start();
-        std::string marker;
-        screen.whileAsked = [&] { marker = marker.empty() ? sandbox.read("pending.ini") : marker; };
         printer().inject({.kind = sim::PrinterFault::Refuse, .at = "W XO", .times = sim::PrinterFault::kAlways});
         EXPECT_THAT(run(sale()), ElementsAre(-1015));
-        EXPECT_THAT(marker, HasSubstr("messages="));
         printer().clearFaults();
-        screen.whileAsked = {};
+        const std::string marker = sandbox.read("pending.ini");
+        EXPECT_THAT(marker, HasSubstr("[KEPT 25031400001]"));
         fs::remove(sandbox.folder() / "pending.ini");
         return marker;
     }
