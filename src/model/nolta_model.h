@@ -146,6 +146,10 @@ public:
     /// documents/kept_documents.cpp.
     void writeKeptRecords();
 
+    /// The operator has checked in eKasa what a marker that was set aside may have held, and reconnected the printer:
+    /// where nothing on the disk tells of it, receipts take numbers again. Raises nothing.
+    void releaseCheckedNumbers();
+
     /// Raises -510 unless the printer is ready afterwards.
     void reconnectPrinter();
     void disconnectPrinter();
@@ -285,6 +289,15 @@ private:
     Settlement settleStanding(const InterruptedDocument& document, const IssuedDocument& issued, bool isCompletedNow);
     Settlement settle3100(const InterruptedDocument& document);
     void deliverNow(RebuiltSale& sale, StandingDocument& standing, bool mayMail);
+
+    // documents/held_numbers.cpp
+    /// Before a receipt takes a number: settles what a marker that was set aside may have held, from the message
+    /// store. Raises -1015 while nothing on the disk tells, and what the CHDU and its records raise.
+    void settleHeldNumbers();
+    /// The latest sending of each receipt in the message store whose number the CHDU lacks, in their order.
+    std::vector<be::Receipt> documentsTheChduLacks();
+    /// Returns the notice for the operator.
+    std::string settleStoredDocument(be::Receipt& document);
 
     // documents/kept_documents.cpp
     RebuiltSale rebuildSale(const KeptDocument& kept);
@@ -439,6 +452,8 @@ private:
     bool lastDocumentUnrecorded_ = false;
     std::optional<be::FullInfo> px3100LastDocument_;  ///< What the printer said last; nothing when that may be stale.
     PendingDocuments pending_{pendingDocumentsPath()};
+    /// The numbers that a set-aside marker holds wait for the operator, as nothing on the disk tells of them.
+    std::atomic<bool> heldNumbersAwaitOperator_ = false;
     std::string lastBillText_;
     std::optional<int> daysLeftAtLastWarning_;
     /// The error receipt's SendingCount when it was last sent, which its CHDU record does not keep.

@@ -64,6 +64,7 @@ void ensurePrinterConnected(NoltaModel& model)
     if (status != be::PrinterStatus::Ready)
         model.reconnectPrinter();
     model.writeKeptRecords();
+    model.releaseCheckedNumbers();
 }
 
 }  // namespace nolta::qm3100::bll

@@ -18,8 +18,8 @@ struct StartUpSteps {
 /// Failures go to the user interface. The host then calls `NoltaModel::endStartUp`.
 void startUp(NoltaModel& model, const StartUpSteps& steps = {});
 
-/// The operator's "connect printer": reopens a printer that is not ready, and writes the CHDU records that wait.
-/// Raises -510 for a printer that is merely busy.
+/// The operator's "connect printer": reopens a printer that is not ready, writes the CHDU records that wait, and
+/// takes it that the operator has checked what the till could not. Raises -510 for a printer that is merely busy.
 void ensurePrinterConnected(NoltaModel& model);
 
 }  // namespace nolta::qm3100::bll

@@ -28,6 +28,8 @@ using testing::SizeIs;
 
 class MarkedTill : public Till {
 public:
+    using Till::Till;
+
     /// Sells once, and keeps what a kill would leave while the server has the request: the marker, and the job file,
     /// which is put back. A copy of the job with its time, "victim.txt", is no job of the listener's.
     std::string leaveAnInterruptedSale()
@@ -43,6 +45,19 @@ public:
         server().setObserver({});
         fs::rename(sandbox.folder() / "kept", sandbox.folder() / "blocek.txt");
         screen.notices.take();
+        return marker;
+    }
+
+    /// eKasa registers the sale and the CHDU refuses its record, which the marker keeps until the CHDU takes it.
+    /// Returns the marker, which is then removed.
+    std::string leaveAnUnrecordedSale()
+    {
+        printer().inject({.kind = sim::PrinterFault::Refuse, .at = "W XO", .times = sim::PrinterFault::kAlways});
+        EXPECT_THAT(run(sale()), ElementsAre(-1015));
+        printer().clearFaults();
+        const std::string marker = sandbox.read("pending.ini");
+        EXPECT_THAT(marker, HasSubstr("[KEPT 25031400001]"));
+        fs::remove(sandbox.folder() / "pending.ini");
         return marker;
     }
 
@@ -160,6 +175,94 @@ TEST(Marker, ThatIsNotTheTillsOwnIsSetAsideAndItsJobIsInDoubt)
         EXPECT_THAT(till.server().requests(), SizeIs(2));
         EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2"));
         EXPECT_EQ(setAside.empty() ? "" : readFile(setAside[0]), planted);
+    }
+}
+
+/// Whatever lies in the marker's place at the next start, the message store tells of the sale that the CHDU lacks,
+/// which it records before any other takes its number.
+TEST(Marker, ThatIsSetAsideLeavesNoNumberThatEKasaHoldsToTheNextSale)
+{
+    for (const Planting& planting : kPlantings) {
+        SCOPED_TRACE(planting.name);
+        MarkedTill till;
+        const std::string own = till.leaveAnUnrecordedSale();
+        planting.plant(till.sandbox, sealedMarker(own), own);
+        const std::string uid = till.server().requests().at(0).id;
+
+        till.restart();
+        EXPECT_THAT(till.screen.notices.take(),
+                    ElementsAre(HasSubstr("pending.ini "_cp1250 + utf8ToCp1250(planting.reason)),
+                                HasSubstr("Doklad platí (UID "_cp1250 + uid + "), ale chýba v uzávierkach."_cp1250)));
+        EXPECT_THAT(till.journal(), ElementsAre("XO 1"));
+        EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
+        EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2"));
+        const std::vector<sim::EkasaRequest> requests = till.server().requests();
+        ASSERT_THAT(requests, SizeIs(2));  // The stored answer sufficed: nothing was sent again.
+        EXPECT_EQ(requests[1].data.at("ReceiptNumber"), "2");
+    }
+}
+
+/// The server refused the first sale, whose number the second then took: the store keeps a sending of each under that
+/// number, and the second's, which came later, settles it.
+TEST(Marker, ThatIsSetAsideLeavesTheNumberToTheLatestDocumentThatTookIt)
+{
+    MarkedTill till;
+    till.server().setFaultAt(1, sim::EkasaFault::reject(-12));
+    EXPECT_THAT(till.run(sale("7.00")), testing::Contains(-12));
+    till.leaveAnUnrecordedSale();
+    till.sandbox.write("pending.ini", "");
+    ASSERT_TRUE(till.sandbox.exists("XML/202503/REQ2025031400001_2.xml"));
+
+    till.restart();
+    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
+    const std::vector<sim::EkasaRequest> requests = till.server().requests();
+    ASSERT_THAT(requests, SizeIs(3));  // Nothing was sent again: the kept answer sufficed.
+    EXPECT_EQ(requests[2].data.at("ReceiptNumber"), "2");
+    EXPECT_THAT(till.journal(), ElementsAre("XE 0", "XO 1", "XO 2"));
+    const auto records = till.chdu().records("XO");
+    ASSERT_THAT(records, SizeIs(2));
+    EXPECT_THAT(records[0].data, HasSubstr(requests[1].okp));
+}
+
+/// Where nothing on the disk tells whether eKasa holds the number that the next receipt would take, receipts wait,
+/// also after a restart, until the operator has looked and connects the printer again.
+TEST(Marker, ThatIsSetAsideHoldsTheNextSaleUntilTheOperatorConnectsThePrinterWhereTheStoreCannotTell)
+{
+    struct Case {
+        const char* name;
+        const char* storeXml;
+        const char* cause;  ///< In UTF-8.
+        std::function<void(const Sandbox& sandbox)> prepare;
+    };
+    const Case cases[] = {
+        {"without a message store", "0", "záznamy správ eKasa sa neukladajú", [](const Sandbox&) {}},
+        {"with a request that others may write", "1", "REQ2025031400001.xml v záznamoch správ eKasa nie je vlastný",
+         [](const Sandbox& sandbox) {
+             fs::permissions(sandbox.folder() / "XML" / "202503" / "REQ2025031400001.xml", fs::perms::others_write,
+                             fs::perm_options::add);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkedTill till({.settings = {{"GENERAL", {{"storeXml", c.storeXml}}}}});
+        till.leaveAnUnrecordedSale();
+        till.sandbox.write("pending.ini", "");
+        c.prepare(till.sandbox);
+
+        till.restart();
+        const std::string held = "Overte v eKase posledný doklad a potom znova pripojte tlačiareň."_cp1250;
+        EXPECT_THAT(till.screen.notices.take(),
+                    ElementsAre(HasSubstr("pending.ini"), AllOf(HasSubstr(utf8ToCp1250(c.cause)), HasSubstr(held))));
+        EXPECT_THAT(till.run(sale("1.00")), ElementsAre(-1015));
+        EXPECT_THAT(till.lastError, HasSubstr(c.cause));
+        till.restart();
+        till.screen.notices.take();
+        EXPECT_THAT(till.run(sale("1.00")), ElementsAre(-1015));
+        EXPECT_THAT(till.server().requests(), SizeIs(1));
+
+        till.host->connectPrinter();
+        EXPECT_THAT(till.run(sale("2.00")), IsEmpty());
+        EXPECT_THAT(till.server().requests(), SizeIs(2));
     }
 }
 

@@ -246,12 +246,19 @@ void PrintTo(const Moment& moment, std::ostream* out)
 class KillingOnce : protected Till {
 protected:
     explicit KillingOnce(sim::PrinterFamily family = sim::PrinterFamily::Px2100,
-                         sim::JobListener listener = sim::JobListener::Folder)
-        : Till({.printer = family, .listener = listener, .settings = {{"EET", {{"responseTimeout", "60000"}}}}}),
+                         sim::JobListener listener = sim::JobListener::Folder, sim::IniSettings settings = {})
+        : Till({.printer = family, .listener = listener, .settings = withLongTimeout(std::move(settings))}),
           listener_(listener)
     {
         server().setClock([] { return std::time(nullptr); });
         std::filesystem::copy(builtFile("rk3100-console"), sandbox.folder());
+    }
+
+    /// The server's answer may wait for a kill.
+    static sim::IniSettings withLongTimeout(sim::IniSettings settings)
+    {
+        settings["EET"].insert({"responseTimeout", "60000"});
+        return settings;
     }
 
     /// Hands the sale over to a running program, and kills it once `isTheMoment` holds.
@@ -365,6 +372,46 @@ protected:
                 << number;
         }
     }
+
+    /// Kills the program in the sale's exchange, once the server has registered it and before its answer leaves.
+    void killInTheExchange(const Sale& sale)
+    {
+        holdAnswers();
+        sellUntil(
+            sale, [] {}, [&] { return held_ == 1; });
+        release();
+        server().setObserver({});
+    }
+
+    /// Whether the start sent the killed sale's request again (same OKP, the next SendingCount), the CHDU recorded it,
+    /// and the next sale took another number.
+    testing::AssertionResult isSentAgainAtTheStart(const Sale& killed)
+    {
+        const std::vector<sim::EkasaRequest> requests = server().requests();
+        if (requests.size() != 3)  // The sale, its settling at the start, and the next sale.
+            return testing::AssertionFailure() << requests.size() << " requests";
+        if (requests[1].okp != requests[0].okp || requests[1].header.at("SendingCount") != "2")
+            return testing::AssertionFailure() << "The start sent another request";
+        if (documentNumber(requests[2]) == documentNumber(requests[0]))
+            return testing::AssertionFailure() << "The next sale took the number " << documentNumber(requests[0]);
+        if (!holds("XO", killed.name))
+            return testing::AssertionFailure() << "The CHDU lacks it";
+        return testing::AssertionSuccess();
+    }
+
+    /// Holds each answer back until `release`: the server has registered the document, and sent no answer yet.
+    void holdAnswers()
+    {
+        server().setObserver([this](const sim::EkasaRequest&) {
+            const int mine = ++held_;
+            while (released_ < mine)
+                std::this_thread::sleep_for(1ms);
+        });
+    }
+    void release() { released_ = held_.load(); }
+
+    std::atomic<int> held_ = 0;
+    std::atomic<int> released_ = 0;
 
 private:
     const sim::JobListener listener_;
@@ -511,20 +558,6 @@ TEST_P(KillingAfterTheAnswer, LeavesOneWholeDocumentOrANoticeOfDoubt)
 class KillingInTheExchange : public testing::TestWithParam<std::tuple<sim::JobListener, bool>>, protected KillingOnce {
 protected:
     KillingInTheExchange() : KillingOnce(sim::PrinterFamily::Px2100, std::get<0>(GetParam())) {}
-
-    /// Holds each answer back until `release`.
-    void holdAnswers()
-    {
-        server().setObserver([this](const sim::EkasaRequest&) {
-            const int mine = ++held_;
-            while (released_ < mine)
-                std::this_thread::sleep_for(1ms);
-        });
-    }
-    void release() { released_ = held_.load(); }
-
-    std::atomic<int> held_ = 0;
-    std::atomic<int> released_ = 0;
 };
 
 TEST_P(KillingInTheExchange, LeavesTheNumberToTheOneDocumentThatEKasaHolds)
@@ -569,6 +602,29 @@ TEST_P(KillingInTheExchange, LeavesTheNumberToTheOneDocumentThatEKasaHolds)
     audit.checkClosures();
     expectNoNumberTwice();
     expectEveryRegistrationKept();
+}
+
+class KillingInTheExchangeInTestMode : public testing::Test, protected KillingOnce {
+protected:
+    KillingInTheExchangeInTestMode()
+        : KillingOnce(sim::PrinterFamily::Px2100, sim::JobListener::Folder, {{"PRINTER", {{"test", "1"}}}})
+    {}
+};
+
+/// A test receipt takes its number from the CHDU as any other, so the start settles it as any other.
+TEST_F(KillingInTheExchangeInTestMode, LeavesTheNumberToTheTestReceiptThatEKasaHolds)
+{
+    Sale sale(1);
+    killInTheExchange(sale);
+    const Sale next = recover(sale);
+
+    const std::vector<sim::EkasaRequest> requests = server().requests();
+    ASSERT_TRUE(isSentAgainAtTheStart(sale));
+    EXPECT_EQ(requests[0].data.at("ReceiptType"), "ND");
+    EXPECT_EQ(sale.info.at(0), "1");
+    EXPECT_THAT(sale.told, HasSubstr("Doklad platí (UID " + requests[0].id + ") ako testovací doklad"));
+    EXPECT_THAT(sales("SELECT uniqueNumber FROM Receipt"), testing::IsEmpty());  // Test receipts are never booked.
+    expectNoNumberTwice();
 }
 
 /// As "TcpOnce" or "FolderAndInTheRestartsOwn".
@@ -698,6 +754,54 @@ TEST_P(KillingUnderAMarkerNotTheTills, LeavesTheJobInDoubtAndTouchesNoOtherFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(, KillingUnderAMarkerNotTheTills, testing::ValuesIn(kTamperings),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+/// What a disk or an editor may leave of the marker that a kill in the exchange left: `own`.
+const Tampering kDamages[] = {
+    {"ADigitChanged",
+     [](const Sandbox& sandbox, const std::string&, std::string own) {
+         own[own.find("number=") + 7] ^= 1;
+         sandbox.write("pending.ini", own);
+     }},
+    {"ZeroFilled", [](const Sandbox& sandbox, const std::string&,
+                      const std::string& own) { sandbox.write("pending.ini", std::string(own.size(), '\0')); }},
+    {"Cut", [](const Sandbox& sandbox, const std::string&,
+               const std::string& own) { sandbox.write("pending.ini", own.substr(0, own.size() / 2)); }},
+    {"RandomBytes",
+     [](const Sandbox& sandbox, const std::string&, const std::string& own) {
+         std::mt19937 random(7);
+         std::string bytes(own.size(), ' ');
+         std::ranges::generate(bytes, [&] { return static_cast<char>(random()); });
+         sandbox.write("pending.ini", bytes);
+     }},
+    {"WithoutAChecksum", [](const Sandbox& sandbox, const std::string&,
+                            const std::string& own) { sandbox.write("pending.ini", own.substr(own.find('\n') + 1)); }},
+};
+
+class KillingInTheExchangeUnderADamagedMarker : public testing::TestWithParam<Tampering>, protected KillingOnce {};
+
+/// The marker is set aside, and the message store tells of the sale in its place: the start settles it with eKasa,
+/// and the CHDU records it before the next sale takes a number.
+TEST_P(KillingInTheExchangeUnderADamagedMarker, LeavesTheNumberToTheDocumentThatEKasaHolds)
+{
+    Sale sale(1);
+    killInTheExchange(sale);
+    GetParam().tamper(sandbox, "", sandbox.read("pending.ini"));
+
+    const Sale next = recover(sale);
+    const std::vector<sim::EkasaRequest> requests = server().requests();
+    ASSERT_TRUE(isSentAgainAtTheStart(sale));
+    EXPECT_THAT(sale.told, AllOf(HasSubstr("pending.ini"), HasSubstr("Doklad platí (UID " + requests[0].id + ")")));
+    EXPECT_EQ(sale.info.at(0), "-10001");  // Its job cannot be told from another: the operator sees to it.
+
+    const Audit audit(*this);
+    EXPECT_EQ(audit.judge(sale), Fate::InDoubt);
+    EXPECT_EQ(audit.judge(next), Fate::Stands);
+    audit.checkBooks();
+    expectNoNumberTwice();
+}
+
+INSTANTIATE_TEST_SUITE_P(, KillingInTheExchangeUnderADamagedMarker, testing::ValuesIn(kDamages),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

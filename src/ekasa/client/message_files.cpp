@@ -10,6 +10,7 @@
 #include "foundation/date_time.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
+#include "foundation/numbers.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "platform/files.h"
@@ -45,7 +46,108 @@ bool isTaken(const std::string& folder, const std::string& name)
            std::filesystem::file_type::not_found;
 }
 
+/// A request or an answer, or a proxy's page kept in place of one.
+constexpr std::size_t kMostStoredBytes = std::size_t{16} << 20;
+
+constexpr std::string_view kRequestPrefix = "REQ";
+constexpr std::string_view kResponsePrefix = "RESP";
+constexpr std::string_view kExtension = ".xml";
+
+/// Where a request's file stands among the sendings: its folder, then what its name says.
+struct RequestName {
+    std::string folder;
+    std::string name;
+    std::string day;  ///< YYYYMMDD.
+    std::uint32_t receiptNumber = 0;
+    int pair = 1;  ///< 2 for the name that ends in "_2", and so on.
+
+    auto order() const { return std::tie(folder, day, pair); }
+};
+
+/// "REQ", the day, the receipt's number in five digits, and for a later pair of that day "_2" and so on.
+std::optional<RequestName> requestNameOf(const std::string& folder, const std::string& name)
+{
+    if (!name.starts_with(kRequestPrefix) || !name.ends_with(kExtension))
+        return std::nullopt;
+    std::string_view stem = std::string_view(name).substr(kRequestPrefix.size());
+    stem.remove_suffix(kExtension.size());
+    RequestName parsed{.folder = folder, .name = name};
+    if (const std::size_t mark = stem.find('_'); mark != std::string_view::npos) {
+        const std::optional<int> pair = leadingInt(stem.substr(mark + 1));
+        if (!isDigits(stem.substr(mark + 1)) || !pair || *pair < 2)
+            return std::nullopt;
+        parsed.pair = *pair;
+        stem = stem.substr(0, mark);
+    }
+    constexpr std::size_t kDayDigits = 8;
+    constexpr std::size_t kNumberDigits = 5;
+    if (stem.size() != kDayDigits + kNumberDigits || !isDigits(stem))
+        return std::nullopt;
+    parsed.day = stem.substr(0, kDayDigits);
+    parsed.receiptNumber = static_cast<std::uint32_t>(stringToInt(stem.substr(kDayDigits)));
+    return parsed;
+}
+
+std::tm dayOf(const RequestName& name)
+{
+    std::tm day{};
+    day.tm_year = stringToInt(name.day.substr(0, 4)) - 1900;
+    day.tm_mon = stringToInt(name.day.substr(4, 2)) - 1;
+    day.tm_mday = stringToInt(name.day.substr(6, 2));
+    day.tm_hour = 12;
+    day.tm_isdst = -1;
+    return day;
+}
+
+/// The month folders, "YYYYMM", the latest last.
+std::vector<std::string> monthFolders(const std::string& store)
+{
+    std::vector<std::string> folders;
+    for (const std::string& name : platform::folderEntries(store)) {
+        if (name.size() == 6 && isDigits(name) && platform::isPlainFolder(joinPath(store, name)))
+            folders.push_back(name);
+    }
+    std::ranges::sort(folders);
+    return folders;
+}
+
+std::string ownFileContent(const std::string& path)
+{
+    platform::OwnFile file = platform::readOwnFile(path, kMostStoredBytes);
+    return file.state == platform::OwnFile::State::Own ? std::move(file.content) : std::string();
+}
+
 }  // namespace
+
+std::vector<StoredSending> storedReceiptSendings(
+    const std::function<bool(const std::tm& sent, std::uint32_t receiptNumber)>& isWanted)
+{
+    const std::string store = programFile("XML");
+    if (!platform::isPlainFolder(store))
+        return {};
+    std::vector<std::string> months = monthFolders(store);
+    constexpr std::size_t kMonths = 2;  // A document begun at the end of one month may be sent in the next.
+    months.erase(months.begin(), months.end() - std::min(months.size(), kMonths));
+    std::vector<RequestName> names;
+    for (const std::string& month : months) {
+        const std::string folder = joinPath(store, month);
+        for (const std::string& entry : platform::folderEntries(folder)) {
+            std::optional<RequestName> name = requestNameOf(folder, entry);
+            if (name && isWanted(dayOf(*name), name->receiptNumber))
+                names.push_back(std::move(*name));
+        }
+    }
+    std::ranges::sort(names, {}, &RequestName::order);
+    std::vector<StoredSending> sendings;
+    for (const RequestName& name : names) {
+        const std::string response =
+            std::string(kResponsePrefix).append(std::string_view(name.name).substr(kRequestPrefix.size()));
+        sendings.push_back({.requestFile = joinPath(name.folder, name.name),
+                            .request = ownFileContent(joinPath(name.folder, name.name)),
+                            .response = ownFileContent(joinPath(name.folder, response))});
+    }
+    return sendings;
+}
 
 std::string ensureMessageStore()
 {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ekasa/client/envelope.h"
 #include "ekasa/client/registration_result.h"
@@ -15,6 +18,21 @@ namespace nolta::EKasa {
 
 /// The folder "XML" in the program's folder, created when missing. Throws XmlStorageException.
 std::string ensureMessageStore();
+
+/// A receipt's sending as the message store keeps it.
+struct StoredSending {
+    std::string requestFile;  ///< The request's path.
+    /// Empty when the file is not the till's own: then nothing of it can be trusted.
+    std::string request;
+    /// Empty when no answer was kept, or when its file is not the till's own.
+    std::string response;
+};
+
+/// Of the receipts' sendings in the store's two latest months, those that `isWanted` takes by the day of the sending
+/// and the receipt's number, in the order in which they were sent. Files are read as the crash marker is: only the
+/// till's own, regular and of one name, in folders reached through no link, and only so large. Nothing without a store.
+std::vector<StoredSending> storedReceiptSendings(
+    const std::function<bool(const std::tm& sent, std::uint32_t receiptNumber)>& isWanted);
 
 /// The files of one sending in the current month's folder of the message store: "REQ<date><number>.xml" and
 /// "RESP…", or for a location "<date and time>GPSREQ.xml" and "…GPSRESP.xml". When that pair is taken by an earlier

@@ -57,6 +57,13 @@ void NoltaModel::settleInterruptedDocuments()
 {
     if (const std::optional<RejectedMarker> rejected = pending_.rejected())
         settleRejectedMarker(*rejected);
+    try {
+        settleHeldNumbers();
+    } catch (const std::exception& error) {
+        logError(error);  // The next receipt settles them before it takes a number.
+        if (heldNumbersAwaitOperator_)
+            UiLocator::get()->notify(error.what());
+    }
     for (const InterruptedDocument& document : pending_.interrupted()) {
         const bool isPx3100 = printerModel() == dal::PrinterModel::Px3100 || !document.printersLast.empty();
         const Settlement settlement = isPx3100 ? settle3100(document) : settle2100(document);
@@ -109,7 +116,7 @@ void NoltaModel::publishSettlement(const Settlement& settlement)
 NoltaModel::Settlement NoltaModel::settle2100(const InterruptedDocument& document)
 {
     const Settlement inDoubt{.notice = interruptionNotice(document.number)};
-    if (document.number.empty() || document.job.empty() || config_.printer.test)
+    if (document.number.empty() || document.job.empty())
         return inDoubt;
     std::optional<be::Receipt> answered = confirmedReceipt(document);
     const bool isAnswerKept = answered.has_value();
@@ -224,7 +231,8 @@ NoltaModel::Settlement NoltaModel::settleStanding(const InterruptedDocument& doc
         printer().fiscal().printReceipt(*sale.receipt);  // Its record becomes the last document's.
         settlement.record = readPrinterInfo(false);
         try {
-            standing.sale = bookSale(kept, sale, dal::SummaryService::Patience::None);
+            standing.sale = config_.printer.test ? StandingDocument::Sale::NeverBooked
+                                                 : bookSale(kept, sale, dal::SummaryService::Patience::None);
         } catch (const std::exception& refusal) {
             standing.refusal = refusal.what();  // Trying again would never do better: the operator takes over.
             logError(withNote(bookingFailure(refusal), missingSaleNotice(document.number)));

@@ -92,11 +92,12 @@ std::string interruptionNotice(const StandingDocument& document)
                "ďalší doklad nevydá. Nebol vytlačený. Neposielajte znova."_cp1250;
     }
     using Sale = StandingDocument::Sale;
-    const std::string books = document.sale == Sale::BookedNow       ? " a bol doplnený do uzávierok. "_cp1250
-                              : document.sale == Sale::AlreadyBooked ? " a v uzávierkach je. "_cp1250
-                              : document.sale == Sale::Waiting
-                                  ? ". Do uzávierok sa doplní sám, hneď ako to databáza predaja dovolí. "_cp1250
-                                  : ", ale chýba v uzávierkach. "_cp1250;
+    const std::string books =
+        document.sale == Sale::BookedNow       ? " a bol doplnený do uzávierok. "_cp1250
+        : document.sale == Sale::AlreadyBooked ? " a v uzávierkach je. "_cp1250
+        : document.sale == Sale::Waiting ? ". Do uzávierok sa doplní sám, hneď ako to databáza predaja dovolí. "_cp1250
+        : document.sale == Sale::NeverBooked ? " ako testovací doklad, ktorý sa do uzávierok nezapisuje. "_cp1250
+                                             : ", ale chýba v uzávierkach. "_cp1250;
     const std::string refusal = document.refusal.empty() ? "" : "\r\n" + document.refusal;
     return interruptedAt(document.number) + "Doklad platí"_cp1250 + registration + books + printedState(document) +
            " Neposielajte znova." + refusal;
@@ -195,6 +196,14 @@ std::string cutRecordNotice(std::string_view number, std::string_view uid)
     const std::string registration = uid.empty() ? " ako offline doklad" : " v eKase (UID " + utf8ToCp1250(uid) + ")";
     return "Doklad "_cp1250 + std::string(number) + " je zaevidovaný"_cp1250 + registration +
            ", ale CHDU má z jeho záznamu len časť, ktorú nemožno doplniť. Nebol vytlačený. Neposielajte znova."_cp1250;
+}
+
+FmException heldNumbersError(std::string_view cause)
+{
+    return {errc::kChduUnresolved,
+            "Záznam rozpracovaných dokladov sa nepoužil a "_cp1250 + std::string(cause) +
+                ", preto nie je známe, či eKasa neeviduje doklad pod číslom, ktoré by dostal ďalší doklad. Overte v "
+                "eKase posledný doklad a potom znova pripojte tlačiareň. Dovtedy sa ďalší doklad nevydá."_cp1250};
 }
 
 }  // namespace nolta::qm3100::bll

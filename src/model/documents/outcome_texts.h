@@ -25,7 +25,13 @@ std::string registrationNote(const be::Receipt& document);
 /// What is known of a receipt that was under way when the program ended, and that stands: the CHDU holds it, or eKasa's
 /// answer was kept.
 struct StandingDocument {
-    enum class Sale { AlreadyBooked, BookedNow, Waiting, Missing };
+    enum class Sale {
+        AlreadyBooked,
+        BookedNow,
+        Waiting,
+        Missing,
+        NeverBooked,  ///< A test receipt.
+    };
 
     std::string number;
     std::string uid;  ///< In UTF-8. Empty while it waits to be sent.
@@ -78,5 +84,9 @@ FmException recordsWaitError(std::string_view refused, const std::vector<std::st
 /// The CHDU holds only a part of a kept document's record, which can be neither completed nor written anew: it stands
 /// in eKasa and in the books, but not whole in the CHDU. `uid` is empty for one that waits to be sent.
 std::string cutRecordNotice(std::string_view number, std::string_view uid);
+
+/// Refuses the next receipt after a marker was set aside, while nothing tells whether eKasa holds the number that it
+/// would take. `cause` says why nothing does, in code page 1250.
+FmException heldNumbersError(std::string_view cause);
 
 }  // namespace nolta::qm3100::bll

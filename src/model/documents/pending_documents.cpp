@@ -30,6 +30,8 @@ namespace {
 constexpr char kSectionWithoutFile[] = "DOCUMENT";
 constexpr std::string_view kKeptPrefix = "KEPT ";
 constexpr std::string_view kIdentifierPrefix = "UID ";
+/// Stands for a marker that was set aside, until the numbers that it may have kept are known to be free.
+constexpr char kSetAsideSection[] = "SET ASIDE";
 /// The first line. What follows it is the INI text, which the line covers.
 constexpr std::string_view kChecksumKey = "checksum=";
 
@@ -116,7 +118,7 @@ KeptIdentifier identifierFrom(const IniMap& marker, const std::string& section)
 /// Of a document that was under way. The other sections keep what still waits of documents that stand.
 bool isInterrupted(const std::string& section)
 {
-    return !isKept(section) && !isKeptIdentifier(section);
+    return !isKept(section) && !isKeptIdentifier(section) && section != kSetAsideSection;
 }
 
 std::string checksumOf(std::string_view text)
@@ -234,7 +236,16 @@ IniMap PendingDocuments::load() const
         file.state == platform::OwnFile::State::Own ? unsealed(file.content) : std::nullopt;
     if (!text) {
         setAside(reasonOf(file.state));
-        return {};
+        IniMap held;
+        setEncoded(held, kSetAsideSection, "file", rejected_->setAside);
+        if (!rejected_->setAside.empty()) {  // Else what lies there stays for whoever looks into it.
+            try {
+                save(held);
+            } catch (const dal::Streams::Error& error) {
+                logError(error);  // Held for this run all the same.
+            }
+        }
+        return held;
     }
     IniFile ini;
     ini.parse(*text);
@@ -409,6 +420,20 @@ void PendingDocuments::settle(const InterruptedDocument& document, const std::op
     if (waiting)
         write(marker, *waiting);
     save(marker);
+}
+
+bool PendingDocuments::holdsNumbers() const
+{
+    const std::scoped_lock lock(mutex_);
+    return read().contains(kSetAsideSection);
+}
+
+void PendingDocuments::releaseNumbers()
+{
+    const std::scoped_lock lock(mutex_);
+    IniMap marker = read();
+    if (marker.erase(kSetAsideSection) != 0)
+        save(marker);
 }
 
 std::vector<KeptDocument> PendingDocuments::kept() const

@@ -66,7 +66,8 @@ struct KeptIdentifier {
 /// The file is read once, at the first call, and only if it is the till's own: a regular file of the program's user
 /// that no one else may write, whose first line is a checksum over the rest. Whoever else may write in the folder,
 /// which the POS may share, can plant a file there, but not one of these. Anything else is set aside unread, and its
-/// documents are in doubt. From then on the marker in memory is the one on the disk.
+/// documents are in doubt, and it holds the numbers, as `holdsNumbers` says. From then on the marker in memory is the
+/// one on the disk.
 class PendingDocuments {
 public:
     /// Room for some thousand sales waiting for the books. A larger file is not read, nor written: a document that
@@ -117,6 +118,11 @@ public:
     /// Forgets the interrupted document, in the same stroke keeping what still waits of it. A kill before this has it
     /// settled again at the next start.
     void settle(const InterruptedDocument& document, const std::optional<KeptDocument>& waiting);
+
+    /// Whether a marker was set aside whose documents may hold numbers in eKasa that the CHDU lacks: until they are
+    /// known to be free, no receipt may take a number. This outlasts the program.
+    bool holdsNumbers() const;
+    void releaseNumbers();
 
     // What waits, at any time.
 

@@ -29,6 +29,7 @@ void NoltaModel::processReceipt2100(Bill& bill)
     be::Receipt& receipt = *bill.receipt;
     checkDevice(receipt);
     completeKeptRecords();
+    settleHeldNumbers();
     const dal::Tenders tenders = prepareForRegistration(receipt);
     if (!registerNewDocument(bill))
         return;  // Printed and booked once the CHDU has recorded it.
