@@ -5,6 +5,7 @@
 #include "ekasa/client/registration_result.h"
 #include "foundation/lang.h"
 #include "foundation/text.h"
+#include "model/documents/verdict.h"
 
 namespace nolta::qm3100::bll {
 namespace {
@@ -13,7 +14,7 @@ std::string knownState(const EKasa::RegistrationResult& result)
 {
     if (result.code() == EKasa::RegistrationResult::kRegistered)
         return "evidencia v eKase prebehla (UID "_cp1250 + utf8ToCp1250(result.id()) + "). Neposielajte znova.";
-    if (result.isRejection())
+    if (verdictOn(result) == Verdict::Refused)
         return "eKasa evidenciu odmietla.";
     // Even a write that seems to have failed may have put an offline document into the CHDU, to be sent later.
     const std::string isRegistered = "či evidencia v eKase prebehla"_cp1250;
