@@ -190,6 +190,14 @@ Fate Audit::judge(const Sale& sale) const
 
 void Audit::checkBooks() const
 {
+    std::map<std::string, std::set<std::string>> documentsByNumber;
+    for (const sim::EkasaRequest& request : requests_) {
+        if (!request.isLocation && !request.id.empty())
+            documentsByNumber[documentNumber(request)].insert(request.okp);
+    }
+    for (const auto& [number, documents] : documentsByNumber)
+        EXPECT_EQ(documents.size(), 1u) << "eKasa holds more than one document under " << number;
+
     std::map<std::string, std::uint32_t> lastNumberByMonth;
     for (const sim::ChduRecord& record : receipts_)
         EXPECT_EQ(record.number, ++lastNumberByMonth[record.stamp.substr(0, 6)]);
