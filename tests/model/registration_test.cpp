@@ -402,6 +402,26 @@ TEST_F(Registration, ALocationUnderTheIdOfAnEarlierLocationConfirmsNothing)
     EXPECT_THAT(journal(), ElementsAre("XL 0", "XE 0", "XE 0", "XL 0"));
 }
 
+TEST_F(Registration, AnIdThatTheBooksHoldForALocationConfirmsNoReceiptAndTheOtherWayRound)
+{
+    const std::string location = exampleJob("location.txt");
+    EXPECT_THAT(run(location), IsEmpty());
+    const std::string locationId = server().requests().back().id;
+    server().setFaultAt(1, EkasaFault::reusedId());
+    EXPECT_THAT(run(sale()), IsEmpty());  // Sent again, and registered under an Id of its own.
+    EXPECT_THAT(log.entries.take(), testing::Contains(testing::FieldsAre(
+                                        -1018, AllOf(HasSubstr(locationId), HasSubstr("an earlier location")))));
+    const std::string saleId = server().requests().back().id;
+    EXPECT_NE(saleId, locationId);
+    EXPECT_THAT(sales("SELECT uid FROM Receipt"), ElementsAre(saleId));
+
+    server().setFaultAt(1, EkasaFault::reusedIdInLowerCase());
+    EXPECT_THAT(run(location), ElementsAre(-1018));
+    EXPECT_THAT(log.entries.take(), testing::Contains(testing::FieldsAre(
+                                        -1018, AllOf(HasSubstr(lowered(saleId)), HasSubstr("25031400001")))));
+    EXPECT_THAT(journal(), ElementsAre("XL 0", "XO 1", "XE 0"));
+}
+
 TEST_F(Registration, ARefusedRecordIsRetriedOnlyWhenTheOperatorSaysSo)
 {
     start();

@@ -258,23 +258,25 @@ void NoltaModel::opravaDokladu(const std::string& timestamp)
 }
 
 /// A faulty server may confirm a request under the Id of another document, in either case of its letters. Such an
-/// answer confirms nothing, just as one to another request: two sales must never share a UID, nor two locations.
-/// Books that cannot be read at once are no reason for doubt, and must not keep a registered document from its CHDU
-/// record; the sale's own record will tell of them. A location's Id is kept here, as nothing else keeps it.
+/// answer confirms nothing, just as one to another request: no two documents may share an Id, be they sales or
+/// locations. Books that cannot be read at once are no reason for doubt, and must not keep a registered document from
+/// its CHDU record; the sale's own record will tell of them. A location's Id is kept here, as nothing else keeps it.
 void NoltaModel::requireNewIdentifier(const be::Receipt& document)
 {
     const RegistrationResult result = document.ekasaResponse();
     if (result.code() != RegistrationResult::kRegistered || result.id().empty())
         return;
     constexpr auto kAtOnce = dal::SummaryService::Patience::None;
+    const bool isLocation = document.isLocationDocument();
     std::optional<std::string> holder;
     try {
-        if (!document.isLocationDocument())
-            holder = summaryService(kAtOnce).otherHolderOfUid(result.id(), document.billNumber(), kAtOnce);
-        else if (summaryService(kAtOnce).holdsLocationUid(result.id(), kAtOnce))
+        dal::SummaryService& books = summaryService(kAtOnce);
+        // A receipt sent again keeps the Id of its own number; a location has none.
+        holder = books.otherHolderOfUid(result.id(), isLocation ? "" : document.billNumber(), kAtOnce);
+        if (!holder && books.holdsLocationUid(result.id(), kAtOnce))
             holder = "";
-        else
-            summaryService(kAtOnce).storeLocationUid(result.id(), kAtOnce);
+        if (!holder && isLocation)
+            books.storeLocationUid(result.id(), kAtOnce);
     } catch (const std::exception&) {
         return;
     }
