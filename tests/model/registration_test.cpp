@@ -395,7 +395,7 @@ TEST_F(Registration, ALocationUnderTheIdOfAnEarlierLocationConfirmsNothing)
         restart();  // What the location got must outlast the program.
         server().setFaultAt(1, fault);
         EXPECT_THAT(run(location), ElementsAre(-1018));
-        EXPECT_THAT(lastError, HasSubstr("Poloha: nie je známe"));
+        EXPECT_THAT(lastError, HasSubstr("Poloha (Národná, Žilina, 12, 01001): nie je známe"));
         EXPECT_THAT(log.entries.take(), testing::Contains(testing::FieldsAre(-1018, HasSubstr(given))));
     }
     EXPECT_THAT(run(location), IsEmpty());
@@ -420,6 +420,25 @@ TEST_F(Registration, AnIdThatTheBooksHoldForALocationConfirmsNoReceiptAndTheOthe
     EXPECT_THAT(log.entries.take(), testing::Contains(testing::FieldsAre(
                                         -1018, AllOf(HasSubstr(lowered(saleId)), HasSubstr("25031400001")))));
     EXPECT_THAT(journal(), ElementsAre("XL 0", "XO 1", "XE 0"));
+}
+
+/// The CHDU takes no other kind of document after a location that was not registered.
+TEST_F(Registration, ALocationThatIsNotConfirmedHoldsUpTheSalesUntilItIsSentAgainAndSaysSo)
+{
+    const std::string location = exampleJob("location.txt");
+    const std::string named = "Poloha (Národná, Žilina, 12, 01001)";
+    const std::string advice = "Kým eKasa polohu nepotvrdí, každý doklad sa odmietne. Pošlite polohu znova.";
+    for (const EkasaFault fault : {EkasaFault::httpError(400), EkasaFault::reject(-12)}) {
+        server().setFaultAt(1, fault);
+        EXPECT_THAT(run(location), ElementsAre(fault.code == -12 ? -12 : -1018));
+        EXPECT_THAT(lastError, AllOf(HasSubstr(named + ": "), HasSubstr(advice)));
+        EXPECT_THAT(run(sale()), ElementsAre(-1230));
+        EXPECT_THAT(lastError, AllOf(HasSubstr("Nespravny typ opravneho dokladu"),
+                                     HasSubstr(named + " nebola potvrdená."), HasSubstr(advice)));
+        EXPECT_THAT(run(location), IsEmpty());
+        EXPECT_THAT(run(sale()), IsEmpty());
+    }
+    EXPECT_THAT(journal(), ElementsAre("XE 0", "XL 0", "XO 1", "XE 0", "XL 0", "XO 2"));
 }
 
 TEST_F(Registration, ARefusedRecordIsRetriedOnlyWhenTheOperatorSaysSo)
