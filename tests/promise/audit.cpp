@@ -188,7 +188,7 @@ Fate Audit::judge(const Sale& sale) const
     return Fate::InDoubt;
 }
 
-void Audit::checkBooks() const
+void Audit::checkNumbers() const
 {
     std::map<std::string, std::set<std::string>> documentsByNumber;
     for (const sim::EkasaRequest& request : requests_) {
@@ -197,7 +197,10 @@ void Audit::checkBooks() const
     }
     for (const auto& [number, documents] : documentsByNumber)
         EXPECT_EQ(documents.size(), 1u) << "eKasa holds more than one document under " << number;
+}
 
+void Audit::checkBooks() const
+{
     std::map<std::string, std::uint32_t> lastNumberByMonth;
     for (const sim::ChduRecord& record : receipts_)
         EXPECT_EQ(record.number, ++lastNumberByMonth[record.stamp.substr(0, 6)]);

@@ -52,9 +52,12 @@ public:
     /// Fails the test unless the promise holds for the sale.
     Fate judge(const Sale& sale) const;
 
-    /// Fails the test when eKasa holds two documents under one number, the receipts' numbers in the CHDU have a gap or
-    /// a repetition, a document still waits to be sent, or the database is damaged.
+    /// Fails the test when the receipts' numbers have a gap or a repetition, a document still waits to be sent, or the
+    /// database is damaged.
     void checkBooks() const;
+
+    /// Fails the test when eKasa, by its own records, holds two documents under one receipt number.
+    void checkNumbers() const;
 
     /// Fails the test unless each receipt in the CHDU has one sales row, under its number and with the UID and the OKP
     /// that the server registered.

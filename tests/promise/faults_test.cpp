@@ -213,6 +213,7 @@ TEST_P(ServerFaults, KeepThePromise)
             if (stalls)
                 setServerTimeout(trial, EetSettings::kLongestTimeout);
             trial.recover();
+            Audit(trial).checkNumbers();
         }
     }
 }
