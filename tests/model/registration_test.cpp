@@ -307,20 +307,23 @@ TEST_F(Registration, ADocumentInDoubtThatTheServerThenRefusesFailsAndLeavesItsNu
     EXPECT_EQ(server().registeredCount(), 1u);
 }
 
-TEST_F(Registration, ARefusalPageConfirmsNothingButAnswersNoOtherRequest)
+/// A proxy's page confirms nothing. A receipt keeps its number, so it is sent again; a location, which takes none,
+/// fails.
+TEST_F(Registration, ARefusalPageConfirmsNothing)
 {
     config().storeXml = true;
-    for (const std::string& job : {sale(), exampleJob("location.txt")}) {
-        server().setFaultAt(1, EkasaFault::refusalPage());
-        EXPECT_THAT(run(job), ElementsAre(-10002));
-        EXPECT_THAT(lastError, HasSubstr("Element ID nebol nájdený"));
-        EXPECT_THAT(run(job), IsEmpty());
-    }
-    EXPECT_THAT(journal(), ElementsAre("XE 0", "XO 1", "XE 0", "XL 0"));
-    EXPECT_THAT(log.entries.all(), testing::Not(testing::Contains(testing::FieldsAre(-1018, testing::_))));
+    server().setFaultAt(1, EkasaFault::refusalPage());
+    EXPECT_THAT(run(sale()), IsEmpty());
+    EXPECT_THAT(sendings(), ElementsAre("1/1", "1/2"));
+    const std::string location = exampleJob("location.txt");
+    server().setFaultAt(1, EkasaFault::refusalPage());
+    EXPECT_THAT(run(location), ElementsAre(-10002));
+    EXPECT_THAT(lastError, HasSubstr("Element ID nebol nájdený"));
+    EXPECT_THAT(run(location), IsEmpty());
+    EXPECT_THAT(journal(), ElementsAre("XO 1", "XE 0", "XL 0"));
     EXPECT_THAT(sandbox.read("XML/202503/xmlLog.txt"),
                 HasSubstr("REQ2025031400001.xml;ERROR;-10002;Element ID nebol nájdený;\r\n"_cp1250));
-    // The sale that took its number next has files of its own.
+    // Each sending has files of its own.
     EXPECT_EQ(sandbox.read("XML/202503/RESP2025031400001.xml"), sim::refusalPageReply().body);
     EXPECT_THAT(sandbox.read("XML/202503/RESP2025031400001_2.xml"), HasSubstr(server().requests().at(1).id));
 }
@@ -392,11 +395,50 @@ TEST_F(Registration, ALocationUnderTheIdOfAnEarlierLocationConfirmsNothing)
         restart();  // What the location got must outlast the program.
         server().setFaultAt(1, fault);
         EXPECT_THAT(run(location), ElementsAre(-1018));
-        EXPECT_THAT(lastError, HasSubstr("Poloha: nie je známe"));
+        EXPECT_THAT(lastError, HasSubstr("Poloha (Národná, Žilina, 12, 01001): nie je známe"));
         EXPECT_THAT(log.entries.take(), testing::Contains(testing::FieldsAre(-1018, HasSubstr(given))));
     }
     EXPECT_THAT(run(location), IsEmpty());
     EXPECT_THAT(journal(), ElementsAre("XL 0", "XE 0", "XE 0", "XL 0"));
+}
+
+TEST_F(Registration, AnIdThatTheBooksHoldForALocationConfirmsNoReceiptAndTheOtherWayRound)
+{
+    const std::string location = exampleJob("location.txt");
+    EXPECT_THAT(run(location), IsEmpty());
+    const std::string locationId = server().requests().back().id;
+    server().setFaultAt(1, EkasaFault::reusedId());
+    EXPECT_THAT(run(sale()), IsEmpty());  // Sent again, and registered under an Id of its own.
+    EXPECT_THAT(log.entries.take(), testing::Contains(testing::FieldsAre(
+                                        -1018, AllOf(HasSubstr(locationId), HasSubstr("an earlier location")))));
+    const std::string saleId = server().requests().back().id;
+    EXPECT_NE(saleId, locationId);
+    EXPECT_THAT(sales("SELECT uid FROM Receipt"), ElementsAre(saleId));
+
+    server().setFaultAt(1, EkasaFault::reusedIdInLowerCase());
+    EXPECT_THAT(run(location), ElementsAre(-1018));
+    EXPECT_THAT(log.entries.take(), testing::Contains(testing::FieldsAre(
+                                        -1018, AllOf(HasSubstr(lowered(saleId)), HasSubstr("25031400001")))));
+    EXPECT_THAT(journal(), ElementsAre("XL 0", "XO 1", "XE 0"));
+}
+
+/// The CHDU takes no other kind of document after a location that was not registered.
+TEST_F(Registration, ALocationThatIsNotConfirmedHoldsUpTheSalesUntilItIsSentAgainAndSaysSo)
+{
+    const std::string location = exampleJob("location.txt");
+    const std::string named = "Poloha (Národná, Žilina, 12, 01001)";
+    const std::string advice = "Kým eKasa polohu nepotvrdí, každý doklad sa odmietne. Pošlite polohu znova.";
+    for (const EkasaFault fault : {EkasaFault::httpError(400), EkasaFault::reject(-12)}) {
+        server().setFaultAt(1, fault);
+        EXPECT_THAT(run(location), ElementsAre(fault.code == -12 ? -12 : -1018));
+        EXPECT_THAT(lastError, AllOf(HasSubstr(named + ": "), HasSubstr(advice)));
+        EXPECT_THAT(run(sale()), ElementsAre(-1230));
+        EXPECT_THAT(lastError, AllOf(HasSubstr("Nespravny typ opravneho dokladu"),
+                                     HasSubstr(named + " nebola potvrdená."), HasSubstr(advice)));
+        EXPECT_THAT(run(location), IsEmpty());
+        EXPECT_THAT(run(sale()), IsEmpty());
+    }
+    EXPECT_THAT(journal(), ElementsAre("XE 0", "XL 0", "XO 1", "XE 0", "XL 0", "XO 2"));
 }
 
 TEST_F(Registration, ARefusedRecordIsRetriedOnlyWhenTheOperatorSaysSo)
@@ -690,6 +732,77 @@ TEST_F(SettlingWithEKasa, ADocumentThatTheServerRefusesAtTheStartFailsAndLeavesI
     EXPECT_THAT(journal(), ElementsAre("XE 0", "XO 1"));
     EXPECT_THAT(sendings(), ElementsAre("1/1", "1/2", "1/3"));
     EXPECT_THAT(sales("SELECT uniqueNumber FROM Receipt"), ElementsAre("25031400001"));
+}
+
+/// eKasa may have registered a receipt whose answer is anything but its own word: a status or a page from something on
+/// the way, a confirmation without an Id, a fault without an eKasa code, or a refusal that names another request. On
+/// every road that sends a receipt, each such answer keeps it its number: by the server's own records, no number is
+/// held by two documents, and each document that the server holds is in the CHDU and in the books once.
+TEST_F(SettlingWithEKasa, AnAnswerThatIsNotEKasasOwnRefusalKeepsTheNumberOnEveryRoad)
+{
+    const std::pair<const char*, EkasaFault> answers[] = {
+        {"504", EkasaFault::httpError(504)},
+        {"503", EkasaFault::httpError(503)},
+        {"499", EkasaFault::httpError(499)},
+        {"400 page", EkasaFault::httpError(400)},
+        {"400 XHTML page", EkasaFault::refusalPage()},
+        {"no Id", EkasaFault::noId()},
+        {"empty Id", EkasaFault::emptyId()},
+        {"fault without a code", EkasaFault::faultWithoutCode()},
+        {"refusal of another request", EkasaFault::foreignRejection(-100)},
+    };
+    enum class Road { FirstSending, StartsSending, OfflineSending };
+    config().storeXml = true;
+    for (const Road road : {Road::FirstSending, Road::StartsSending, Road::OfflineSending}) {
+        for (const auto& [name, answer] : answers) {
+            SCOPED_TRACE(fmt::format("{} on road {}", name, static_cast<int>(road)));
+            const EkasaFault registered = EkasaFault::afterRegistering(answer);
+            if (road == Road::FirstSending) {
+                server().setFaultAt(1, registered);
+                EXPECT_THAT(run(sale()), IsEmpty());
+                EXPECT_EQ(infoLines().at(0), "1");
+            } else if (road == Road::StartsSending) {
+                sandbox.write("pending.ini", markerOfALostAnswer());
+                server().setFaultAt(1, registered);
+                restart();
+                EXPECT_THAT(screen.notices.take(), ElementsAre(HasSubstr(" ako offline doklad")));
+                EXPECT_EQ(infoLines().at(0), "1");
+            } else {
+                sellOffline(1);
+                server().setFaultAt(1, registered);
+                model().sendOfflineBatch(0);
+                EXPECT_EQ(chdu().offlineDocuments().size(), 1u);
+            }
+            screen.questions.take();
+            model().sendOfflineBatch(0);
+            EXPECT_THAT(chdu().offlineDocuments(), IsEmpty());
+        }
+    }
+    EXPECT_THAT(sandbox.read("XML/202503/xmlLog.txt"), testing::StartsWith("REQ2025031400001.xml;ERROR;504;"));
+    EXPECT_TRUE(sandbox.exists("XML/202503/REQ2025031400001_2.xml"));
+
+    std::map<std::string, std::set<std::string>> documentsByNumber;
+    std::set<std::string> registered;
+    for (const sim::EkasaRequest& request : server().requests()) {
+        if (request.id.empty())
+            continue;
+        const std::string number = fmt::format("250314{:0>5}", request.data.at("ReceiptNumber"));
+        documentsByNumber[number].insert(request.okp);
+        registered.insert(number + '|' + request.id);
+    }
+    ASSERT_EQ(documentsByNumber.size(), 3 * std::size(answers));
+    for (const auto& [number, documents] : documentsByNumber)
+        EXPECT_THAT(documents, testing::SizeIs(1)) << number;
+    std::vector<std::string> records = journal();
+    std::erase_if(records,
+                  [](const std::string& record) { return !record.starts_with("XO ") && !record.starts_with("XN "); });
+    std::ranges::sort(records);
+    EXPECT_EQ(std::ranges::adjacent_find(records), records.end());
+    EXPECT_EQ(records.size(), documentsByNumber.size());
+    EXPECT_THAT(journal(), testing::Not(testing::Contains(testing::StartsWith("XE"))));
+    const std::vector<std::string> rows = sales("SELECT uniqueNumber, uid FROM Receipt");
+    EXPECT_EQ(std::set(rows.begin(), rows.end()), registered);
+    EXPECT_EQ(rows.size(), registered.size());
 }
 
 TEST_F(Registration, AJobThatWasUnderWayAtACrashIsNotTakenAgain)

@@ -188,6 +188,17 @@ Fate Audit::judge(const Sale& sale) const
     return Fate::InDoubt;
 }
 
+void Audit::checkNumbers() const
+{
+    std::map<std::string, std::set<std::string>> documentsByNumber;
+    for (const sim::EkasaRequest& request : requests_) {
+        if (!request.isLocation && !request.id.empty())
+            documentsByNumber[documentNumber(request)].insert(request.okp);
+    }
+    for (const auto& [number, documents] : documentsByNumber)
+        EXPECT_EQ(documents.size(), 1u) << "eKasa holds more than one document under " << number;
+}
+
 void Audit::checkBooks() const
 {
     std::map<std::string, std::uint32_t> lastNumberByMonth;

@@ -56,6 +56,9 @@ public:
     /// database is damaged.
     void checkBooks() const;
 
+    /// Fails the test when eKasa, by its own records, holds two documents under one receipt number.
+    void checkNumbers() const;
+
     /// Fails the test unless each receipt in the CHDU has one sales row, under its number and with the UID and the OKP
     /// that the server registered.
     void checkClosures() const;

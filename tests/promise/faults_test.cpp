@@ -172,11 +172,26 @@ TEST_P(ServerFaults, KeepThePromise)
 {
     const auto& [scene, span] = GetParam();
     const EkasaFault faults[] = {
-        EkasaFault::unreachable(),  EkasaFault::stall(),        EkasaFault::dropAnswer(),
-        EkasaFault::garbage(),      EkasaFault::reject(-1),     EkasaFault::reject(-12),
-        EkasaFault::reject(-104),   EkasaFault::reject(-107),   EkasaFault::httpError(400),
-        EkasaFault::httpError(499), EkasaFault::httpError(500), EkasaFault::httpError(503),
-        EkasaFault::staleAnswer(),  EkasaFault::refusalPage(),  EkasaFault::reusedIdInLowerCase(),
+        EkasaFault::unreachable(),
+        EkasaFault::stall(),
+        EkasaFault::dropAnswer(),
+        EkasaFault::garbage(),
+        EkasaFault::reject(-1),
+        EkasaFault::reject(-12),
+        EkasaFault::reject(-104),
+        EkasaFault::reject(-107),
+        EkasaFault::httpError(400),
+        EkasaFault::httpError(499),
+        EkasaFault::httpError(500),
+        EkasaFault::httpError(503),
+        EkasaFault::staleAnswer(),
+        EkasaFault::refusalPage(),
+        EkasaFault::reusedIdInLowerCase(),
+        // Passed on and registered, but answered on the way by something other than eKasa's word.
+        EkasaFault::afterRegistering(EkasaFault::httpError(504)),
+        EkasaFault::afterRegistering(EkasaFault::refusalPage()),
+        EkasaFault::afterRegistering(EkasaFault::noId()),
+        EkasaFault::afterRegistering(EkasaFault::foreignRejection(-100)),
     };
     Trial trial(scene.shop);
     scene.prepare(trial);
@@ -187,8 +202,8 @@ TEST_P(ServerFaults, KeepThePromise)
 
     for (const EkasaFault fault : faults) {
         for (int n = 1; n <= requestCount; ++n) {
-            SCOPED_TRACE(
-                fmt::format("kind {} with code {} at request {}", static_cast<int>(fault.kind), fault.code, n));
+            SCOPED_TRACE(fmt::format("kind {} with code {}{} at request {}", static_cast<int>(fault.kind), fault.code,
+                                     fault.registers ? ", registered" : "", n));
             scene.prepare(trial);
             const bool stalls = fault.kind == EkasaFault::Kind::Stall;
             if (stalls)
@@ -198,6 +213,7 @@ TEST_P(ServerFaults, KeepThePromise)
             if (stalls)
                 setServerTimeout(trial, EetSettings::kLongestTimeout);
             trial.recover();
+            Audit(trial).checkNumbers();
         }
     }
 }

@@ -50,12 +50,6 @@ std::string answerText(const HttpResult& result)
     return fromServer ? result.text : soapFaultText(result.statusCode, result.text);
 }
 
-/// The eKasa header that names the request an answer is meant for. A fault may carry one too, in its detail.
-pugi::xml_node namingHeaderOf(const XmlResponse& answer)
-{
-    return answer.fault ? findElement("Header", answer.fault.parent()) : answer.header;
-}
-
 [[noreturn]] void throwInDoubt(const std::string& text, const std::string& reason, std::string cause)
 {
     LogLocator::get()->log(errc::kUnknownResponse, reason);
@@ -73,7 +67,7 @@ void requireAnswerTo(const Envelope& request, const Envelope& response, const Ht
     if (!answer)
         return;
     const std::string_view asked = request.body().header.attribute("Uuid").value();
-    const std::string_view answered = namingHeaderOf(*answer).attribute("RequestUuid").value();
+    const std::string_view answered = answer->header.attribute("RequestUuid").value();
     if (!answered.empty() && !isSameIdentifier(answered, asked)) {
         throwInDoubt(result.text, fmt::format("The answer is to request '{}', not to request '{}'", answered, asked),
                      "Odpoveď patrí k inej požiadavke: "_cp1250 + std::string(answered));

@@ -31,12 +31,14 @@ std::string ensureMonthFolder(const std::tm& date)
     return ensureFolder(joinPath(ensureMessageStore(), formatTime(date, "%Y%m")));
 }
 
-/// The message may be a proxy's whole error page.
-std::string onOneLine(std::string message)
+/// The message may be a proxy's whole error page, which its response file keeps as it came: a line keeps its beginning.
+std::string onOneLine(std::string_view text)
 {
+    constexpr std::size_t kLongestMessage = 200;
+    std::string message(text.substr(0, kLongestMessage));
     std::ranges::replace_if(
         message, [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    return message;
+    return text.size() > kLongestMessage ? message + "..." : message;
 }
 
 bool isTaken(const std::string& folder, const std::string& name)
@@ -214,8 +216,7 @@ void MessageFiles::save(std::string_view name, std::string_view text) const
 
 std::string MessageFiles::lineOf(bool isOnline, int code, std::string_view message) const
 {
-    return fmt::format("{};{};{};{};\r\n", requestName_, isOnline ? "ERROR" : "OFFLINE", code,
-                       onOneLine(std::string(message)));
+    return fmt::format("{};{};{};{};\r\n", requestName_, isOnline ? "ERROR" : "OFFLINE", code, onOneLine(message));
 }
 
 /// The file is made even when there is no line to add.

@@ -34,10 +34,26 @@ bool findParts(XmlBody& parts, pugi::xml_node envelope, std::string_view dataNam
     return parts.header && parts.data;
 }
 
+bool isSoapHeader(pugi::xml_node node)
+{
+    return localName(node) == "Header" && localName(node.parent()) == "Envelope";
+}
+
+/// The first eKasa header within `start`, which may be the SOAP envelope: SOAP's own header is only its container.
+pugi::xml_node findEkasaHeader(pugi::xml_node start)
+{
+    return start.find_node([](pugi::xml_node node) { return localName(node) == "Header" && !isSoapHeader(node); });
+}
+
+/// An answer's eKasa header stands in the body, or in the SOAP header. A fault may carry one in its detail.
 void bindResponse(XmlResponse& parts, pugi::xml_node envelope, std::string_view dataName)
 {
     parts.fault = findElement("Fault", envelope);
     findParts(parts, parts.fault ? pugi::xml_node() : envelope, dataName);
+    if (parts.fault)
+        parts.header = findEkasaHeader(parts.fault.parent());
+    if (!parts.header)
+        parts.header = findEkasaHeader(envelope.parent());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ struct XmlBody {
     virtual void bind(pugi::xml_node envelope) = 0;
 
     pugi::xml_node body;
-    pugi::xml_node header;  ///< The eKasa header, not SOAP's.
+    pugi::xml_node header;  ///< The eKasa header, not SOAP's, though an answer may carry it within SOAP's.
     pugi::xml_node data;    ///< ReceiptData or LocationData.
 };
 

@@ -4,6 +4,7 @@
 #include "ekasa/client/crypto/pkcs12.h"
 #include "foundation/lang.h"
 #include "model/documents/chdu_records.h"
+#include "model/documents/outcome_texts.h"
 #include "model/nolta_model.h"
 #include "model/printer_use.h"
 #include "model/refusals.h"
@@ -86,8 +87,13 @@ void NoltaModel::takeOverFromErrorReceipt(be::Receipt& document)
     if (!info.hasErrorReceipt() || hasNumberedErrorReceipt(info))
         return;
     const be::Receipt rejected = dal::extractReceipt(chdu().readXE(info.lastErrorReceipt), info.lastErrorReceipt);
-    if (rejected.isLocationDocument() != document.isLocationDocument())
-        throw FmException(kWrongCorrection, "Nespravny typ opravneho dokladu");
+    if (rejected.isLocationDocument() != document.isLocationDocument()) {
+        const std::string waiting =
+            rejected.isLocationDocument()
+                ? "\r\n" + documentName(rejected) + " nebola potvrdená. "_cp1250 + locationWaitNote()
+                : "";
+        throw FmException(kWrongCorrection, "Nespravny typ opravneho dokladu" + waiting);
+    }
     document.setSendingCount(rejected.sendingCount() + 1);
 }
 

@@ -18,6 +18,7 @@
 #include "model/documents/pending_documents.h"
 #include "model/documents/preparation.h"
 #include "model/documents/printed_text.h"
+#include "model/documents/verdict.h"
 #include "model/nolta_model.h"
 #include "model/printer_use.h"
 #include "model/refusals.h"
@@ -32,7 +33,10 @@ std::optional<be::Receipt> confirmedReceipt(const InterruptedDocument& document)
     if (document.messages.empty())
         return std::nullopt;
     be::Receipt receipt = dal::extractReceipt(document.messages, document.number);
-    if (!receipt.receiptData || !receipt.response || !receipt.ekasaResponse().isOkOrOffline())
+    if (!receipt.receiptData || !receipt.response)
+        return std::nullopt;
+    const Verdict verdict = verdictOn(receipt.ekasaResponse());
+    if (verdict != Verdict::Registered && verdict != Verdict::Offline)
         return std::nullopt;
     return receipt;
 }
@@ -130,7 +134,7 @@ NoltaModel::Settlement NoltaModel::settle2100(const InterruptedDocument& documen
             pending_.resume(document);  // A kill during the exchange leaves the marker with the request sent last.
             settleWithEkasa(*sent);
             pending_.suspend();
-            if (sent->ekasaResponse().isRejection())
+            if (verdictOn(sent->ekasaResponse()) == Verdict::Refused)
                 return settleRejected(document, *sent);
             answered = std::exchange(sent, std::nullopt);
         }

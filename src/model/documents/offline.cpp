@@ -9,6 +9,7 @@
 #include "model/documents/numbering.h"
 #include "model/documents/outcome_texts.h"
 #include "model/documents/printed_text.h"
+#include "model/documents/verdict.h"
 #include "model/nolta_model.h"
 #include "model/printer_use.h"
 #include "model/refusals.h"
@@ -131,9 +132,9 @@ NoltaModel::Resent NoltaModel::sendOffline(const std::string& identifier)
 /// Only the server's own word ends a document's wait. After any other failure it is simply sent again later.
 NoltaModel::Resent NoltaModel::recordResending(const be::Receipt& document, const std::string& identifier)
 {
-    const EKasa::RegistrationResult result = document.ekasaResponse();
-    const bool isRegistered = result.code() == EKasa::RegistrationResult::kRegistered;
-    if (!isRegistered && !result.isRejection()) {
+    const Verdict verdict = verdictOn(document.ekasaResponse());
+    const bool isRegistered = verdict == Verdict::Registered;
+    if (!isRegistered && verdict != Verdict::Refused) {
         chdu().writeXRAppended(identifier, messagesOf(document));
         return Resent::StillOffline;
     }

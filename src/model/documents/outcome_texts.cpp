@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include "ekasa/client/registration_result.h"
+#include "ekasa/model/location.h"
 #include "foundation/lang.h"
 #include "foundation/text.h"
+#include "model/documents/verdict.h"
 
 namespace nolta::qm3100::bll {
 namespace {
@@ -13,7 +15,7 @@ std::string knownState(const EKasa::RegistrationResult& result)
 {
     if (result.code() == EKasa::RegistrationResult::kRegistered)
         return "evidencia v eKase prebehla (UID "_cp1250 + utf8ToCp1250(result.id()) + "). Neposielajte znova.";
-    if (result.isRejection())
+    if (verdictOn(result) == Verdict::Refused)
         return "eKasa evidenciu odmietla.";
     // Even a write that seems to have failed may have put an offline document into the CHDU, to be sent later.
     const std::string isRegistered = "či evidencia v eKase prebehla"_cp1250;
@@ -61,12 +63,33 @@ FmException rejection(const be::Receipt& document)
 
 std::string documentName(const be::Receipt& document)
 {
-    return document.isLocationDocument() ? "Poloha" : "Doklad " + document.billNumber();
+    if (!document.isLocationDocument())
+        return "Doklad " + document.billNumber();
+    return document.location ? "Poloha (" + locationText(*document.location) + ")" : std::string("Poloha");
 }
 
 std::string registrationNote(const be::Receipt& document)
 {
-    return documentName(document) + ": " + knownState(document.ekasaResponse());
+    const EKasa::RegistrationResult result = document.ekasaResponse();
+    const std::string note = documentName(document) + ": " + knownState(result);
+    return document.isLocationDocument() && !result.isOkOrOffline() ? note + "\r\n" + locationWaitNote() : note;
+}
+
+std::string locationText(const EKasa::Location& location)
+{
+    std::vector<std::string> parts;
+    if (const auto* other = dynamic_cast<const EKasa::Other*>(&location))
+        parts.push_back(other->text());
+    for (const auto& [name, value] : location.attributes()) {
+        if (!value.empty())
+            parts.push_back(value);
+    }
+    return utf8ToCp1250(fmt::format("{}", fmt::join(parts, ", ")));
+}
+
+std::string locationWaitNote()
+{
+    return "Kým eKasa polohu nepotvrdí, každý doklad sa odmietne. Pošlite polohu znova."_cp1250;
 }
 
 std::string interruptionNotice(std::string_view number)

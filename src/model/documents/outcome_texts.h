@@ -16,11 +16,18 @@ namespace nolta::qm3100::bll {
 FmException rejection(int code, const std::string& reason);
 FmException rejection(const be::Receipt& document);
 
-/// "Doklad 25031400007", or "Poloha".
+/// "Doklad 25031400007", or "Poloha (Trh)".
 std::string documentName(const be::Receipt& document);
 
 /// Names a document that was sent, and says what is known of its registration, so that nobody sends it again blindly.
+/// Of a location that was not registered, it also says that documents wait for it.
 std::string registrationNote(const be::Receipt& document);
+
+/// What the location names, on one line: "Národná, Žilina, 12, 01001". In code page 1250.
+std::string locationText(const EKasa::Location& location);
+
+/// The CHDU takes no other kind of document after one that was not registered, so every sale waits for the location.
+std::string locationWaitNote();
 
 /// What is known of a receipt that was under way when the program ended, and that stands: the CHDU holds it, or eKasa's
 /// answer was kept.

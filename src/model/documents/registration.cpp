@@ -8,9 +8,11 @@
 #include "ekasa/client/registration_result.h"
 #include "ekasa/client/resend.h"
 #include "ekasa/model/receipt_data.h"
+#include "foundation/text.h"
 #include "model/documents/chdu_records.h"
 #include "model/documents/numbering.h"
 #include "model/documents/outcome_texts.h"
+#include "model/documents/verdict.h"
 #include "model/nolta_model.h"
 #include "model/refusals.h"
 #include "platform/calendar.h"
@@ -45,17 +47,33 @@ std::optional<EKasa::MessageFiles> messageFilesFor(const be::Receipt& document, 
     return document.receiptData ? EKasa::MessageFiles(document.receiptData->receiptNumber()) : EKasa::MessageFiles();
 }
 
-/// Only the server's own word settles a document that may be registered already: it holds it, or refuses it.
-bool isSure(const RegistrationResult& result)
+/// An answer may be a whole page, and the log keeps one line an entry.
+void logInDoubt(const RegistrationResult& result)
 {
-    return result.code() == RegistrationResult::kRegistered || result.isRejection();
+    constexpr std::size_t kLongestMessage = 200;
+    LogLocator::get()->log(errc::kUnknownResponse,
+                           fmt::format("The answer {} '{}' neither registers nor refuses the receipt", result.code(),
+                                       utf8ToCp1250(result.message().substr(0, kLongestMessage))));
 }
 
-RecordKind recordKindOf(const RegistrationResult& result)
+/// A location takes no number, so whatever does not register it leaves it unissued. A receipt is unissued only when
+/// eKasa refused it; by then one in doubt has been settled.
+RecordKind recordKindOf(const be::Receipt& document)
 {
-    if (!result.isOkOrOffline())
+    const RegistrationResult result = document.ekasaResponse();
+    if (!document.receiptData) {
+        if (!result.isOkOrOffline())
+            return RecordKind::Unissued;
+        return result.isOnline() ? RecordKind::Registered : RecordKind::Offline;
+    }
+    switch (verdictOn(result)) {
+    case Verdict::Registered:
+        return RecordKind::Registered;
+    case Verdict::Refused:
         return RecordKind::Unissued;
-    return result.isOnline() ? RecordKind::Registered : RecordKind::Offline;
+    default:
+        return RecordKind::Offline;
+    }
 }
 
 /// The CHDU did not take the record of a receipt that stands: eKasa holds its number, or will.
@@ -103,9 +121,13 @@ void NoltaModel::exchangeAndRecord(be::Receipt& document)
             throw;
         }
         logError(unknown);
+    }
+    if (document.receiptData && verdictOn(document.ekasaResponse()) == Verdict::InDoubt) {
+        if (document.response)  // What could not be read at all is logged already.
+            logInDoubt(document.ekasaResponse());
         settleWithEkasa(document);
     }
-    const RecordKind kind = recordKindOf(document.ekasaResponse());
+    const RecordKind kind = recordKindOf(document);
     if (kind == RecordKind::Unissued) {
         writeRecord(chdu(), document, kind);
         throw rejection(document);
@@ -156,7 +178,7 @@ void NoltaModel::settleWithEkasa(be::Receipt& document)
     } catch (const std::exception& error) {
         logError(error);  // Whatever stopped it, nothing sure came back.
     }
-    if (!isSure(document.ekasaResponse()) && document.ekasaResponse().isOnline())
+    if (verdictOn(document.ekasaResponse()) == Verdict::InDoubt)
         document.response = offlineAnswer(*document.request);
 }
 
@@ -237,23 +259,25 @@ void NoltaModel::opravaDokladu(const std::string& timestamp)
 }
 
 /// A faulty server may confirm a request under the Id of another document, in either case of its letters. Such an
-/// answer confirms nothing, just as one to another request: two sales must never share a UID, nor two locations.
-/// Books that cannot be read at once are no reason for doubt, and must not keep a registered document from its CHDU
-/// record; the sale's own record will tell of them. A location's Id is kept here, as nothing else keeps it.
+/// answer confirms nothing, just as one to another request: no two documents may share an Id, be they sales or
+/// locations. Books that cannot be read at once are no reason for doubt, and must not keep a registered document from
+/// its CHDU record; the sale's own record will tell of them. A location's Id is kept here, as nothing else keeps it.
 void NoltaModel::requireNewIdentifier(const be::Receipt& document)
 {
     const RegistrationResult result = document.ekasaResponse();
     if (result.code() != RegistrationResult::kRegistered || result.id().empty())
         return;
     constexpr auto kAtOnce = dal::SummaryService::Patience::None;
+    const bool isLocation = document.isLocationDocument();
     std::optional<std::string> holder;
     try {
-        if (!document.isLocationDocument())
-            holder = summaryService(kAtOnce).otherHolderOfUid(result.id(), document.billNumber(), kAtOnce);
-        else if (summaryService(kAtOnce).holdsLocationUid(result.id(), kAtOnce))
+        dal::SummaryService& books = summaryService(kAtOnce);
+        // A receipt sent again keeps the Id of its own number; a location has none.
+        holder = books.otherHolderOfUid(result.id(), isLocation ? "" : document.billNumber(), kAtOnce);
+        if (!holder && books.holdsLocationUid(result.id(), kAtOnce))
             holder = "";
-        else
-            summaryService(kAtOnce).storeLocationUid(result.id(), kAtOnce);
+        if (!holder && isLocation)
+            books.storeLocationUid(result.id(), kAtOnce);
     } catch (const std::exception&) {
         return;
     }

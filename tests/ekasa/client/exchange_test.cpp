@@ -188,13 +188,13 @@ protected:
     Answers() { trust(authority.certificatePem()); }
 
     /// The code of the result, or -1018 for an answer in doubt, whose cause the xmlLog line will name.
-    int codeOf(const Envelope& sent, int status, const std::string& content)
+    int codeOf(const Envelope& sent, int status, const std::string& content, const std::string& soapHeader = "")
     {
         reply = {.status = status,
                  .headers = {{"Content-Type", "application/soap+xml;charset=utf-8"}},
-                 .body = fmt::format(R"(<env:Envelope xmlns:env="{}" xmlns:ek="{}"><env:Body>{}</env:Body>)"
-                                     "</env:Envelope>",
-                                     sim::kSoapNamespace, sim::kEkasaNamespace, content)};
+                 .body = fmt::format(R"(<env:Envelope xmlns:env="{}" xmlns:ek="{}"><env:Header>{}</env:Header>)"
+                                     "<env:Body>{}</env:Body></env:Envelope>",
+                                     sim::kSoapNamespace, sim::kEkasaNamespace, soapHeader, content)};
         try {
             return RegistrationResult(*client.send(sent, service.url())).code();
         } catch (const UnknownResponseException& unknown) {
@@ -253,6 +253,27 @@ TEST_F(Answers, AFaultOrAStatusThatSpeaksOfAnotherRequestOrAgainstItsBodyLeavesT
         EXPECT_EQ(cause, utf8ToCp1250(because)) << content;
         EXPECT_EQ(log.entries.take().size(), code == -1018 ? 1U : 0U) << content;
     }
+}
+
+/// The eKasa header of an answer, a fault's as much as a confirmation's, may stand in the SOAP header.
+TEST_F(Answers, AHeaderInTheSoapHeaderNamesTheRequestAsOneInTheBodyDoes)
+{
+    const std::string mine = uuidOf(*request);
+    const std::string other = "00000000-0000-0000-B000-000000000000";
+    const std::string data = R"(<ek:RegisterReceiptResponse><ek:ReceiptData Id="O-0123456789ABCDEF0123456789ABCDEF"/>)"
+                             "</ek:RegisterReceiptResponse>";
+    const std::tuple<int, std::string, std::string, int> cases[] = {
+        {400, fault(""), header(other), -1018},
+        {400, fault(""), header(mine), -100},
+        {200, data, header(mine), 0},
+        {200, data, header(other), -1018},
+    };
+    for (const auto& [status, content, soapHeader, code] : cases)
+        EXPECT_EQ(codeOf(*request, status, content, soapHeader), code) << soapHeader << content;
+
+    codeOf(*request, 200, data, header(mine));
+    const RegistrationResult read(*client.send(*request, service.url()));
+    EXPECT_EQ(read.requestUuid() + read.uuid(), mine + "00000000-0000-4000-8000-000000000001");
 }
 
 TEST_F(Answers, OnlyAnIdOfTheSchemesFormConfirms)

@@ -56,10 +56,12 @@ TEST_F(MessageStore, LogsOneLineForEveryResultButSuccess)
         resultOf("<Envelope><Body><ReceiptData Id='O-0123456789ABCDEF0123456789ABCDEF'/></Body></Envelope>"));
     files.logResult(resultOf(soapFaultText(502, "<h1>Bad\nGateway</h1>")));
     files.logResult(RegistrationResult());
+    files.logResult(resultOf(soapFaultText(500, std::string(199, 'x') + "\n" + std::string(2'000'000, 'y'))));
     EXPECT_EQ(sandbox.read("XML/202412/xmlLog.txt"),
               "REQ2024123100042.xml;OFFLINE;200;EKasa je offline;\r\n"
               "REQ2024123100042.xml;OFFLINE;502;<h1>Bad Gateway</h1>;\r\n"
-              "REQ2024123100042.xml;ERROR;-10001;Odpoveď sa nepodarilo overiť;\r\n"_cp1250);
+              "REQ2024123100042.xml;ERROR;-10001;Odpoveď sa nepodarilo overiť;\r\n"_cp1250 +
+                  "REQ2024123100042.xml;OFFLINE;500;" + std::string(199, 'x') + " ...;\r\n");
 }
 
 TEST_F(MessageStore, GivesEachSendingItsOwnPairOfFiles)

@@ -118,6 +118,10 @@ HttpReply EkasaServer::handleRegistration(const std::string& xml, std::time_t no
 
 HttpReply EkasaServer::answer(EkasaRequest& request, EkasaFault fault, std::time_t now)
 {
+    if (fault.registers) {
+        registerDocument(request, now);
+        fault.registers = false;
+    }
     switch (fault.kind) {
     case EkasaFault::Kind::Stall:
         return {.delivery = HttpReply::Delivery::Stall};
@@ -127,6 +131,13 @@ HttpReply EkasaServer::answer(EkasaRequest& request, EkasaFault fault, std::time
         return errorPageReply(fault.code);
     case EkasaFault::Kind::RefusalPage:
         return refusalPageReply();
+    case EkasaFault::Kind::NoId:
+    case EkasaFault::Kind::EmptyId:
+        return unnamedConfirmationReply(request, now, fault.kind == EkasaFault::Kind::EmptyId);
+    case EkasaFault::Kind::FaultWithoutCode:
+        return codelessFaultReply();
+    case EkasaFault::Kind::ForeignRejection:
+        return rejectionReply(fault.code, "Dátová správa bola odmietnutá.", "00000000-0000-0000-B000-000000000000");
     case EkasaFault::Kind::DropAnswer:
         registerDocument(request, now);
         return {.delivery = HttpReply::Delivery::HangUp};

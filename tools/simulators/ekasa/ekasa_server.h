@@ -29,6 +29,10 @@ struct EkasaFault {
         LowerCaseUuid,
         ReusedId,
         ReusedIdInLowerCase,
+        NoId,
+        EmptyId,
+        FaultWithoutCode,
+        ForeignRejection,
     };
 
     static EkasaFault none() { return {}; }
@@ -55,9 +59,26 @@ struct EkasaFault {
     static EkasaFault reusedId() { return {Kind::ReusedId}; }
     /// The same, with the letters of that Id in lower case.
     static EkasaFault reusedIdInLowerCase() { return {Kind::ReusedIdInLowerCase}; }
+    /// Registers nothing and confirms the request without an Id.
+    static EkasaFault noId() { return {Kind::NoId}; }
+    /// Registers nothing and confirms the request with an empty Id.
+    static EkasaFault emptyId() { return {Kind::EmptyId}; }
+    /// Registers nothing and answers with a SOAP fault that has no eKasa code.
+    static EkasaFault faultWithoutCode() { return {Kind::FaultWithoutCode}; }
+    /// Registers nothing and refuses another request with this eKasa code, in a fault whose eKasa header stands in the
+    /// SOAP header, as a cache on the way might.
+    static EkasaFault foreignRejection(int ekasaCode) { return {Kind::ForeignRejection, ekasaCode}; }
+    /// Registers the document, and then answers as `answer` says, as a proxy that passed the request on and lost the
+    /// answer may.
+    static EkasaFault afterRegistering(EkasaFault answer)
+    {
+        answer.registers = true;
+        return answer;
+    }
 
     Kind kind = Kind::None;
     int code = 0;
+    bool registers = false;  ///< The document is registered whatever the answer says.
 };
 
 /// The tax authority's registration service, on a free loopback port. It checks each request as
