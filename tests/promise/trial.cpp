@@ -90,6 +90,7 @@ Fate Trial::recover()
         fate = audit.judge(sale);
     EXPECT_EQ(audit.judge(next), Fate::Stands) << "The next job: " << next.told;
     audit.checkBooks();
+    audit.checkNumbers();
     return fate;
 }
 

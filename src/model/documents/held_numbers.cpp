@@ -13,6 +13,7 @@
 #include "model/documents/chdu_records.h"
 #include "model/documents/numbering.h"
 #include "model/documents/outcome_texts.h"
+#include "model/documents/verdict.h"
 #include "model/errors.h"
 #include "model/nolta_model.h"
 #include "model/printer_use.h"
@@ -124,7 +125,7 @@ std::string NoltaModel::settleStoredDocument(be::Receipt& document)
     if (!isConfirmed) {
         document.response.reset();
         settleWithEkasa(document);
-        if (document.ekasaResponse().isRejection()) {
+        if (verdictOn(document.ekasaResponse()) == Verdict::Refused) {
             Errors().attempt([&] { writeRecord(chdu(), document, RecordKind::Unissued); });
             const RegistrationResult result = document.ekasaResponse();
             return interruptedRejectionNotice(document.billNumber(),
