@@ -133,9 +133,12 @@ TEST(ErrorPolicy, TheModelsQuestionsAreAnsweredOnlyByYesOrNo)
     EXPECT_FALSE(program.window->ask(qm3100::bll::printNowQuestion("2612290001")));
     EXPECT_TRUE(isOpenAfterEscape) << "Neither Escape nor the close button answers";
     EXPECT_THAT(captions, testing::UnorderedElementsAre("&Yes", "&No"));
+    program.desktop.answer({QMessageBox::No});
+    EXPECT_FALSE(program.window->ask(qm3100::bll::chduRetryQuestion()));
     EXPECT_THAT(program.desktop.takeTexts(),
                 ElementsAre("Document 2612290001 stands, but was not printed, and no copy of it can be printed from "
-                            "the CHDU. Print it now?"));
+                            "the CHDU. Print it now?",
+                            "The document could not be saved in the CHDU\nTry again?"));
     EXPECT_TRUE(program.window->ask("?")) << "Enter means Yes";
     Lang::loadLanguage("SK");
 }
