@@ -186,7 +186,7 @@ TEST(ErrorPolicy, TheModelsQuestionsAreAnsweredOnlyByYesOrNo)
     EXPECT_THAT(program.desktop.takeTexts(),
                 ElementsAre("Document 2612290001 stands, but was not printed, and no copy of it can be printed from "
                             "the CHDU. Print it now?",
-                            "The document could not be saved in the CHDU\nTry again?"));
+                            "The document could not be saved in the CHDU.\nTry again?"));
     EXPECT_TRUE(program.window->ask("?")) << "Enter means Yes";
     Lang::loadLanguage("SK");
 }
