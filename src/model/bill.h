@@ -34,6 +34,8 @@ struct Bill {
     /// The job has taken effect for good. Whatever goes wrong from here on, the POS must not send it again.
     bool stands = false;
     Errors errors;
+    /// For the operator, with the errors, once the POS has its answer.
+    std::string warning;
 
     /// Called on the main thread once the bill has ended, with `stands`.
     std::function<void(bool)> onEnd;

@@ -13,17 +13,18 @@ bool isChannelMode()
     return config.messages.use && config.listenerType == ListenerType::Folder;
 }
 
-BillIntake::Hold::Hold(BillIntake& intake) : intake_(&intake)
+BillIntake::Hold::Hold(BillIntake& intake, bool answersMeanwhile)
+    : intake_(&intake), count_(answersMeanwhile ? &BillIntake::answeringHolds_ : &BillIntake::holds_)
 {
-    intake_->change([this] { ++intake_->holds_; });
+    intake_->change([this] { ++(intake_->*count_); });
 }
 
-BillIntake::Hold::Hold(Hold&& other) noexcept : intake_(std::exchange(other.intake_, nullptr)) {}
+BillIntake::Hold::Hold(Hold&& other) noexcept : intake_(std::exchange(other.intake_, nullptr)), count_(other.count_) {}
 
 BillIntake::Hold::~Hold()
 {
     if (intake_)
-        intake_->change([this] { --intake_->holds_; });
+        intake_->change([this] { --(intake_->*count_); });
 }
 
 void BillIntake::open(const dal::BillCallbacks& callbacks)
@@ -59,7 +60,7 @@ void BillIntake::change(const std::function<void()>& step)
         accepting_ = listening_ && !isHeld() && !isChannelMode();
         if (listener_ && accepting_)
             listener_->start();
-        else if (listener_ && !listening_ && !isHeld())
+        else if (listener_ && holds_ == 0 && (!listening_ || answeringHolds_ > 0))
             listener_->halt();  // Nothing is under way, and nothing will be taken until the operator says so.
         else if (listener_)
             listener_->stop();

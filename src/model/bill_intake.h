@@ -20,12 +20,16 @@ public:
     /// Keeps bills out while it lives, without changing whether listening is wanted.
     class Hold {
     public:
-        explicit Hold(BillIntake& intake);
+        /// While a bill is under way, what arrives waits for its turn. With `answersMeanwhile` the listener is halted
+        /// instead, as when listening is not wanted, so that it answers at once whatever needs no bill: for while the
+        /// operator, not the till, has something to do.
+        explicit Hold(BillIntake& intake, bool answersMeanwhile = false);
         Hold(Hold&& other) noexcept;
         ~Hold();
 
     private:
         BillIntake* intake_;
+        int BillIntake::*count_;
     };
 
     /// Replaces the listener by the configured one, or by none. A TCP listener whose settings are unchanged stays,
@@ -39,7 +43,7 @@ public:
 
     // For the main thread.
     bool isListening() const { return listening_; }
-    bool isHeld() const { return holds_ > 0; }
+    bool isHeld() const { return holds_ + answeringHolds_ > 0; }
 
     /// Null when there is none. For the main thread, and for the bill worker, under which it is never replaced.
     dal::IBillListener* listener() const { return listener_.get(); }
@@ -50,6 +54,7 @@ private:
     std::unique_ptr<dal::IBillListener> listener_;
     bool listening_ = false;
     int holds_ = 0;
+    int answeringHolds_ = 0;
     std::atomic<bool> accepting_ = false;
 };
 

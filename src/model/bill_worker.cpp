@@ -79,14 +79,8 @@ void NoltaModel::startBill(Bill bill)
 
 void NoltaModel::billTask(Bill& bill)
 {
-    UserInterface& ui = *UiLocator::get();
-    ui.start();
+    UiLocator::get()->start();
     processBill(bill);
-    if (!bill.errors.empty()) {
-        setListening(false);  // The user interface decides whether to go on.
-        bill.errors.report(ui);
-    }
-    ui.end();
 }
 
 void NoltaModel::processBill(Bill& bill)
@@ -111,7 +105,7 @@ void NoltaModel::processBill(Bill& bill)
         bill.errors.attempt([this] { sendOfflineBatch(kResendsAfterBill); });
     if (bill.stands && bill.receipt->receiptData) {
         reportStatus();
-        bill.errors.attempt([this] { checkCertificate(true); });  // Only now, since its warning waits for the operator.
+        bill.errors.attempt([&] { bill.warning = checkCertificate(true); });
     }
 }
 
@@ -167,13 +161,30 @@ void NoltaModel::endBill()
         worker_.join();
     if (bill_->origin == Bill::Origin::PosMessage)
         answer(bill_->resultWindow, {pos::kTakeBill, bill_->stands ? pos::kBillDone : bill_->failure().code()});
-    const std::function<void(bool)> onEnd = std::move(bill_->onEnd);
-    const bool stands = bill_->stands;
+    Bill bill = std::move(*bill_);
     bill_.reset();
-    billHold_.reset();
-    if (onEnd)
-        onEnd(stands);
+    tellOperator(bill);
+    UiLocator::get()->end();
+    if (bill.onEnd)
+        bill.onEnd(bill.stands);
     runIdleTasks();
+}
+
+/// Only once the bill has ended, so that the POS, which has its answer already, may ask for it again while the
+/// operator reads. Nothing else is taken until the operator has seen it all, and the user interface decides whether to
+/// go on after an error. Releases the bill's hold of the intake.
+void NoltaModel::tellOperator(const Bill& bill)
+{
+    std::optional<BillIntake::Hold> operatorReads;
+    if (!bill.errors.empty() || !bill.warning.empty())
+        operatorReads.emplace(intake_, true);
+    if (!bill.errors.empty())
+        setListening(false);
+    billHold_.reset();
+    UserInterface& ui = *UiLocator::get();
+    if (!bill.warning.empty())
+        ui.notify(bill.warning);
+    bill.errors.report(ui);
 }
 
 void NoltaModel::writeErrorFile(const FmException& error)

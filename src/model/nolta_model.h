@@ -253,6 +253,7 @@ private:
     void concludeBill(Bill& bill);
     void publishResult(Bill& bill);
     void endBill();
+    void tellOperator(const Bill& bill);
 
     // documents/receipts.cpp
     void processReceipt2100(Bill& bill);
@@ -337,7 +338,8 @@ private:
     // documents/checks.cpp
     void checkDevice(be::Receipt& document);
     void checkServerClock();
-    void checkCertificate(bool warn);
+    /// Returns, with `warn`, the warning that the operator is due of a certificate that expires soon, or else nothing.
+    std::string checkCertificate(bool warn);
     void refreshIdentity();
     void takeOverFromErrorReceipt(be::Receipt& document);
 

@@ -15,6 +15,7 @@ stop() {
     local status=$?
     [[ $status -eq 0 ]] || { picture failure; cat "$shop/errorLog.txt"; } || true
     kill -KILL ${program:-} ${second:-} 2>/dev/null || true
+    kill -CONT ${simulator:-} 2>/dev/null || true
     kill $(jobs -p) 2>/dev/null || true
     wait
     rm -rf "$work"
@@ -54,6 +55,14 @@ answer_box() {
     await has_focus RK3100
     xdotool key "$1"
     await not window RK3100
+}
+
+# For a box that another may follow at once.
+answer_this_box() {
+    local id
+    id=$(xdotool getactivewindow)
+    xdotool key "$1"
+    await not xwininfo -id "$id"
 }
 
 # The window's place and size without its frame, then the frame's left, right, top and bottom.
@@ -122,6 +131,7 @@ install_program() {
     mv "$work/installed" "$shop"
     mkfifo "$work/control"
     "$build/bin/rk3100-sim" "$shop" <>"$work/control" >"$work/simulator" &
+    simulator=$!
     await grep -qx ready "$work/simulator"
     sed -i 's/^\[GENERAL\].*/&\nbillDelete=1\nwebInfoDate=99999/' "$shop/config.ini"
     echo 'echo started >>starts.txt' >"$shop/startApp.bat"
@@ -233,6 +243,35 @@ await not is_running "$program"
 wait "$program"
 check grep -q canCloseMessage "$shop/config.ini"
 check not test -s "$shop/errorLog.txt"
+
+echo "Killed while eKasa has its sale, it asks at the next start to print the sale, and says that it stands"
+start_program
+cp "$jobs/receipt.txt" "$work/job"
+mv "$work/job" "$shop/blocek.txt"
+deadline=$((SECONDS + 90))
+until [[ -e $shop/pending.ini ]]; do ((SECONDS < deadline)) || exit 1; done
+kill -STOP "$simulator"  # The request stays unanswered.
+kill -KILL "$program"
+wait "$program" || true
+kill -CONT "$simulator"
+"$shop/rk3100" &
+program=$!
+await has_focus RK3100
+answer_this_box Return  # The notice that comes with a PX2100.
+await has_focus RK3100
+picture print-question
+await centred RK3100
+answer_this_box Return
+await has_focus RK3100
+picture stands-notice
+await centred RK3100
+answer_box Return
+await is_ready
+check test "$(grep -c '^UID: ' "$paper")" = 2
+from_tray_menu Up Up Return
+answer_box alt+o
+await not is_running "$program"
+wait "$program"
 
 echo 'The file "terminate" ends it at once, without a word and without saving'
 start_program

@@ -12,6 +12,7 @@
 #include "foundation/log.h"
 #include "foundation/user_interface.h"
 #include "model/documents/numbering.h"
+#include "model/documents/outcome_texts.h"
 #include "model/refusals.h"
 #include "platform/calendar.h"
 #include "platform/code_page.h"
@@ -26,7 +27,7 @@ constexpr int kReadRetries = 1;
 
 bool operatorWantsRetry()
 {
-    return UiLocator::get()->ask("Chyba pri ukladaní doklad do CHDU\r\nOpakovať pokus?"_cp1250);
+    return UiLocator::get()->ask(chduRetryQuestion());
 }
 
 std::string_view commandOf(RecordKind kind, const be::Receipt& document)

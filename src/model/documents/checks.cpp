@@ -97,7 +97,7 @@ void NoltaModel::takeOverFromErrorReceipt(be::Receipt& document)
     document.setSendingCount(rejected.sendingCount() + 1);
 }
 
-void NoltaModel::checkCertificate(bool warn)
+std::string NoltaModel::checkCertificate(bool warn)
 {
     if (!keyStore_)
         loadChduCertificate();
@@ -107,7 +107,8 @@ void NoltaModel::checkCertificate(bool warn)
 
     const int daysLeft = static_cast<int>(keyStore_->daysLeft());
     if (warn && state == OpenSSL::ExpiryState::Expiring && std::exchange(daysLeftAtLastWarning_, daysLeft) != daysLeft)
-        UiLocator::get()->notify(certificateExpiryWarning(*keyStore_));
+        return certificateExpiryWarning(*keyStore_);
+    return {};
 }
 
 }  // namespace nolta::qm3100::bll

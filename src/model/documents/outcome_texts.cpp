@@ -144,6 +144,13 @@ std::string printNowQuestion(std::string_view number)
     return question;
 }
 
+/// The operator answers it with the customer at the till, so it speaks the operator's language.
+std::string chduRetryQuestion()
+{
+    return Lang::translate("chduRecordFailed", "Chyba pri ukladaní doklad do CHDU"_cp1250) + "\r\n" +
+           Lang::translate("retryQ", "Opakovať pokus?"_cp1250);
+}
+
 std::string px3100InterruptionNotice(std::string_view before, const std::optional<std::string>& printersLast)
 {
     const std::string start = interruptedAt("");

@@ -65,6 +65,9 @@ std::string interruptedRejectionNotice(std::string_view number, std::string_view
 /// Offers the operator to print a receipt that stands, but that never reached the paper nor, so, the CHDU's copies.
 std::string printNowQuestion(std::string_view number);
 
+/// Asked when the CHDU has not taken the record of a document that eKasa has registered.
+std::string chduRetryQuestion();
+
 /// Of a PX3100's document that was under way when the program ended. `printersLast` is the printer's last document
 /// now; `before`, the one before the job, when the job was a numbered document.
 std::string px3100InterruptionNotice(std::string_view before, const std::optional<std::string>& printersLast);

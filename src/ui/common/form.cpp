@@ -68,10 +68,10 @@ void Form::showEvent(QShowEvent* event)
         runGuarded([this] { FormShow(); });
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
-        // What `FormShow` changed is to reach the window before the window manager frames it.
+        // What `FormShow` changed is to reach the window before the window manager frames it, and so is the middle
+        // of the size that it gives.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (QLayout* own = layout())
-            own->activate();
+        centreOnScreen(*this);
     }
 }
 

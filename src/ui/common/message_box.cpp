@@ -42,6 +42,13 @@ public:
     }
 
 protected:
+    /// A long text is wrapped only now, which leaves the box narrower than it was when it was placed.
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        centreOnScreen(*this);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         if (mustBeAnswered && event->key() == Qt::Key_Escape)

@@ -41,11 +41,12 @@ bool fits(const QWidget& window)
     return !screen || screen->availableGeometry().contains(window.geometry().marginsAdded(frameMargins(window)));
 }
 
-void place(QWidget& window, Placing placing)
+/// Where the window's content belongs.
+QRect placed(const QWidget& window, Placing placing)
 {
     const QScreen* screen = window.screen();
     if (!screen)
-        return;
+        return window.geometry();
     const QRect area = screen->availableGeometry();
     const QMargins margins = frameMargins(window);
     QRect client = window.geometry();
@@ -59,8 +60,12 @@ void place(QWidget& window, Placing placing)
         frame.moveCenter(area.center());
     frame.moveTopLeft({within(frame.x(), frame.width(), area.x(), area.width()),
                        within(frame.y(), frame.height(), area.y(), area.height())});
-    client = frame.marginsRemoved(margins);
-    if (client != window.geometry())
+    return frame.marginsRemoved(margins);
+}
+
+void place(QWidget& window, Placing placing)
+{
+    if (const QRect client = placed(window, placing); client != window.geometry())
         window.setGeometry(client);
     window.setAttribute(Qt::WA_Moved);  // A dialog would otherwise put itself in the middle again, guessing the frame.
 }
@@ -79,12 +84,7 @@ public:
 
     static constexpr const char* kName = "placementWithinScreen";
 
-    /// `isFrameGuessed`: no window had a frame yet when it was placed, so its middle was that of its content alone.
-    void setPlacing(Placing placing, bool isFrameGuessed)
-    {
-        placing_ = placing;
-        isFrameGuessed_ = isFrameGuessed;
-    }
+    void setPlacing(Placing placing) { placing_ = placing; }
 
 private:
     bool eventFilter(QObject*, QEvent* event) override
@@ -95,6 +95,7 @@ private:
             window_.windowHandle()->installEventFilter(this);
             framed_ = false;
             handedOver_ = false;
+            isCentredAgain_ = false;
             break;
         case QEvent::Expose:
             if (!std::exchange(framed_, true))
@@ -120,26 +121,29 @@ private:
     {
         if (!window_.isVisible())
             return;
-        if (!fits(window_) || hasFrameNow()) {
-            isFrameGuessed_ = false;
+        if (!fits(window_) || isOffCentre()) {
+            isCentredAgain_ = placing_ == Placing::Centre;
             place(window_, placing_);
         } else if (framed_) {
             handedOver_ = true;
         }
     }
 
-    /// A window centred before the window manager had framed any other is centred again once it knows its frame.
-    bool hasFrameNow() const
+    /// A window to be centred is centred once more when the window manager has framed it away from the middle: it was
+    /// centred with a frame guessed before any window had one, or took another size as it came on view. Only once, so
+    /// that a window manager that keeps it elsewhere is not fought.
+    bool isOffCentre() const
     {
         const QWindow* own = window_.windowHandle();
-        return isFrameGuessed_ && placing_ == Placing::Centre && own && !own->frameMargins().isNull();
+        return placing_ == Placing::Centre && !isCentredAgain_ && own && !own->frameMargins().isNull() &&
+               placed(window_, placing_) != window_.geometry();
     }
 
     QWidget& window_;
     Placing placing_;
     bool framed_ = false;
     bool handedOver_ = false;  ///< To the operator.
-    bool isFrameGuessed_ = false;
+    bool isCentredAgain_ = false;
 };
 
 void placeNow(QWidget& window, Placing placing)
@@ -147,11 +151,10 @@ void placeNow(QWidget& window, Placing placing)
     if (QLayout* layout = window.layout())
         layout->activate();
     place(window, placing);
-    auto* replacement = window.findChild<Replacement*>(Replacement::kName, Qt::FindDirectChildrenOnly);
-    if (!replacement)
-        replacement = new Replacement(window, placing);
-    replacement->setPlacing(placing,
-                            frameMargins(window).isNull() && !(window.windowFlags() & Qt::FramelessWindowHint));
+    if (auto* replacement = window.findChild<Replacement*>(Replacement::kName, Qt::FindDirectChildrenOnly))
+        replacement->setPlacing(placing);
+    else
+        new Replacement(window, placing);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace nolta::qm3100::ui {
 // view. Call one before the window is shown, once it has its size: the window system makes the window where it then
 // stands, and one that moves or grows while the window manager frames it may be left elsewhere than where it believes
 // it is. Only the window manager knows the frame, and it may put a window elsewhere than where it asked to be, so
-// that the window is placed again whenever it is found beyond the area as it comes on view. Once it has been active,
+// that the window is placed again whenever it is found beyond the area as it comes on view, and a centred one once
+// more when it comes on view away from the middle. Once it has been active,
 // where the operator moves it is left alone, as is a size or place that the program gives it while shown. Main thread.
 
 /// Puts the window, frame included, in the middle of the area.

@@ -227,11 +227,14 @@ void TformOperations::buttonPrintClick()
     document_.preparedBy = ansiCString(comboUser_->currentText());
     if (!model() || !checkEntries())
         return;
-    // The form closes only once the document stands. After a failure, which the operator is shown, what was typed is
-    // still there to be printed again.
+    // The form closes only once the document stands, and nothing closes it before its fate is known. After a
+    // failure, which the operator is shown, what was typed is still there to be printed again.
     const QPointer<TformOperations> form(this);
-    wasTaken(model()->submitPrintJob(document_.job(configurationLocator()), [form](bool stands) {
-        if (form && stands)
+    isInFlight_ = wasTaken(model()->submitPrintJob(document_.job(configurationLocator()), [form](bool stands) {
+        if (!form)
+            return;
+        form->isInFlight_ = false;
+        if (stands)
             form->close();
     }));
 }

@@ -21,6 +21,7 @@ private:
     QGroupBox* makePaymentBox();
 
     void FormShow() override;
+    bool FormCloseQuery() override { return !isInFlight_; }
     void keyPressEvent(QKeyEvent* event) override;
 
     void editAmountChange();
@@ -33,6 +34,7 @@ private:
     bool checkEntries();
 
     CashDocument document_;
+    bool isInFlight_ = false;  ///< The document was taken, and it is not yet known whether it stands.
     QLabel* labelAmount_;
     QLineEdit* editAmount_;
     QLineEdit* editIssueNum_;

@@ -111,10 +111,14 @@ TEST_F(OperationsForm, ADocumentThatFailsLeavesTheFormOpenWithWhatWasTyped)
         pay(1, "25");
         fill("editDescription", "Odvod tržby");
         press("buttonPrint");
+        form.close();  // As the window manager's close does.
+        QTest::keyClick(form.focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(form.isVisible()) << "Nothing closes it while its document is in flight";
         ASSERT_TRUE(test::waitFor([&] { return !screen.errors.all().empty() && !model->isBusy(); }));
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(text("editAmount") + " " + text("editValue") + " " + text("editDescription"), "25 25 Odvod tržby");
         QTest::keyClick(form.focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible());
     });
     EXPECT_THAT(screen.errors.take(), SizeIs(1));
     EXPECT_THAT(shop->server().requests(), IsEmpty());

@@ -5,13 +5,16 @@
 
 #include "foundation/lang.h"
 #include "model/documents/outcome_texts.h"
+#include "platform/tcp_client.h"
 #include "ui/main_window/program.h"
 
 namespace nolta::test {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::StartsWith;
 
 constexpr char kRepeatQuestion[] = "Údaje z tlačiarne sa nepodarilo prečítať. Skúsiť znova?";
 
@@ -112,6 +115,51 @@ TEST(ErrorPolicy, ASaveShowsTheStateThatItLeavesThePrinterIn)
     }
 }
 
+/// What the till has sent, up to the end of the answer to `ESC I`.
+std::string answerToEscI(platform::TcpClient& pos)
+{
+    std::string received;
+    (void)waitFor([&] {
+        if (pos.waitForInput(1, 0ms))
+            received += pos.take(std::string::npos);
+        return received.ends_with('\x03');
+    });
+    return received;
+}
+
+/// The box is the operator's: the POS that asks for the outcome meanwhile has it at once. A sale that it sends
+/// meanwhile is not made behind the operator's back.
+TEST(ErrorPolicy, WhileTheOperatorReadsOfAFailedJobThePosHasItsAnswer)
+{
+    Program program({.listener = sim::JobListener::Tcp});
+    program.start();
+    platform::TcpClient pos;
+    pos.connect("127.0.0.1", program.shop.listenerPort(), 5s);
+    ASSERT_TRUE(pos.waitForInput(8, 5s));
+    ASSERT_EQ(pos.take(8), "RK3100 1");
+    std::vector<std::string> answers;
+    program.desktop.onBox = [&](QMessageBox&) {
+        pos.write("\033I\033e", 5s);
+        answers.push_back(answerToEscI(pos));
+        program.shop.printer().setCondition(sim::PrinterCondition::Ready);
+        pos.write(Program::exampleReceipt() + "\033I\033e", 5s);
+        answers.push_back(answerToEscI(pos));
+    };
+
+    program.shop.printer().setCondition(sim::PrinterCondition::Busy);
+    pos.write(Program::exampleReceipt(), 5s);
+    EXPECT_EQ(program.desktop.nextBox().icon, QMessageBox::Critical);
+    ASSERT_EQ(answers.size(), 2U);
+    EXPECT_THAT(answers[0], StartsWith("-510\r\nNONE\r\n"));
+    EXPECT_EQ(answers[1], answers[0]) << "The failure says more than that the sale was not taken";
+    EXPECT_EQ(program.shop.server().registeredCount(), 0U);
+
+    program.desktop.onBox = nullptr;
+    pos.write(Program::exampleReceipt() + "\033I\033e", 5s);
+    EXPECT_THAT(answerToEscI(pos), StartsWith("1\r\n")) << "Once the box is closed the POS is served again";
+    EXPECT_EQ(program.shop.server().registeredCount(), 1U);
+}
+
 /// A question of the model may have a No that cannot be undone, such as the last chance to print a receipt, so only
 /// its own two buttons answer it, in the operator's language.
 TEST(ErrorPolicy, TheModelsQuestionsAreAnsweredOnlyByYesOrNo)
@@ -133,9 +181,12 @@ TEST(ErrorPolicy, TheModelsQuestionsAreAnsweredOnlyByYesOrNo)
     EXPECT_FALSE(program.window->ask(qm3100::bll::printNowQuestion("2612290001")));
     EXPECT_TRUE(isOpenAfterEscape) << "Neither Escape nor the close button answers";
     EXPECT_THAT(captions, testing::UnorderedElementsAre("&Yes", "&No"));
+    program.desktop.answer({QMessageBox::No});
+    EXPECT_FALSE(program.window->ask(qm3100::bll::chduRetryQuestion()));
     EXPECT_THAT(program.desktop.takeTexts(),
                 ElementsAre("Document 2612290001 stands, but was not printed, and no copy of it can be printed from "
-                            "the CHDU. Print it now?"));
+                            "the CHDU. Print it now?",
+                            "The document could not be saved in the CHDU.\nTry again?"));
     EXPECT_TRUE(program.window->ask("?")) << "Enter means Yes";
     Lang::loadLanguage("SK");
 }

@@ -90,7 +90,7 @@ TEST_F(OnScreen, EveryFormOpensWhollyOnTheScreenAfterTheMainWindowWasHidden)
     }
 }
 
-TEST_F(OnScreen, EveryBoxOpensWhollyOnTheScreenAndAsWideAsItsTitle)
+TEST_F(OnScreen, EveryBoxOpensWhollyOnTheScreenInItsMiddleAndAsWideAsItsTitle)
 {
     start();
     window->hide();
@@ -99,6 +99,9 @@ TEST_F(OnScreen, EveryBoxOpensWhollyOnTheScreenAndAsWideAsItsTitle)
         SCOPED_TRACE(box.windowTitle().toStdString());
         titles.push_back(box.windowTitle().toStdString());
         expectOnScreen(box);
+        QRect middle = box.frameGeometry();
+        middle.moveCenter(box.screen()->availableGeometry().center());
+        EXPECT_EQ(describe(box.frameGeometry()), describe(middle));
         // The window manager writes the title beside the window's icon and three buttons, with room around each,
         // most often in a bold font of the desktop's size.
         QFont font = box.font();
@@ -114,7 +117,8 @@ TEST_F(OnScreen, EveryBoxOpensWhollyOnTheScreenAndAsWideAsItsTitle)
     EXPECT_FALSE(qm3100::ui::confirm("?"));
     desktop.answer({QMessageBox::Cancel});
     EXPECT_FALSE(qm3100::ui::askYesNoCancel("Info read has failed,try again?"));
-    EXPECT_THAT(titles, testing::ElementsAre("RK3100 Error", "RK3100 Service", "RK3100", "RK3100"));
+    qm3100::ui::showWarning(QString("Doklad platí a bol doplnený do uzávierok. ").repeated(4));  // It is wrapped.
+    EXPECT_THAT(titles, testing::ElementsAre("RK3100 Error", "RK3100 Service", "RK3100", "RK3100", "RK3100"));
 }
 
 }  // namespace
