@@ -95,15 +95,21 @@ TEST_F(Registration, TenAreSentAfterABillAndTheRestAtTheNextStart)
 TEST_F(Registration, OnlyTheServersOwnCodeRejectsAnOfflineDocument)
 {
     sellOffline(2);
-    for (const EkasaFault fault :
-         {EkasaFault::httpError(503), EkasaFault::garbage(), EkasaFault::dropAnswer(), EkasaFault::staleAnswer()}) {
-        server().setFaultAt(1, fault);
+    // An answer in doubt has the document sent again at once; no answer at all leaves it for the next batch.
+    const std::pair<EkasaFault, int> faults[] = {{EkasaFault::httpError(503), 2},
+                                                 {EkasaFault::garbage(), 2},
+                                                 {EkasaFault::dropAnswer(), 1},
+                                                 {EkasaFault::staleAnswer(), 2}};
+    for (const auto& [fault, sendingsInBatch] : faults) {
+        for (int n = 1; n <= sendingsInBatch; ++n)
+            server().setFaultAt(n, fault);
         model().sendOfflineBatch(0);
         EXPECT_EQ(chdu().offlineDocuments().size(), 2u);
     }
     model().sendOfflineBatch(0);
-    EXPECT_THAT(sendings(), ElementsAre("1/2", "1/3", "1/4", "1/5", "1/6", "2/2"));
-    EXPECT_THAT(journal(), ElementsAre("XN 1", "XN 2", "XR 1", "XR 1", "XR 1", "XR 1", "XW 1", "XW 2"));
+    EXPECT_THAT(sendings(), ElementsAre("1/2", "1/3", "1/4", "1/5", "1/6", "1/7", "1/8", "1/9", "2/2"));
+    EXPECT_THAT(journal(),
+                ElementsAre("XN 1", "XN 2", "XR 1", "XR 1", "XR 1", "XR 1", "XR 1", "XR 1", "XR 1", "XW 1", "XW 2"));
     EXPECT_EQ(server().registeredCount(), 2u);
 }
 
@@ -374,10 +380,11 @@ TEST_F(Registration, AnAnswerUnderAnIdThatTheBooksHoldForAnotherDocumentConfirms
     sellOffline(1);
     for (const EkasaFault fault : {EkasaFault::reusedId(), EkasaFault::reusedIdInLowerCase()}) {
         server().setFaultAt(1, fault);
+        server().setFaultAt(2, fault);  // The sending again at once, which follows an answer in doubt.
         model().sendOfflineBatch(0);
         EXPECT_EQ(chdu().offlineDocuments().size(), 1u);
     }
-    EXPECT_THAT(journal(), ElementsAre("XO 1", "XO 2", "XO 3", "XN 4", "XR 4", "XR 4"));
+    EXPECT_THAT(journal(), ElementsAre("XO 1", "XO 2", "XO 3", "XN 4", "XR 4", "XR 4", "XR 4", "XR 4"));
     const std::vector<std::string> uids = sales("SELECT uid FROM Receipt ORDER BY id");
     ASSERT_EQ(uids.size(), 4u);
     EXPECT_EQ(uids.at(0), first);
@@ -688,16 +695,17 @@ TEST_F(SettlingWithEKasa, WithoutASureAnswerTheDocumentStandsOfflineAndGoesOutLa
     EXPECT_THAT(screen.notices.take(), ElementsAre(standingNotice(" ako offline doklad", "Nebol vytlačený."_cp1250)));
     EXPECT_EQ(infoLines().at(0), "1");
     EXPECT_EQ(infoLines().at(1), "OFFLINE");
-    EXPECT_THAT(journal(), ElementsAre("XN 1", "XR 1"));  // The start's own sending of offline documents.
+    EXPECT_THAT(journal(), ElementsAre("XN 1", "XR 1", "XR 1"));  // The start's own sending of offline documents.
 
     server().setFault(EkasaFault::none());
     EXPECT_THAT(run(sale("1.00")), IsEmpty());
-    EXPECT_THAT(sendings(), ElementsAre("1/1", "1/2", "1/3", "2/1", "1/4"));
-    EXPECT_THAT(journal(), ElementsAre("XN 1", "XR 1", "XO 2", "XW 1"));
-    EXPECT_EQ(server().requests().at(4).id, server().requests().at(0).id);
+    // The start's offline batch sent it twice: once, and again at once after the answer in doubt.
+    EXPECT_THAT(sendings(), ElementsAre("1/1", "1/2", "1/3", "1/4", "2/1", "1/5"));
+    EXPECT_THAT(journal(), ElementsAre("XN 1", "XR 1", "XR 1", "XO 2", "XW 1"));
+    EXPECT_EQ(server().requests().at(5).id, server().requests().at(0).id);
     EXPECT_THAT(
         sales("SELECT uniqueNumber, uid FROM Receipt ORDER BY uniqueNumber"),
-        ElementsAre("25031400001|" + server().requests().at(0).id, "25031400002|" + server().requests().at(3).id));
+        ElementsAre("25031400001|" + server().requests().at(0).id, "25031400002|" + server().requests().at(4).id));
 }
 
 /// The start's own exchange may be cut short by a kill, which must leave the sending that had left.
@@ -770,8 +778,8 @@ TEST_F(SettlingWithEKasa, AnAnswerThatIsNotEKasasOwnRefusalKeepsTheNumberOnEvery
             } else {
                 sellOffline(1);
                 server().setFaultAt(1, registered);
-                model().sendOfflineBatch(0);
-                EXPECT_EQ(chdu().offlineDocuments().size(), 1u);
+                model().sendOfflineBatch(0);  // Sent again at once, the receipt is registered in the same batch.
+                EXPECT_THAT(chdu().offlineDocuments(), IsEmpty());
             }
             screen.questions.take();
             model().sendOfflineBatch(0);

@@ -126,6 +126,12 @@ NoltaModel::Resent NoltaModel::sendOffline(const std::string& identifier)
     } catch (const UnknownResponseException& error) {
         logError(error);
     }
+    if (verdictOn(document.ekasaResponse()) == Verdict::InDoubt) {
+        // It may stand already; asked again at once, eKasa says whether it does. The stored document counts its
+        // sendings by the requests that it holds, so this one is added before the next leaves.
+        chdu().writeXRAppended(identifier, messagesOf(document));
+        settleWithEkasa(document);
+    }
     return recordResending(document, identifier);
 }
 
