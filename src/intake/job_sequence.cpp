@@ -145,8 +145,13 @@ bool hasUnclosedRawBlock(std::string_view job)
 
 bool continuesAfterItsEnd(std::string_view job)
 {
+    // Blanks and line ends, a DOS end-of-file mark and NUL bytes that fill the file hold nothing of a job.
+    constexpr std::string_view kFill{" \t\n\v\f\r\0\x1A", 8};
+    const auto trimFill = [&](std::string_view text) {
+        return text.substr(std::min(text.find_first_not_of(kFill), text.size()));
+    };
     std::string_view rest = job.substr(findDocumentEnd(job));
-    for (rest = trimWhitespace(rest); rest.starts_with(kEsce); rest = trimWhitespace(rest))
+    for (rest = trimFill(rest); rest.starts_with(kEsce); rest = trimFill(rest))
         rest.remove_prefix(kEsce.size());
     return !rest.empty();
 }

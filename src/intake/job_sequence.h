@@ -57,7 +57,7 @@ bool endsBeforeItBegins(std::string_view job, const JobSequence& sequence);
 /// Whether an ESC F opens a block that no ETX closes. Such a job has no end that a printer would find.
 bool hasUnclosedRawBlock(std::string_view job);
 
-/// Whether anything but blanks, line ends and further ESC e follows the job's end: another job, or a part of it.
+/// Whether anything but blanks, line ends, fill and further ESC e follows the job's end: another job, or a part of it.
 bool continuesAfterItsEnd(std::string_view job);
 
 /// Whether a location holds a record besides its fields, such as a receipt that would never be issued.

@@ -90,6 +90,9 @@ TEST(BillLoader, RefusesAFrameThatWouldLoseAPartOfTheJob)
         {"\033>\001" + sale, command, JobKind::Document},
         {"\033F\033b\003\033e", "", JobKind::Command},
         {"\033Fraw\003" + sale, command, JobKind::Document},
+        // Some programs end a file with a DOS end-of-file mark, or fill it with NUL: neither holds a part of a job.
+        {sale + "\r\n\x1A", "", JobKind::Document},
+        {sale + std::string(3, '\0'), "", JobKind::Document},
     };
     for (const auto& [bill, px2100Failure, px3100Kind] : cases) {
         const auto px2100 = [&] { std::ignore = BufferBillLoader(bill).readReceipts(true); };
