@@ -115,6 +115,18 @@ KeptIdentifier identifierFrom(const IniMap& marker, const std::string& section)
             .registeredAt = parseDateTime(getIniValue(marker, section, "registeredAt", ""))};
 }
 
+/// What each section of one kind keeps, in the marker's order.
+template <typename IsOfKind, typename Read>
+auto sectionsOf(const IniMap& marker, IsOfKind isOfKind, Read read)
+{
+    std::vector<decltype(read(marker, std::string()))> found;
+    for (const auto& [section, values] : marker) {
+        if (isOfKind(section))
+            found.push_back(read(marker, section));
+    }
+    return found;
+}
+
 /// Of a document that was under way. The other sections keep what still waits of documents that stand.
 bool isInterrupted(const std::string& section)
 {
@@ -440,12 +452,7 @@ std::vector<KeptDocument> PendingDocuments::kept() const
 {
     const std::scoped_lock lock(mutex_);
     const IniMap marker = read();
-    std::vector<KeptDocument> documents;
-    for (const auto& [section, values] : marker) {
-        if (isKept(section))
-            documents.push_back(keptFrom(marker, section));
-    }
-    return documents;
+    return sectionsOf(marker, isKept, keptFrom);
 }
 
 void PendingDocuments::forget(const KeptDocument& document)
@@ -473,12 +480,7 @@ std::vector<KeptIdentifier> PendingDocuments::keptIdentifiers() const
 {
     const std::scoped_lock lock(mutex_);
     const IniMap marker = read();
-    std::vector<KeptIdentifier> identifiers;
-    for (const auto& [section, values] : marker) {
-        if (isKeptIdentifier(section))
-            identifiers.push_back(identifierFrom(marker, section));
-    }
-    return identifiers;
+    return sectionsOf(marker, isKeptIdentifier, identifierFrom);
 }
 
 void PendingDocuments::keepIdentifier(const KeptIdentifier& identifier)
