@@ -47,7 +47,9 @@ bool Receipt::isLocationDocument() const
 
 EKasa::RegistrationResult Receipt::ekasaResponse() const
 {
-    return response ? EKasa::RegistrationResult(*response) : EKasa::RegistrationResult();
+    EKasa::RegistrationResult result = response ? EKasa::RegistrationResult(*response) : EKasa::RegistrationResult();
+    result.setFollowsPossibleRegistration(followsPossibleRegistration);
+    return result;
 }
 
 std::string Receipt::pkp() const

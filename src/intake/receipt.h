@@ -33,7 +33,8 @@ public:
     bool isLocationDocument() const;
     bool hasSequence() const { return !sequence.code().empty(); }
 
-    /// The result in `response`; the not-verified result when there is none.
+    /// The result in `response`; the not-verified result when there is none. It tells whether an earlier sending may
+    /// have been registered, as `followsPossibleRegistration` does.
     EKasa::RegistrationResult ekasaResponse() const;
     /// The codes in `request`; "err" when that is not a receipt request.
     std::string pkp() const;
@@ -74,6 +75,9 @@ public:
     std::unique_ptr<EKasa::Location> location;
     std::unique_ptr<EKasa::Envelope> request;
     std::unique_ptr<EKasa::Envelope> response;
+    /// Whether a sending of it before the one that `response` answers may have been registered: eKasa may then hold
+    /// it, whatever a later answer says.
+    bool followsPossibleRegistration = false;
 
 private:
     std::size_t afterKindRecord() const;

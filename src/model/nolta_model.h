@@ -361,7 +361,8 @@ private:
     enum class Resent { Registered, Unreadable, StillOffline };
     void sendListedDocuments(int maxCount);
     Resent sendOffline(const std::string& identifier);
-    Resent recordResending(const be::Receipt& document, const std::string& identifier);
+    Resent recordResending(const be::Receipt& document);
+    void keepLatestOfflineSending(const be::Receipt& document);
     void onPrinterRequest(dal::PrinterRequest request);
 
     // pos/commands.cpp
@@ -463,6 +464,13 @@ private:
         std::string identifier;
         int sendingCount = 0;
     } lastCorrection_;
+    /// The offline document being sent again. Its record counts its sendings by the requests that it holds, so each one
+    /// is added before the next leaves.
+    struct OfflineSending {
+        std::string identifier;
+        bool isLatestKept = true;
+    };
+    std::optional<OfflineSending> offlineSending_;
 
     // These belong to the main thread; the worker has `bill_` while it runs.
     std::shared_ptr<void> lifetime_ = std::make_shared<char>();  ///< Tells posted tasks that the model still exists.

@@ -113,6 +113,21 @@ TEST_F(Registration, OnlyTheServersOwnCodeRejectsAnOfflineDocument)
     EXPECT_EQ(server().registeredCount(), 2u);
 }
 
+/// A curable objection and then no answer, in one batch: the record counts both sendings, so that no SendingCount comes
+/// twice, also after a start.
+TEST_F(Registration, AnOfflineDocumentNeverRepeatsASendingCount)
+{
+    sellOffline(1);
+    server().setFaultAt(1, EkasaFault::reject(-104));
+    server().setFaultAt(2, EkasaFault::httpError(500));
+    model().sendOfflineBatch(0);
+    EXPECT_EQ(chdu().offlineDocuments().size(), 1u);
+    restart();  // Its own batch sends it again.
+    EXPECT_THAT(sendings(), ElementsAre("1/2", "1/3", "1/4"));
+    EXPECT_THAT(journal(), ElementsAre("XN 1", "XR 1", "XR 1", "XW 1"));
+    EXPECT_EQ(server().registeredCount(), 1u);
+}
+
 TEST_F(Registration, ARejectedReceiptUsesUpNoNumberAndTheNextCountsAsItsCorrection)
 {
     start();
@@ -301,16 +316,30 @@ TEST_F(Registration, AnAnswerInDoubtIsSettledBySendingTheSameDocumentAgain)
     EXPECT_THAT(sales("SELECT count(*) FROM Receipt WHERE ifnull(uid, '') != ''"), ElementsAre("6"));
 }
 
-TEST_F(Registration, ADocumentInDoubtThatTheServerThenRefusesFailsAndLeavesItsNumber)
+/// An answer to another request may hide this one's registration, which the refusal of its next sending cannot undo:
+/// the receipt stands offline under its number, and its later sending finds what eKasa holds.
+TEST_F(Registration, ADocumentInDoubtThatTheServerThenRefusesKeepsItsNumber)
 {
     server().setFaultAt(1, EkasaFault::staleAnswer());
     server().setFaultAt(2, EkasaFault::reject(-12));
-    EXPECT_THAT(run(sale()), ElementsAre(-12));
-    EXPECT_EQ(trim(takePaper()), "");
+    EXPECT_THAT(run(sale()), IsEmpty());
+    EXPECT_EQ(infoLines().at(1), "OFFLINE");
+    EXPECT_THAT(screen.notices.take(), testing::Contains(HasSubstr("25031400001: eKasa toto odoslanie odmietla")));
+    EXPECT_THAT(takePaper(), HasSubstr("25031400001"));
     EXPECT_THAT(run(sale("1.00")), IsEmpty());
-    EXPECT_THAT(sendings(), ElementsAre("1/1", "1/2", "1/3"));
-    EXPECT_THAT(journal(), ElementsAre("XE 0", "XO 1"));
-    EXPECT_EQ(server().registeredCount(), 1u);
+    EXPECT_THAT(sendings(), ElementsAre("1/1", "1/2", "2/1", "1/3"));
+    EXPECT_THAT(journal(), ElementsAre("XN 1", "XO 2", "XW 1"));
+    EXPECT_EQ(server().registeredCount(), 2u);
+}
+
+/// The log keeps the beginning of a long page on its line, cut between letters, never inside one.
+TEST_F(Registration, ALongPageIsLoggedCutBetweenLetters)
+{
+    const std::string kept = std::string(199, 'x') + "č";
+    server().setFaultAt(1, EkasaFault::httpError(503, kept + "iarka a ďalší text, ktorý sa do riadku nezmestí"));
+    EXPECT_THAT(run(sale()), IsEmpty());
+    EXPECT_THAT(log.entries.take(),
+                testing::Contains(testing::FieldsAre(-1018, HasSubstr("'" + utf8ToCp1250(kept) + "'"))));
 }
 
 /// A proxy's page confirms nothing. A receipt keeps its number, so it is sent again; a location, which takes none,
@@ -378,7 +407,7 @@ TEST_F(Registration, AnAnswerUnderAnIdThatTheBooksHoldForAnotherDocumentConfirms
     }
 
     sellOffline(1);
-    for (const EkasaFault fault : {EkasaFault::reusedId(), EkasaFault::reusedIdInLowerCase()}) {
+    for (const EkasaFault& fault : {EkasaFault::reusedId(), EkasaFault::reusedIdInLowerCase()}) {
         server().setFaultAt(1, fault);
         server().setFaultAt(2, fault);  // The sending again at once, which follows an answer in doubt.
         model().sendOfflineBatch(0);
@@ -435,7 +464,7 @@ TEST_F(Registration, ALocationThatIsNotConfirmedHoldsUpTheSalesUntilItIsSentAgai
     const std::string location = exampleJob("location.txt");
     const std::string named = "Poloha (Národná, Žilina, 12, 01001)";
     const std::string advice = "Kým eKasa polohu nepotvrdí, každý doklad sa odmietne. Pošlite polohu znova.";
-    for (const EkasaFault fault : {EkasaFault::httpError(400), EkasaFault::reject(-12)}) {
+    for (const EkasaFault& fault : {EkasaFault::httpError(400), EkasaFault::reject(-12)}) {
         server().setFaultAt(1, fault);
         EXPECT_THAT(run(location), ElementsAre(fault.code == -12 ? -12 : -1018));
         EXPECT_THAT(lastError, AllOf(HasSubstr(named + ": "), HasSubstr(advice)));
@@ -655,6 +684,35 @@ protected:
         return marker;
     }
 
+    /// By the server's own records, `count` numbers are registered, none of them held by two documents, and each
+    /// document that the server holds is in the CHDU and in the books once.
+    void expectOneDocumentUnderEachNumber(std::size_t count)
+    {
+        std::map<std::string, std::set<std::string>> documentsByNumber;
+        std::set<std::string> registered;
+        for (const sim::EkasaRequest& request : server().requests()) {
+            if (request.id.empty())
+                continue;
+            const std::string number = fmt::format("250314{:0>5}", request.data.at("ReceiptNumber"));
+            documentsByNumber[number].insert(request.okp);
+            registered.insert(number + '|' + request.id);
+        }
+        ASSERT_EQ(documentsByNumber.size(), count);
+        for (const auto& [number, documents] : documentsByNumber)
+            EXPECT_THAT(documents, testing::SizeIs(1)) << number;
+        std::vector<std::string> records = journal();
+        std::erase_if(records, [](const std::string& record) {
+            return !record.starts_with("XO ") && !record.starts_with("XN ");
+        });
+        std::ranges::sort(records);
+        EXPECT_EQ(std::ranges::adjacent_find(records), records.end());
+        EXPECT_EQ(records.size(), documentsByNumber.size());
+        EXPECT_THAT(journal(), testing::Not(testing::Contains(testing::StartsWith("XE"))));
+        const std::vector<std::string> rows = sales("SELECT uniqueNumber, uid FROM Receipt");
+        EXPECT_EQ(std::set(rows.begin(), rows.end()), registered);
+        EXPECT_EQ(rows.size(), registered.size());
+    }
+
     std::string standingNotice(const std::string& registration, const std::string& printed)
     {
         return "Program sa skončil počas spracovania dokladu 25031400001.\r\nDoklad platí"_cp1250 + registration +
@@ -729,9 +787,22 @@ TEST_F(SettlingWithEKasa, AKillWhileTheStartSendsItAgainHasTheNextStartSendItOnc
     EXPECT_THAT(journal(), ElementsAre("XO 1"));
 }
 
-TEST_F(SettlingWithEKasa, ADocumentThatTheServerRefusesAtTheStartFailsAndLeavesItsNumber)
+/// Only a document of which every sending got eKasa's own refusal gives up its number: here the first sending's refusal
+/// was kept, and the kill came before the CHDU's record of the document that does not stand.
+TEST_F(SettlingWithEKasa, ADocumentThatEKasaRefusedEachTimeFailsAtTheStartAndLeavesItsNumber)
 {
-    sandbox.write("pending.ini", markerOfALostAnswer());
+    std::string marker;
+    screen.whileAsked = [&] { marker = marker.empty() ? sandbox.read("pending.ini") : marker; };
+    printer().inject({.kind = PrinterFault::Refuse, .at = "W XE", .times = PrinterFault::kAlways});
+    server().setFaultAt(1, EkasaFault::reject(-12));
+    run(sale());
+    screen.whileAsked = {};
+    printer().clearFaults();
+    screen.questions.take();
+    screen.notices.take();
+    ASSERT_THAT(marker, HasSubstr("messages="));
+
+    sandbox.write("pending.ini", marker);
     server().setFaultAt(1, EkasaFault::reject(-12));
     restart();
     EXPECT_THAT(screen.notices.take(), ElementsAre(HasSubstr("Pri opätovnom odoslaní ho eKasa odmietla"_cp1250)));
@@ -788,29 +859,53 @@ TEST_F(SettlingWithEKasa, AnAnswerThatIsNotEKasasOwnRefusalKeepsTheNumberOnEvery
     }
     EXPECT_THAT(sandbox.read("XML/202503/xmlLog.txt"), testing::StartsWith("REQ2025031400001.xml;ERROR;504;"));
     EXPECT_TRUE(sandbox.exists("XML/202503/REQ2025031400001_2.xml"));
+    expectOneDocumentUnderEachNumber(3 * std::size(answers));
+}
 
-    std::map<std::string, std::set<std::string>> documentsByNumber;
-    std::set<std::string> registered;
-    for (const sim::EkasaRequest& request : server().requests()) {
-        if (request.id.empty())
-            continue;
-        const std::string number = fmt::format("250314{:0>5}", request.data.at("ReceiptNumber"));
-        documentsByNumber[number].insert(request.okp);
-        registered.insert(number + '|' + request.id);
+/// A sending that may have been registered cannot be undone by eKasa's refusal of the next one: on every road, the
+/// receipt keeps its number and stands offline, the operator is told that eKasa may hold it, and the next sending
+/// finds it registered. The first sending is in doubt by an answer that is not eKasa's word, or by a kill.
+TEST_F(SettlingWithEKasa, ARefusalAfterASendingThatMayHaveBeenRegisteredKeepsTheNumberOnEveryRoad)
+{
+    const std::pair<const char*, EkasaFault> doubts[] = {
+        {"504", EkasaFault::afterRegistering(EkasaFault::httpError(504))},
+        {"no Id", EkasaFault::afterRegistering(EkasaFault::noId())},
+        {"not XML", EkasaFault::garbage()},
+    };
+    enum class Road { FirstSending, StartsSending, OfflineSending };
+    std::size_t count = 0;
+    for (const Road road : {Road::FirstSending, Road::StartsSending, Road::OfflineSending}) {
+        for (const auto& [doubt, first] : doubts) {
+            for (const int refusal : {-100, -10}) {
+                if (road == Road::StartsSending && first.kind != EkasaFault::Kind::HttpError)
+                    continue;  // The kill is the doubt.
+                SCOPED_TRACE(fmt::format("{} then {} on road {}", doubt, refusal, static_cast<int>(road)));
+                ++count;
+                if (road == Road::FirstSending) {
+                    server().setFaultAt(1, first);
+                    server().setFaultAt(2, EkasaFault::reject(refusal));
+                    EXPECT_THAT(run(sale()), IsEmpty());
+                    EXPECT_EQ(infoLines().at(0), "1");
+                } else if (road == Road::StartsSending) {
+                    sandbox.write("pending.ini", markerOfALostAnswer());
+                    server().setFaultAt(1, EkasaFault::reject(refusal));
+                    restart();
+                    EXPECT_EQ(infoLines().at(0), "1");
+                } else {
+                    sellOffline(1);
+                    server().setFaultAt(1, first);
+                    server().setFaultAt(2, EkasaFault::reject(refusal));
+                    model().sendOfflineBatch(0);
+                }
+                EXPECT_THAT(screen.notices.take(), testing::Contains(AllOf(HasSubstr("mohla zaevidovať"_cp1250),
+                                                                           HasSubstr("Neposielajte znova"))));
+                screen.questions.take();
+                model().sendOfflineBatch(0);
+                EXPECT_THAT(chdu().offlineDocuments(), IsEmpty());
+            }
+        }
     }
-    ASSERT_EQ(documentsByNumber.size(), 3 * std::size(answers));
-    for (const auto& [number, documents] : documentsByNumber)
-        EXPECT_THAT(documents, testing::SizeIs(1)) << number;
-    std::vector<std::string> records = journal();
-    std::erase_if(records,
-                  [](const std::string& record) { return !record.starts_with("XO ") && !record.starts_with("XN "); });
-    std::ranges::sort(records);
-    EXPECT_EQ(std::ranges::adjacent_find(records), records.end());
-    EXPECT_EQ(records.size(), documentsByNumber.size());
-    EXPECT_THAT(journal(), testing::Not(testing::Contains(testing::StartsWith("XE"))));
-    const std::vector<std::string> rows = sales("SELECT uniqueNumber, uid FROM Receipt");
-    EXPECT_EQ(std::set(rows.begin(), rows.end()), registered);
-    EXPECT_EQ(rows.size(), registered.size());
+    expectOneDocumentUnderEachNumber(count);
 }
 
 TEST_F(Registration, AJobThatWasUnderWayAtACrashIsNotTakenAgain)

@@ -200,7 +200,7 @@ TEST_P(ServerFaults, KeepThePromise)
     const auto requestCount = static_cast<int>(trial.server().requests().size() - before);
     ASSERT_EQ(trial.recover(), Fate::Stands);
 
-    for (const EkasaFault fault : faults) {
+    for (const EkasaFault& fault : faults) {
         for (int n = 1; n <= requestCount; ++n) {
             SCOPED_TRACE(fmt::format("kind {} with code {}{} at request {}", static_cast<int>(fault.kind), fault.code,
                                      fault.registers ? ", registered" : "", n));

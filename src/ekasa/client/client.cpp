@@ -44,16 +44,39 @@ void writeLocation(pugi::xml_node data, const Location& location, const Identity
 }
 
 /// The server sends its own faults with status 400. For every other failure we write one in its place.
+bool isFromServer(const HttpResult& result)
+{
+    return result.statusCode == HttpResult::kAnswered || result.statusCode == kHttpBadRequest;
+}
+
 std::string answerText(const HttpResult& result)
 {
-    const bool fromServer = result.statusCode == HttpResult::kAnswered || result.statusCode == kHttpBadRequest;
-    return fromServer ? result.text : soapFaultText(result.statusCode, result.text);
+    return isFromServer(result) ? result.text : soapFaultText(result.statusCode, result.text);
 }
 
 [[noreturn]] void throwInDoubt(const std::string& text, const std::string& reason, std::string cause)
 {
     LogLocator::get()->log(errc::kUnknownResponse, reason);
     throw UnknownResponseException(text, std::move(cause));
+}
+
+/// An answer that names another request anywhere, be it before or after naming this one, may be that request's, so
+/// it says nothing of this one. Nor does a header of another namespace, which is no eKasa header at all.
+void requireNoOtherRequest(const XmlResponse& answer, std::string_view asked, const HttpResult& result)
+{
+    for (const pugi::xml_node header : answer.headers) {
+        const std::string_view space = namespaceOf(header);
+        if (space != kEkasaNamespace) {
+            throwInDoubt(result.text, fmt::format("The answer holds a header of namespace '{}'", space),
+                         "Odpoveď má hlavičku iného menného priestoru: "_cp1250 + std::string(space));
+        }
+        const std::string_view answered = header.attribute("RequestUuid").value();
+        if (!answered.empty() && !isSameIdentifier(answered, asked)) {
+            throwInDoubt(result.text,
+                         fmt::format("The answer is to request '{}', not to request '{}'", answered, asked),
+                         "Odpoveď patrí k inej požiadavke: "_cp1250 + std::string(answered));
+        }
+    }
 }
 
 /// A proxy, a cache or a server fault may hand back the answer to another request. Such an answer says nothing of
@@ -67,11 +90,8 @@ void requireAnswerTo(const Envelope& request, const Envelope& response, const Ht
     if (!answer)
         return;
     const std::string_view asked = request.body().header.attribute("Uuid").value();
+    requireNoOtherRequest(*answer, asked, result);
     const std::string_view answered = answer->header.attribute("RequestUuid").value();
-    if (!answered.empty() && !isSameIdentifier(answered, asked)) {
-        throwInDoubt(result.text, fmt::format("The answer is to request '{}', not to request '{}'", answered, asked),
-                     "Odpoveď patrí k inej požiadavke: "_cp1250 + std::string(answered));
-    }
     const RegistrationResult said(response);
     if (said.code() == RegistrationResult::kMissingId && !said.id().empty()) {
         // The server may hold the document under an Id that was garbled on the way, so it confirms nothing and
@@ -144,6 +164,8 @@ std::unique_ptr<Envelope> Client::send(const Envelope& request, std::string_view
         throw UnknownResponseException(result.text, "Odpoveď nie je XML"_cp1250);
     requireAnswerTo(request, *response, result);
     response->setResponseDate(http_.responseDate());
+    if (!isFromServer(result))
+        response->setPage(result.page);
     if (result.neverSent)
         response->markNeverSent();
     return response;

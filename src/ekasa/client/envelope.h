@@ -33,6 +33,11 @@ public:
     /// The text that loadResponse() was given, byte for byte. Not part of a stored response.
     const std::string& receivedText() const { return receivedText_; }
 
+    /// What came with an HTTP error status, as it came, when the response holds the fault that stands for it.
+    /// Not part of a stored response.
+    const std::string& page() const { return page_; }
+    void setPage(std::string page) { page_ = std::move(page); }
+
     /// The kind of the response, for a request too: `create(request.kind())` makes the answer that belongs to it.
     MessageKind kind() const { return kind_; }
     bool isLocation() const { return kind_ == MessageKind::LocationResponse; }
@@ -72,6 +77,7 @@ private:
     MessageKind kind_ = MessageKind::ReceiptResponse;
     std::string responseDate_;
     std::string receivedText_;
+    std::string page_;
     bool neverSent_ = false;
 };
 

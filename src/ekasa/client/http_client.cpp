@@ -30,7 +30,8 @@ HttpResult HttpClient::post(std::string_view url, std::string_view body)
     if (reply.isSuccess())
         return {.statusCode = HttpResult::kAnswered, .text = reply.body};
     return {.statusCode = reply.status,
-            .text = reply.status == kHttpOperatorNotice ? stripTags(reply.body) : reply.body};
+            .text = reply.status == kHttpOperatorNotice ? stripTags(reply.body) : reply.body,
+            .page = reply.body};
 }
 
 HttpResult HttpClient::get(std::string_view url)

@@ -21,6 +21,7 @@ struct HttpResult {
 
     int statusCode = 0;
     std::string text;
+    std::string page;        ///< What came with an HTTP error status, as it came.
     bool neverSent = false;  ///< No byte of the request left this computer.
 };
 

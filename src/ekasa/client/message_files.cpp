@@ -31,13 +31,15 @@ std::string ensureMonthFolder(const std::tm& date)
     return ensureFolder(joinPath(ensureMessageStore(), formatTime(date, "%Y%m")));
 }
 
-/// The message may be a proxy's whole error page, which its response file keeps as it came: a line keeps its beginning.
+/// The message may be a proxy's whole error page, which its response file keeps as it came: a line keeps its beginning,
+/// and a ';' in it would split its field.
 std::string onOneLine(std::string_view text)
 {
     constexpr std::size_t kLongestMessage = 200;
     std::string message(text.substr(0, kLongestMessage));
     std::ranges::replace_if(
         message, [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::ranges::replace(message, ';', ',');
     return text.size() > kLongestMessage ? message + "..." : message;
 }
 
@@ -192,7 +194,10 @@ void MessageFiles::saveResponse(const Envelope& response) const
 {
     // Such an answer may be a page from something on the way; written anew, it would no longer show what came.
     const bool confirmsNothing = RegistrationResult(response).code() == RegistrationResult::kMissingId;
-    save(responseName_, confirmsNothing ? std::string_view(response.receivedText()) : response.toString());
+    if (!response.page().empty())
+        save(responseName_, response.page());
+    else
+        save(responseName_, confirmsNothing ? std::string_view(response.receivedText()) : response.toString());
 }
 
 void MessageFiles::logResult(const RegistrationResult& result) const

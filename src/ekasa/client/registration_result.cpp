@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "ekasa/client/envelope.h"
@@ -30,10 +32,30 @@ bool isHexDigit(char c)
     return (c >= '0' && c <= '9') || (lowerCase(c) >= 'a' && lowerCase(c) <= 'f');
 }
 
+/// The till's own code for an answer that cannot be read. eKasa never sends it, so in a fault it is no refusal but a
+/// fault without a usable code; the codes below -10000 are never taken for refusals either.
+constexpr int kUnreadableAnswer = -1018;
+
 /// The POS gets the code in 16 bits, and takes 1 for success.
 bool isFailureCode(int code)
 {
-    return std::in_range<std::int16_t>(code) && code != RegistrationResult::kRegistered && code != 1;
+    return std::in_range<std::int16_t>(code) && code != RegistrationResult::kRegistered && code != 1 &&
+           code != kUnreadableAnswer;
+}
+
+/// eKasa writes its codes as plain decimal integers. Anything else ("-100.5", "0x10", "+100", "-1e2") is no code,
+/// however a number reader would take it.
+std::optional<int> plainDecimal(std::string_view text)
+{
+    const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+    constexpr std::size_t kMostDigits = 9;
+    if (digits.empty() || digits.size() > kMostDigits ||
+        !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    int value = 0;
+    for (const char digit : digits)
+        value = value * 10 + (digit - '0');
+    return text.starts_with('-') ? -value : value;
 }
 
 }  // namespace
@@ -57,8 +79,8 @@ RegistrationResult::RegistrationResult(const Envelope& answer) : neverSent_(answ
 
 void RegistrationResult::readFault(const XmlResponse& response)
 {
-    const int code = response.fault.attribute("ek:EkasaErrorCode").as_int();
-    code_ = isFailureCode(code) ? code : kFaultWithoutCode;
+    const std::optional<int> code = plainDecimal(response.fault.attribute("ek:EkasaErrorCode").value());
+    code_ = code && isFailureCode(*code) ? *code : kFaultWithoutCode;
     message_ = findElement("Text", response.fault).text().get();
 }
 

@@ -10,7 +10,8 @@ class Envelope;
 struct XmlResponse;
 
 /// What became of one registration. The code is 0, the server's eKasa error code (negative), an HTTP status
-/// (positive; 200 stands for "no answer came"), or one of the three codes below -10000.
+/// (positive; 200 stands for "no answer came"), or one of the three codes below -10000. Read from one answer, it tells
+/// of that sending alone; the document that keeps it adds whether an earlier sending may have been registered.
 class RegistrationResult {
 public:
     static constexpr int kRegistered = 0;
@@ -49,6 +50,10 @@ public:
     /// The request certainly never left this computer. Any other offline result may hide a registration.
     bool wasNeverSent() const { return neverSent_; }
 
+    /// Whether a sending of the same document before this one may have been registered, whatever its answer said.
+    bool followsPossibleRegistration() const { return followsPossibleRegistration_; }
+    void setFollowsPossibleRegistration(bool earlier) { followsPossibleRegistration_ = earlier; }
+
 private:
     void readFault(const XmlResponse& response);
     void readConfirmation(const XmlResponse& response, bool isLocation);
@@ -60,6 +65,7 @@ private:
     int code_ = kRegistered;
     std::string message_;
     bool neverSent_ = false;
+    bool followsPossibleRegistration_ = false;
 };
 
 /// Whether the text has the form of an Id that the server gives a document: "O-" and 32 hexadecimal digits.

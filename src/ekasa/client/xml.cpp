@@ -1,5 +1,7 @@
 #include "ekasa/client/xml.h"
 
+#include <string>
+
 namespace nolta::EKasa {
 
 std::string_view localName(pugi::xml_node node)
@@ -7,6 +9,19 @@ std::string_view localName(pugi::xml_node node)
     const std::string_view name = node.name();
     const std::size_t colon = name.find(':');
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+std::string_view namespaceOf(pugi::xml_node node)
+{
+    const std::string_view name = node.name();
+    const std::size_t colon = name.find(':');
+    const std::string declaration =
+        colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(name.substr(0, colon));
+    for (pugi::xml_node scope = node; scope; scope = scope.parent()) {
+        if (const pugi::xml_attribute declared = scope.attribute(declaration.c_str()))
+            return declared.value();
+    }
+    return {};
 }
 
 pugi::xml_node findElement(std::string_view name, pugi::xml_node start)

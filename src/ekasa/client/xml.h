@@ -12,6 +12,10 @@ namespace nolta::EKasa {
 /// The node's name without its namespace prefix.
 std::string_view localName(pugi::xml_node node);
 
+/// The namespace that the node's prefix, or the default namespace where it has none, stands for in its scope; empty
+/// when nothing declares it.
+std::string_view namespaceOf(pugi::xml_node node);
+
 /// The first element, depth first from `start` itself, whose whole name or local name is `name`; else a null node.
 pugi::xml_node findElement(std::string_view name, pugi::xml_node start);
 

@@ -34,15 +34,32 @@ bool findParts(XmlBody& parts, pugi::xml_node envelope, std::string_view dataNam
     return parts.header && parts.data;
 }
 
+/// SOAP's own header is only the container of others.
 bool isSoapHeader(pugi::xml_node node)
 {
-    return localName(node) == "Header" && localName(node.parent()) == "Envelope";
+    return localName(node) == "Header" && localName(node.parent()) == "Envelope" && namespaceOf(node) == kSoapNamespace;
 }
 
-/// The first eKasa header within `start`, which may be the SOAP envelope: SOAP's own header is only its container.
+bool isNamedHeader(pugi::xml_node node)
+{
+    return node.type() == pugi::node_element && localName(node) == "Header" && !isSoapHeader(node);
+}
+
+/// The first eKasa header within `start`, which may be the SOAP envelope.
 pugi::xml_node findEkasaHeader(pugi::xml_node start)
 {
-    return start.find_node([](pugi::xml_node node) { return localName(node) == "Header" && !isSoapHeader(node); });
+    return start.find_node(isNamedHeader);
+}
+
+std::vector<pugi::xml_node> allHeaders(pugi::xml_node envelope)
+{
+    std::vector<pugi::xml_node> headers;
+    envelope.find_node([&headers](pugi::xml_node node) {
+        if (isNamedHeader(node))
+            headers.push_back(node);
+        return false;  // On through the whole answer.
+    });
+    return headers;
 }
 
 /// An answer's eKasa header stands in the body, or in the SOAP header. A fault may carry one in its detail.
@@ -54,6 +71,7 @@ void bindResponse(XmlResponse& parts, pugi::xml_node envelope, std::string_view 
         parts.header = findEkasaHeader(parts.fault.parent());
     if (!parts.header)
         parts.header = findEkasaHeader(envelope.parent());
+    parts.headers = allHeaders(envelope);
 }
 
 }  // namespace

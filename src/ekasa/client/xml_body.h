@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <pugixml.hpp>
 
 namespace nolta::EKasa {
@@ -36,6 +38,8 @@ struct XmlResponse : XmlBody {
     void create(pugi::xml_node /*envelope*/) override {}
 
     pugi::xml_node fault;
+    /// Every element of the answer that is named as an eKasa header, wherever it stands and of whatever namespace.
+    std::vector<pugi::xml_node> headers;
 };
 
 struct XmlReceiptResponse : XmlResponse {

@@ -41,17 +41,21 @@ std::optional<be::Receipt> confirmedReceipt(const InterruptedDocument& document)
     return receipt;
 }
 
-/// The receipt of the document's latest sending, to be sent again: the request alone, since whatever answered it, if
-/// anything did, settles nothing. Nothing when no request of it is kept.
+/// The receipt of the document's latest sending, to be sent again. An answer to that very request, if one was kept,
+/// tells only whether it may have been registered: the next sending's answer decides. Nothing when no request of it is
+/// kept.
 std::optional<be::Receipt> sentReceipt(const InterruptedDocument& document)
 {
-    const std::string& request = document.request.empty() ? document.messages : document.request;
+    const bool isAnswerToLatest = !document.messages.empty() && document.messages.starts_with(document.request);
+    const std::string& request = isAnswerToLatest ? document.messages : document.request;
     if (request.empty())
         return std::nullopt;
     be::Receipt receipt = dal::extractReceipt(request, document.number);
     if (!receipt.receiptData || !receipt.request)
         return std::nullopt;
-    receipt.response.reset();
+    if (!isAnswerToLatest)
+        receipt.response.reset();  // It left, and nothing tells what came of it.
+    receipt.followsPossibleRegistration = document.followsPossibleRegistration;
     return receipt;
 }
 

@@ -120,28 +120,37 @@ NoltaModel::Resent NoltaModel::sendOffline(const std::string& identifier)
         reportUnreadable(identifier);
         return Resent::Unreadable;
     }
+    offlineSending_ = OfflineSending{.identifier = identifier};
+    const struct Forget {
+        std::optional<OfflineSending>& sending;
+        ~Forget() { sending.reset(); }
+    } forget{offlineSending_};
     try {
         sendAgain(document, false);
         handleEkasaResponse(document, Sending::Repeated);
     } catch (const UnknownResponseException& error) {
         logError(error);
     }
-    if (verdictOn(document.ekasaResponse()) == Verdict::InDoubt) {
-        // It may stand already; asked again at once, eKasa says whether it does. The stored document counts its
-        // sendings by the requests that it holds, so this one is added before the next leaves.
-        chdu().writeXRAppended(identifier, messagesOf(document));
-        settleWithEkasa(document);
-    }
-    return recordResending(document, identifier);
+    if (verdictOn(document.ekasaResponse()) == Verdict::InDoubt)
+        settleWithEkasa(document);  // It may stand already; asked again at once, eKasa says whether it does.
+    return recordResending(document);
 }
 
-/// Only the server's own word ends a document's wait. After any other failure it is simply sent again later.
-NoltaModel::Resent NoltaModel::recordResending(const be::Receipt& document, const std::string& identifier)
+/// A count that the record lacks would be given again to the next sending, which the server would take for the same.
+void NoltaModel::keepLatestOfflineSending(const be::Receipt& document)
+{
+    if (offlineSending_ && !std::exchange(offlineSending_->isLatestKept, true))
+        chdu().writeXRAppended(offlineSending_->identifier, messagesOf(document));
+}
+
+/// Only the server's own word ends a document's wait. After any other failure it is simply sent again later. Its
+/// number is issued, so a refusal keeps it too: the document waits to be corrected.
+NoltaModel::Resent NoltaModel::recordResending(const be::Receipt& document)
 {
     const Verdict verdict = verdictOn(document.ekasaResponse());
     const bool isRegistered = verdict == Verdict::Registered;
-    if (!isRegistered && verdict != Verdict::Refused) {
-        chdu().writeXRAppended(identifier, messagesOf(document));
+    if (verdict == Verdict::Offline || verdict == Verdict::InDoubt) {
+        keepLatestOfflineSending(document);
         return Resent::StillOffline;
     }
     if (isRegistered)

@@ -11,12 +11,22 @@
 namespace nolta::qm3100::bll {
 namespace {
 
+/// eKasa may hold a receipt whose refused sending came after one that may have been registered. `state` says where the
+/// receipt stands now.
+std::string mayBeHeldText(std::string_view state)
+{
+    return "eKasa toto odoslanie odmietla, ale skoršie odoslanie mohla zaevidovať a odmietnutie to nezruší. Doklad "_cp1250 +
+           std::string(state) + ". Overte ho v eKase. Neposielajte znova."_cp1250;
+}
+
 std::string knownState(const EKasa::RegistrationResult& result)
 {
     if (result.code() == EKasa::RegistrationResult::kRegistered)
         return "evidencia v eKase prebehla (UID "_cp1250 + utf8ToCp1250(result.id()) + "). Neposielajte znova.";
     if (verdictOn(result) == Verdict::Refused)
         return "eKasa evidenciu odmietla.";
+    if (verdictOn(result) == Verdict::RefusedAfterDoubt)
+        return mayBeHeldText("ostáva pod svojím číslom"_cp1250);
     // Even a write that seems to have failed may have put an offline document into the CHDU, to be sent later.
     const std::string isRegistered = "či evidencia v eKase prebehla"_cp1250;
     const std::string isWaiting = "či nečaká v CHDU na odoslanie ako offline doklad"_cp1250;
@@ -59,6 +69,14 @@ FmException rejection(const be::Receipt& document)
 {
     const EKasa::RegistrationResult result = document.ekasaResponse();
     return rejection(result.code(), utf8ToCp1250(result.message()));
+}
+
+std::string refusedAfterDoubtNotice(const be::Receipt& document)
+{
+    const EKasa::RegistrationResult result = document.ekasaResponse();
+    return documentName(document) + ": " +
+           mayBeHeldText("preto platí pod svojím číslom ako offline doklad a odošle sa znova s ostatnými"_cp1250) +
+           "\r\n" + rejection(result.code(), utf8ToCp1250(result.message())).what();
 }
 
 std::string documentName(const be::Receipt& document)

@@ -16,6 +16,10 @@ namespace nolta::qm3100::bll {
 FmException rejection(int code, const std::string& reason);
 FmException rejection(const be::Receipt& document);
 
+/// Of a receipt that eKasa refused when it was sent again after an answer in doubt: the first sending may have been
+/// registered, so it stands offline under its number.
+std::string refusedAfterDoubtNotice(const be::Receipt& document);
+
 /// "Doklad 25031400007", or "Poloha (Trh)".
 std::string documentName(const be::Receipt& document);
 

@@ -25,10 +25,12 @@ namespace nolta::qm3100::bll {
 
 /// A document that was under way when the program ended.
 struct InterruptedDocument {
-    std::string number;        ///< Empty when it had none yet, and for a PX3100's.
-    std::string job;           ///< In the job language; empty when the marker holds no copy.
-    std::string request;       ///< The signed request of its latest sending; empty when it had none yet.
-    std::string messages;      ///< The request and eKasa's answer, once the answer was read; else empty.
+    std::string number;    ///< Empty when it had none yet, and for a PX3100's.
+    std::string job;       ///< In the job language; empty when the marker holds no copy.
+    std::string request;   ///< The signed request of its latest sending; empty when it had none yet.
+    std::string messages;  ///< The request and eKasa's answer, once the answer was read; else empty.
+    /// A sending before its latest may have been registered, whatever the answer to the latest says.
+    bool followsPossibleRegistration = false;
     std::string printersLast;  ///< Of a PX3100's numbered document: the printer's last document before it.
     std::string section;       ///< Where the marker keeps it.
 };
@@ -85,7 +87,8 @@ public:
                std::string_view printersLast = {});
 
     /// Before a further sending of the document under way leaves: a kill then has it settled with this request, never
-    /// with an older one whose codes the server may not know. Does nothing for any other document.
+    /// with an older one whose codes the server may not know, and knowing whether a sending before it may have been
+    /// registered. Does nothing for any other document.
     void keepRequest(const be::Receipt& document);
 
     /// As soon as an answer of the document under way has been read, whatever it says. Does nothing while no document

@@ -47,13 +47,13 @@ std::optional<EKasa::MessageFiles> messageFilesFor(const be::Receipt& document, 
     return document.receiptData ? EKasa::MessageFiles(document.receiptData->receiptNumber()) : EKasa::MessageFiles();
 }
 
-/// An answer may be a whole page, and the log keeps one line an entry.
+/// An answer may be a whole page, and the log keeps one line an entry. It is cut as a text, never inside a letter.
 void logInDoubt(const RegistrationResult& result)
 {
     constexpr std::size_t kLongestMessage = 200;
     LogLocator::get()->log(errc::kUnknownResponse,
                            fmt::format("The answer {} '{}' neither registers nor refuses the receipt", result.code(),
-                                       utf8ToCp1250(result.message().substr(0, kLongestMessage))));
+                                       utf8ToCp1250(result.message()).substr(0, kLongestMessage)));
 }
 
 /// A location takes no number, so whatever does not register it leaves it unissued. A receipt is unissued only when
@@ -167,8 +167,9 @@ void NoltaModel::registerDocument(be::Receipt& document)
 }
 
 /// The server may hold a document whose answer was lost or cannot be trusted. The same request again, with the same
-/// codes, is answered as the first would have been; where that too gives no sure answer, the document stands offline
-/// under its number and goes out later with the others. Either way its number never goes to another receipt.
+/// codes, is answered as the first would have been. Where that too gives no sure answer, or a refusal, which cannot
+/// undo what the sending before may have done, the document stands offline under its number and goes out later with
+/// the others. Either way its number never goes to another receipt.
 void NoltaModel::settleWithEkasa(be::Receipt& document)
 {
     try {
@@ -178,7 +179,13 @@ void NoltaModel::settleWithEkasa(be::Receipt& document)
     } catch (const std::exception& error) {
         logError(error);  // Whatever stopped it, nothing sure came back.
     }
-    if (verdictOn(document.ekasaResponse()) == Verdict::InDoubt)
+    const Verdict verdict = verdictOn(document.ekasaResponse());
+    if (verdict == Verdict::RefusedAfterDoubt) {
+        const std::string notice = refusedAfterDoubtNotice(document);
+        LogLocator::get()->log(errc::kUnknownResponse, notice);
+        UiLocator::get()->asyncNotify(notice);
+    }
+    if (verdict == Verdict::InDoubt || verdict == Verdict::RefusedAfterDoubt)
         document.response = offlineAnswer(*document.request);
 }
 
@@ -198,6 +205,8 @@ void NoltaModel::handleEkasaResponse(be::Receipt& document, Sending sending)
 /// The request is amended, never built anew: a stored one holds more than can be read back from it.
 void NoltaModel::sendAgain(be::Receipt& document, bool renewDates)
 {
+    countLatestSending(document);  // Before the marker keeps the next request, which its answer replaces.
+    keepLatestOfflineSending(document);
     checkCertificate(false);
     EKasa::Envelope& request = *document.request;
     request.setSendingCount(document.sendingCount());
@@ -215,6 +224,8 @@ void NoltaModel::sendAgain(be::Receipt& document, bool renewDates)
         document.receiptData->setCreateDate(request.createDate())
             .setIssueDate(request.issueDate())
             .setOkp(request.okp());
+    if (offlineSending_)
+        offlineSending_->isLatestKept = false;  // From here on it may leave, whatever stops it.
     registerDocument(document);
 }
 

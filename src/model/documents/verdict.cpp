@@ -13,7 +13,21 @@ Verdict verdictOn(const RegistrationResult& result)
         return Verdict::Registered;
     if (!result.isOnline())
         return Verdict::Offline;
-    return result.isRejection() ? Verdict::Refused : Verdict::InDoubt;
+    if (!result.isRejection())
+        return Verdict::InDoubt;
+    return result.followsPossibleRegistration() ? Verdict::RefusedAfterDoubt : Verdict::Refused;
+}
+
+/// A request that certainly never left cannot have been registered, whatever stands in for its answer.
+bool mayBeRegistered(const RegistrationResult& result)
+{
+    return result.followsPossibleRegistration() || (verdictOn(result) != Verdict::Refused && !result.wasNeverSent());
+}
+
+void countLatestSending(be::Receipt& document)
+{
+    if (document.receiptData)
+        document.followsPossibleRegistration = mayBeRegistered(document.ekasaResponse());
 }
 
 }  // namespace nolta::qm3100::bll

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "ekasa/client/fixtures.h"
+#include "ekasa/client/message_files.h"
 #include "ekasa/client/registration_result.h"
 #include "ekasa/client/resend.h"
 #include "foundation/date_time.h"
@@ -276,6 +278,74 @@ TEST_F(Answers, AHeaderInTheSoapHeaderNamesTheRequestAsOneInTheBodyDoes)
     EXPECT_EQ(read.requestUuid() + read.uuid(), mine + "00000000-0000-4000-8000-000000000001");
 }
 
+/// Wherever a header names another request, before or after naming this one, the answer may be that request's; and a
+/// header of another namespace is no eKasa header. Only a fault that names no other request refuses this one.
+TEST_F(Answers, AHeaderThatNamesAnotherRequestAnywhereOrIsOfAnotherNamespaceLeavesTheDocumentInDoubt)
+{
+    const std::string mine = header(uuidOf(*request));
+    const std::string other = header("00000000-0000-0000-B000-000000000000");
+    const std::string foreign = fmt::format(R"(<x:Header xmlns:x="urn:other" RequestUuid="{}"/>)", uuidOf(*request));
+    const std::string unbound = fmt::format(R"(<Header RequestUuid="{}"/>)", uuidOf(*request));
+    const std::string data = R"(<ek:ReceiptData Id="O-0123456789ABCDEF0123456789ABCDEF"/>)";
+    const auto confirmation = [&](const std::string& headers) {
+        return "<ek:RegisterReceiptResponse>" + headers + data + "</ek:RegisterReceiptResponse>";
+    };
+    const std::tuple<const char*, int, std::string, std::string, int> cases[] = {
+        {"fault: this one in the detail, another in the SOAP header", 400, fault(mine), other, -1018},
+        {"fault: another in the detail, this one in the SOAP header", 400, fault(other), mine, -1018},
+        {"fault: this one, then another, in the detail", 400, fault(mine + other), "", -1018},
+        {"fault: another, then this one, in the detail", 400, fault(other + mine), "", -1018},
+        {"fault: this one twice", 400, fault(mine), mine, -100},
+        {"fault: a header of another namespace", 400, fault(foreign), "", -1018},
+        {"fault: a header of no namespace", 400, fault(unbound), "", -1018},
+        {"fault: no header at all", 400, fault(""), "", -100},
+        {"confirmation: this one, then another", 200, confirmation(mine + other), "", -1018},
+        {"confirmation: this one, and another in the SOAP header", 200, confirmation(mine), other, -1018},
+        {"confirmation: of another namespace", 200, confirmation(foreign), "", -1018},
+        {"confirmation: this one, and one of another namespace", 200, confirmation(mine), foreign, -1018},
+        {"confirmation: this one", 200, confirmation(mine), mine, 0},
+    };
+    for (const auto& [name, status, content, soapHeader, code] : cases)
+        EXPECT_EQ(codeOf(*request, status, content, soapHeader), code) << name;
+}
+
+/// eKasa writes its code as a plain decimal integer, and never one of the till's own. Anything else is no refusal.
+TEST_F(Answers, OnlyAPlainCodeOfEKasasOwnRefuses)
+{
+    const std::pair<std::string, int> cases[] = {
+        {"-100", -100},     {"-10", -10},       {"-100.5", -10003}, {"0x10", -10003},
+        {"+100", -10003},   {"-1e2", -10003},   {" -100", -10003},  {"-1018", -10003},
+        {"-10001", -10001}, {"-10003", -10003}, {"-1", -1},
+    };
+    for (const auto& [attribute, code] : cases) {
+        const std::string content =
+            fmt::format(R"(<env:Fault ek:EkasaErrorCode="{}"><env:Reason><env:Text>Chyba</env:Text></env:Reason>)"
+                        "</env:Fault>",
+                        attribute);
+        EXPECT_EQ(codeOf(*request, 400, content), code) << attribute;
+        const RegistrationResult result(*client.send(*request, service.url()));  // The same answer again.
+        EXPECT_EQ(result.isRejection(), code == -100 || code == -10) << attribute;
+    }
+}
+
+/// What came with an HTTP status stands in the message store as it came, not as the fault that the till read it into.
+TEST_F(Answers, TheMessageStoreKeepsAPageThatCameWithAStatusAsItCame)
+{
+    const std::string page = "<!DOCTYPE html><html><body><h1>Služba je nedostupná</h1><p>Skúste to&nbsp;neskôr.</body>";
+    for (const int status : {503, 499, 500}) {
+        reply = {.status = status, .headers = {{"Content-Type", "text/html;charset=utf-8"}}, .body = page};
+        const std::unique_ptr<Envelope> answer = client.send(*request, service.url());
+        EXPECT_EQ(RegistrationResult(*answer).code(), status);
+        MessageFiles(1).saveResponse(*answer);
+    }
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox.folder() / "XML")) {
+        if (entry.path().filename().string().starts_with("RESP"))
+            kept.push_back(sandbox.read(std::filesystem::relative(entry.path(), sandbox.folder()).string()));
+    }
+    EXPECT_THAT(kept, testing::ElementsAre(page, page, page));
+}
+
 TEST_F(Answers, OnlyAnIdOfTheSchemesFormConfirms)
 {
     const std::unique_ptr<Envelope> location = client.buildLocationRequest(Other("Trh"), keyStore);
@@ -376,11 +446,11 @@ TEST_F(Exchange, OfJsonFollowsTheSameRules)
 
     EXPECT_EQ(http.get(service.url()).statusCode, 200);
     EXPECT_THAT(seen.all(), testing::ElementsAre("GET application/json TLSv1.2"));
-    EXPECT_THAT(http.get(service.url("/other")), testing::FieldsAre(404, utf8ToCp1250("Chýba"), false));
-    EXPECT_THAT(http.post(service.url(), "{}"), testing::FieldsAre(0, "Chýba", false));
+    EXPECT_THAT(http.get(service.url("/other")), testing::FieldsAre(404, utf8ToCp1250("Chýba"), "", false));
+    EXPECT_THAT(http.post(service.url(), "{}"), testing::FieldsAre(0, "Chýba", "", false));
     EXPECT_EQ(http.options(service.url()).statusCode, 0) << "A reply without a Date tells no time.";
     service.setListening(false);
-    EXPECT_THAT(http.get(service.url()), testing::FieldsAre(400, "client error", true));
+    EXPECT_THAT(http.get(service.url()), testing::FieldsAre(400, "client error", "", true));
 }
 
 TEST(StripTags, KeepsOnlyWhatStandsOutsideTags)

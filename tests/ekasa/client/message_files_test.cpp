@@ -57,11 +57,13 @@ TEST_F(MessageStore, LogsOneLineForEveryResultButSuccess)
     files.logResult(resultOf(soapFaultText(502, "<h1>Bad\nGateway</h1>")));
     files.logResult(RegistrationResult());
     files.logResult(resultOf(soapFaultText(500, std::string(199, 'x') + "\n" + std::string(2'000'000, 'y'))));
+    files.logResult(resultOf(soapFaultText(503, "<p>Skúste;neskôr;</p>")));  // Its line keeps four fields.
     EXPECT_EQ(sandbox.read("XML/202412/xmlLog.txt"),
               "REQ2024123100042.xml;OFFLINE;200;EKasa je offline;\r\n"
               "REQ2024123100042.xml;OFFLINE;502;<h1>Bad Gateway</h1>;\r\n"
               "REQ2024123100042.xml;ERROR;-10001;Odpoveď sa nepodarilo overiť;\r\n"_cp1250 +
-                  "REQ2024123100042.xml;OFFLINE;500;" + std::string(199, 'x') + " ...;\r\n");
+                  "REQ2024123100042.xml;OFFLINE;500;" + std::string(199, 'x') + " ...;\r\n" +
+                  "REQ2024123100042.xml;ERROR;503;<p>Skúste,neskôr,</p>;\r\n"_cp1250);
 }
 
 TEST_F(MessageStore, GivesEachSendingItsOwnPairOfFiles)

@@ -69,12 +69,15 @@ HttpReply codelessFaultReply()
     return soapReply(kHttpBadRequest, fault("", "Chyba"));
 }
 
-HttpReply errorPageReply(int status)
+HttpReply errorPageReply(int status, std::string_view page)
 {
-    return {.status = status,
-            .headers = {{"Content-Type", "text/html;charset=utf-8"}},
-            .body = fmt::format("<!DOCTYPE html><html><body><h1>Chyba {}</h1><hr>Služba je nedostupná</body></html>",
-                                status)};
+    return {
+        .status = status,
+        .headers = {{"Content-Type", "text/html;charset=utf-8"}},
+        .body = page.empty()
+                    ? fmt::format("<!DOCTYPE html><html><body><h1>Chyba {}</h1><hr>Služba je nedostupná</body></html>",
+                                  status)
+                    : std::string(page)};
 }
 
 HttpReply refusalPageReply()

@@ -17,7 +17,7 @@ HttpReply rejectionReply(int ekasaCode, std::string_view text, std::string_view 
 /// A SOAP fault without an eKasa error code.
 HttpReply codelessFaultReply();
 /// A proxy's HTML page, which is not well-formed XML.
-HttpReply errorPageReply(int status);
+HttpReply errorPageReply(int status, std::string_view page = {});
 /// A proxy's refusal, with status 400 and a well-formed XHTML page.
 HttpReply refusalPageReply();
 

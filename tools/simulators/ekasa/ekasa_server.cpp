@@ -128,7 +128,7 @@ HttpReply EkasaServer::answer(EkasaRequest& request, EkasaFault fault, std::time
     case EkasaFault::Kind::Reject:
         return rejectionReply(fault.code, "Dátová správa bola odmietnutá.");
     case EkasaFault::Kind::HttpError:
-        return errorPageReply(fault.code);
+        return errorPageReply(fault.code, fault.page);
     case EkasaFault::Kind::RefusalPage:
         return refusalPageReply();
     case EkasaFault::Kind::NoId:

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "simulators/ekasa/ekasa_request.h"
@@ -43,8 +44,13 @@ struct EkasaFault {
     /// Registers the document and hangs up.
     static EkasaFault dropAnswer() { return {Kind::DropAnswer}; }
     static EkasaFault reject(int ekasaCode) { return {Kind::Reject, ekasaCode}; }
-    /// Answers with this status and an HTML page.
-    static EkasaFault httpError(int status) { return {Kind::HttpError, status}; }
+    /// Answers with this status and an HTML page, or with `page` where it is given.
+    static EkasaFault httpError(int status, std::string page = {})
+    {
+        EkasaFault fault{Kind::HttpError, status};
+        fault.page = std::move(page);
+        return fault;
+    }
     /// Registers nothing and answers with status 400 and an XHTML page, as a proxy that refuses the request may.
     static EkasaFault refusalPage() { return {Kind::RefusalPage}; }
     /// Registers the document and answers with something that is not XML.
@@ -79,6 +85,7 @@ struct EkasaFault {
     Kind kind = Kind::None;
     int code = 0;
     bool registers = false;  ///< The document is registered whatever the answer says.
+    std::string page;        ///< The body of an HTTP error, when it is not the usual page.
 };
 
 /// The tax authority's registration service, on a free loopback port. It checks each request as
