@@ -713,6 +713,23 @@ protected:
         EXPECT_EQ(rows.size(), registered.size());
     }
 
+    /// What a kill leaves once the refusal of a sending after `first` was kept, before the CHDU's record.
+    std::string markerOfAKeptRefusal(const EkasaFault& first, int refusal)
+    {
+        std::string marker;
+        screen.whileAsked = [&] { marker = marker.empty() ? sandbox.read("pending.ini") : marker; };
+        printer().inject({.kind = PrinterFault::Refuse, .at = "W XN", .times = PrinterFault::kAlways});
+        server().setFaultAt(1, first);
+        server().setFaultAt(2, EkasaFault::reject(refusal));
+        run(sale());
+        screen.whileAsked = {};
+        printer().clearFaults();
+        screen.questions.take();
+        screen.notices.take();
+        EXPECT_THAT(marker, HasSubstr("messages="));
+        return marker;
+    }
+
     std::string standingNotice(const std::string& registration, const std::string& printed)
     {
         return "Program sa skončil počas spracovania dokladu 25031400001.\r\nDoklad platí"_cp1250 + registration +
@@ -864,7 +881,8 @@ TEST_F(SettlingWithEKasa, AnAnswerThatIsNotEKasasOwnRefusalKeepsTheNumberOnEvery
 
 /// A sending that may have been registered cannot be undone by eKasa's refusal of the next one: on every road, the
 /// receipt keeps its number and stands offline, the operator is told that eKasa may hold it, and the next sending
-/// finds it registered. The first sending is in doubt by an answer that is not eKasa's word, or by a kill.
+/// finds it registered. The first sending is in doubt by an answer that is not eKasa's word, or by a kill. At the start
+/// the marker tells whether a sending before its latest may stand.
 TEST_F(SettlingWithEKasa, ARefusalAfterASendingThatMayHaveBeenRegisteredKeepsTheNumberOnEveryRoad)
 {
     const std::pair<const char*, EkasaFault> doubts[] = {
@@ -872,13 +890,15 @@ TEST_F(SettlingWithEKasa, ARefusalAfterASendingThatMayHaveBeenRegisteredKeepsThe
         {"no Id", EkasaFault::afterRegistering(EkasaFault::noId())},
         {"not XML", EkasaFault::garbage()},
     };
-    enum class Road { FirstSending, StartsSending, OfflineSending };
+    enum class Road { FirstSending, StartsSending, StartsSendingAfterAKeptRefusal, OfflineSending };
     std::size_t count = 0;
-    for (const Road road : {Road::FirstSending, Road::StartsSending, Road::OfflineSending}) {
+    for (const Road road :
+         {Road::FirstSending, Road::StartsSending, Road::StartsSendingAfterAKeptRefusal, Road::OfflineSending}) {
         for (const auto& [doubt, first] : doubts) {
             for (const int refusal : {-100, -10}) {
-                if (road == Road::StartsSending && first.kind != EkasaFault::Kind::HttpError)
-                    continue;  // The kill is the doubt.
+                const bool starts = road == Road::StartsSending || road == Road::StartsSendingAfterAKeptRefusal;
+                if (starts && first.kind != EkasaFault::Kind::HttpError)
+                    continue;
                 SCOPED_TRACE(fmt::format("{} then {} on road {}", doubt, refusal, static_cast<int>(road)));
                 ++count;
                 if (road == Road::FirstSending) {
@@ -886,8 +906,9 @@ TEST_F(SettlingWithEKasa, ARefusalAfterASendingThatMayHaveBeenRegisteredKeepsThe
                     server().setFaultAt(2, EkasaFault::reject(refusal));
                     EXPECT_THAT(run(sale()), IsEmpty());
                     EXPECT_EQ(infoLines().at(0), "1");
-                } else if (road == Road::StartsSending) {
-                    sandbox.write("pending.ini", markerOfALostAnswer());
+                } else if (starts) {
+                    sandbox.write("pending.ini", road == Road::StartsSending ? markerOfALostAnswer()
+                                                                             : markerOfAKeptRefusal(first, refusal));
                     server().setFaultAt(1, EkasaFault::reject(refusal));
                     restart();
                     EXPECT_EQ(infoLines().at(0), "1");
