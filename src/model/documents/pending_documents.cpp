@@ -58,6 +58,11 @@ std::string decoded(const IniMap& marker, const std::string& section, const std:
     return base64Decode(getIniValue(marker, section, key, ""));
 }
 
+bool isMarked(const IniMap& marker, const std::string& section, const std::string& key)
+{
+    return getIniValue(marker, section, key, "0") == "1";
+}
+
 void setEncoded(IniMap& marker, const std::string& section, const std::string& key, std::string_view value)
 {
     setIniValue(marker, section, key, base64Encode(value));
@@ -330,7 +335,7 @@ void PendingDocuments::keepRequest(const be::Receipt& document)
     if (!marker.contains(current_) || getIniValue(marker, current_, "number", "") != document.billNumber())
         return;  // An offline document or a correction, sent while none is under way.
     setEncoded(marker, current_, "request", document.request->toString());
-    setIniValue(marker, current_, "followsPossibleRegistration", document.followsPossibleRegistration ? "1" : "0");
+    setIniValue(marker, current_, "earlierMayStand", document.followsPossibleRegistration ? "1" : "0");
     save(marker);
 }
 
@@ -379,14 +384,13 @@ std::vector<InterruptedDocument> PendingDocuments::interrupted() const
     for (const auto& [section, values] : marker) {
         if (!isInterrupted(section))
             continue;
-        documents.push_back(
-            {.number = getIniValue(marker, section, "number", ""),
-             .job = decoded(marker, section, "job"),
-             .request = decoded(marker, section, "request"),
-             .messages = decoded(marker, section, "messages"),
-             .followsPossibleRegistration = getIniValue(marker, section, "followsPossibleRegistration", "0") == "1",
-             .printersLast = decoded(marker, section, "printersLast"),
-             .section = section});
+        documents.push_back({.number = getIniValue(marker, section, "number", ""),
+                             .job = decoded(marker, section, "job"),
+                             .request = decoded(marker, section, "request"),
+                             .messages = decoded(marker, section, "messages"),
+                             .printersLast = decoded(marker, section, "printersLast"),
+                             .section = section,
+                             .followsPossibleRegistration = isMarked(marker, section, "earlierMayStand")});
     }
     return documents;
 }

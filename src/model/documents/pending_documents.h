@@ -25,14 +25,14 @@ namespace nolta::qm3100::bll {
 
 /// A document that was under way when the program ended.
 struct InterruptedDocument {
-    std::string number;    ///< Empty when it had none yet, and for a PX3100's.
-    std::string job;       ///< In the job language; empty when the marker holds no copy.
-    std::string request;   ///< The signed request of its latest sending; empty when it had none yet.
-    std::string messages;  ///< The request and eKasa's answer, once the answer was read; else empty.
-    /// A sending before its latest may have been registered, whatever the answer to the latest says.
-    bool followsPossibleRegistration = false;
+    std::string number;        ///< Empty when it had none yet, and for a PX3100's.
+    std::string job;           ///< In the job language; empty when the marker holds no copy.
+    std::string request;       ///< The signed request of its latest sending; empty when it had none yet.
+    std::string messages;      ///< The request and eKasa's answer, once the answer was read; else empty.
     std::string printersLast;  ///< Of a PX3100's numbered document: the printer's last document before it.
     std::string section;       ///< Where the marker keeps it.
+    /// A sending before its latest may have been registered, whatever the answer to the latest says.
+    bool followsPossibleRegistration = false;
 };
 
 /// What the start found in the marker's place that was not the till's own: it was set aside unread.
