@@ -108,6 +108,7 @@ void NoltaModel::keepUnrecorded(Bill& bill, const FmException& refusal)
         throw withNote(refusal, registrationNote(document));  // Nothing keeps it: the operator must see to it.
     }
     logError(refusal);
+    keptRecordFailed_ = true;  // It has just been tried: the next try is the operator's reconnect.
     const std::string uid = isOffline ? "" : document.ekasaResponse().id();
     if (isPartlyRecorded == true)
         throw FmException(errc::kChduUnresolved, cutRecordNotice(document.billNumber(), uid));
@@ -205,15 +206,18 @@ void NoltaModel::completeKeptRecords()
         const std::string uid = kept.isOffline ? "" : document.ekasaResponse().id();
         bool isCutShort = false;
         try {
-            const std::optional<std::string> held = heldRecord(chdu(), kept.number);
-            if (!held)
-                writeRecord(chdu(), document, kept.isOffline ? RecordKind::Offline : RecordKind::Registered);
+            // One look and one attempt, unasked: a CHDU that does not answer must not keep the POS waiting.
+            const std::optional<std::string> held = heldRecord(chdu(), kept.number, Asking::Once);
+            if (!held &&
+                !writeRecordOnce(chdu(), document, kept.isOffline ? RecordKind::Offline : RecordKind::Registered))
+                throw FmException(errc::kChduUnresolved, "CHDU neprijala záznam dokladu "_cp1250 + kept.number);
             isCutShort = held && *held != kept.messages;
             refreshIdentity();
             kept.chduId = chdu().readInfo(false).serialNumber;
             kept.vatPayer = client_->requireIdentity().hasIcDph();
         } catch (const std::exception& error) {
             logError(error);
+            keptRecordFailed_ = true;
             throw awaitsChduError(kept.number, uid);
         }
         // Either way the CHDU holds its number now, and eKasa its sale, which the books must count.
@@ -227,10 +231,25 @@ void NoltaModel::completeKeptRecords()
     }
 }
 
+/// Once the CHDU has failed a kept record, it is tried again only at the operator's reconnect or at a start. Until then
+/// the next document is refused at once, before anything else asks the printer.
+void NoltaModel::refuseWhileKeptRecordFails() const
+{
+    if (!keptRecordFailed_)
+        return;
+    for (const KeptDocument& kept : pending_.kept()) {
+        if (!awaitsBooking(kept))
+            throw awaitsChduError(
+                kept.number,
+                kept.isOffline ? "" : dal::extractReceipt(kept.messages, kept.number).ekasaResponse().id());
+    }
+}
+
 /// As soon as the CHDU answers again, at a start or a reconnect. One that it still refuses waits for the next try.
 void NoltaModel::writeKeptRecords()
 {
     const PrinterUse use(*this);
+    keptRecordFailed_ = false;
     if (keptNumbers(KeptDocument::Awaits::ChduRecord).empty() || printerModel() != dal::PrinterModel::Px2100)
         return;
     try {
