@@ -433,5 +433,30 @@ TEST(LockedDatabase, KeepsThePromise)
     EXPECT_FALSE(trial.sandbox.exists("pending.ini"));
 }
 
+/// A start that writes the CHDU record of a kept sale while another program locks the books does not wait for them,
+/// as the start's own settling does not: a wait that ran out would be logged as a failed booking. The sale is booked
+/// as soon as the books are free.
+TEST(LockedDatabase, HoldsUpNoStartThatWritesAKeptRecord)
+{
+    Trial trial;
+    trial.printer().inject({.kind = PrinterFault::Refuse, .at = "W XO", .times = PrinterFault::kAlways});
+    trial.sell();
+    trial.printer().clearFaults();
+    sqlite3* handle = nullptr;
+    sqlite3_open(trial.sandbox.path("Sales/sales.db").c_str(), &handle);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> otherProgram(handle, sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    trial.log.entries.take();
+
+    trial.restart();
+    EXPECT_THAT(trial.journal(), testing::ElementsAre("XO 1"));
+    EXPECT_THAT(trial.log.entries.take(),
+                testing::Not(testing::Contains(testing::Field(&Coded::text, HasSubstr("Zapis predaja do db zlyhal")))));
+    otherProgram.reset();
+    trial.runUntil([&] { return !trial.sales("SELECT uniqueNumber FROM Receipt").empty(); });
+    trial.recover();
+    Audit(trial).checkClosures();
+}
+
 }  // namespace
 }  // namespace nolta::test

@@ -226,7 +226,8 @@ void NoltaModel::completeKeptRecords()
         UiLocator::get()->asyncNotify(isCutShort
                                           ? cutRecordNotice(kept.number, uid)
                                           : documentName(document) + " je zapísaný v CHDU. Nebol vytlačený."_cp1250);
-        if (bookKeptSales(Patience::Usual))
+        // Books that another program holds must keep neither a start nor the next sale waiting: it is tried again.
+        if (bookKeptSales(Patience::None))
             scheduleBookings();
     }
 }
