@@ -33,6 +33,17 @@ bool awaitsBooking(const KeptDocument& kept)
     return kept.awaits == KeptDocument::Awaits::Booking;
 }
 
+RecordKind keptRecordKind(const KeptDocument& kept)
+{
+    return kept.isOffline ? RecordKind::Offline : RecordKind::Registered;
+}
+
+/// The UID that eKasa gave it; empty for an offline document.
+std::string uidOf(const KeptDocument& kept, const be::Receipt& document)
+{
+    return kept.isOffline ? "" : document.ekasaResponse().id();
+}
+
 }  // namespace
 
 /// The job is read again as at its first run, and takes the number, the dates and the codes that were registered. The
@@ -203,13 +214,12 @@ void NoltaModel::completeKeptRecords()
         if (awaitsBooking(kept))
             continue;
         be::Receipt document = dal::extractReceipt(kept.messages, kept.number);
-        const std::string uid = kept.isOffline ? "" : document.ekasaResponse().id();
+        const std::string uid = uidOf(kept, document);
         bool isCutShort = false;
         try {
             // One look and one attempt, unasked: a CHDU that does not answer must not keep the POS waiting.
             const std::optional<std::string> held = heldRecord(chdu(), kept.number, Asking::Once);
-            if (!held &&
-                !writeRecordOnce(chdu(), document, kept.isOffline ? RecordKind::Offline : RecordKind::Registered))
+            if (!held && !writeRecordOnce(chdu(), document, keptRecordKind(kept)))
                 throw FmException(errc::kChduUnresolved, "CHDU neprijala záznam dokladu "_cp1250 + kept.number);
             isCutShort = held && *held != kept.messages;
             refreshIdentity();
@@ -240,9 +250,7 @@ void NoltaModel::refuseWhileKeptRecordFails() const
         return;
     for (const KeptDocument& kept : pending_.kept()) {
         if (!awaitsBooking(kept))
-            throw awaitsChduError(
-                kept.number,
-                kept.isOffline ? "" : dal::extractReceipt(kept.messages, kept.number).ekasaResponse().id());
+            throw awaitsChduError(kept.number, uidOf(kept, dal::extractReceipt(kept.messages, kept.number)));
     }
 }
 
