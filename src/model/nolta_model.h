@@ -314,6 +314,8 @@ private:
     /// while its sale waits for the books and still cannot be booked.
     void requireStandingSales(std::string_view refused, dal::SummaryService::Patience patience);
     void completeKeptRecords();
+    /// Raises -1015 while a document waits for the CHDU record that the CHDU failed at its last try.
+    void refuseWhileKeptRecordFails() const;
 
     // documents/kept_identifiers.cpp
     /// Gives the booked sale of an offline document its UID, or keeps it until the books take it.
@@ -457,6 +459,8 @@ private:
     PendingDocuments pending_{pendingDocumentsPath()};
     /// The numbers that a set-aside marker holds wait for the operator, as nothing on the disk tells of them.
     std::atomic<bool> heldNumbersAwaitOperator_ = false;
+    /// The CHDU did not take a kept record at its last try, which a start or the operator's reconnect repeats.
+    std::atomic<bool> keptRecordFailed_ = false;
     std::string lastBillText_;
     std::optional<int> daysLeftAtLastWarning_;
     /// The error receipt's SendingCount when it was last sent, which its CHDU record does not keep.

@@ -171,6 +171,31 @@ TEST_F(TcpListener, WholeJobsSurviveTheirSendersHangingUp)
     EXPECT_EQ(asking.receive(), "RK3100 1QM310010");
 }
 
+/// A POS that hangs up right after sending has said all it had to say, but one that hangs up while its job waits has
+/// given up on it, and may send it again: that job is dropped in its turn, and the model told so.
+TEST_F(TcpListener, DropsAJobWhoseSenderGaveUpWaitingForIt)
+{
+    const std::uint16_t port = start();
+    listener_->stop();
+    Pos(port).send("\033b1\033e");
+    auto waiting = std::make_unique<Pos>(port);
+    ASSERT_TRUE(waiting->isWelcomed());
+    waiting->send("\033b2\033e");
+    awaitRound(port);
+    clock_.advance(1s);
+    waiting.reset();
+
+    listener_->start();
+    EXPECT_EQ(processNextBill(), "\033b1\033e");
+    runUntil([&] { return !abandoned_.empty(); });
+    EXPECT_THAT(abandoned_, testing::ElementsAre("\033b2\033e"));
+    EXPECT_TRUE(bills_.empty());
+    EXPECT_THAT(log_.entries.take(),
+                testing::ElementsAre(test::Coded{-1240,
+                                                 "TCP-IP LISTENER: 1 jobs dropped: their sender hung up while they "
+                                                 "waited for their turn."}));
+}
+
 /// A halted till takes nothing for a while. A POS that asks for its last document learns why at once, and what it sent
 /// before is dropped, as is whatever a POS that gives up leaves behind: neither is done behind its back later.
 TEST_F(TcpListener, WhileHaltedAnswersTheQuestionForTheLastDocumentAndDropsWhatWasGivenUp)

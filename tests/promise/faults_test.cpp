@@ -333,6 +333,60 @@ TEST(UnrecordedSale, KeepsItsNumberWhateverStopsItsRecord)
     }
 }
 
+/// A record too long for one packet goes in parts, and the CHDU adds each part to what it holds. When the reply to the
+/// last part is lost though the CHDU took it, that part sent again would be recorded a second time: the CHDU is asked
+/// what it holds instead.
+TEST(SplitRecord, APartWhoseReplyIsLostIsNeverSentAgain)
+{
+    constexpr int kItems = 110;
+    for (const bool isOffline : {false, true}) {
+        SCOPED_TRACE(isOffline ? "offline" : "registered");
+        Trial trial;
+        if (isOffline)
+            cutServerOff(trial);
+        const char* record = isOffline ? "W XN" : "W XO";
+        trial.sell(kItems);
+        const int parts = trial.printer().count(record);
+        ASSERT_GT(parts, 1);
+        trial.printer().inject(
+            {.kind = PrinterFault::Silence, .moment = PrinterFault::AfterActing, .at = record, .skip = parts - 1});
+        const Sale sale = trial.sell(kItems);
+        EXPECT_FALSE(sale.failed);
+        EXPECT_EQ(trial.printer().count(record), 2 * parts);
+        const char* command = isOffline ? "XN" : "XO";
+        EXPECT_THAT(trial.journal(), testing::ElementsAre(fmt::format("{} 1", command), fmt::format("{} 2", command)));
+        EXPECT_EQ(trial.recover(), Fate::Stands);
+        Audit(trial).checkNumbers();
+    }
+}
+
+/// While the CHDU takes no record, a kept one is tried once at the operator's reconnect, each request once and nobody
+/// asked. The next sale is then refused at once, before the printer is asked anything, and so is the POS answered.
+TEST(UnrecordedSale, IsTriedOnceAtAReconnectAndTheNextSaleIsRefusedAtOnce)
+{
+    Trial trial;
+    trial.printer().inject({.kind = PrinterFault::Silence, .at = "W XO", .times = PrinterFault::kAlways});
+    const Sale unrecorded = trial.sell();
+    EXPECT_THAT(unrecorded.told, HasSubstr("Neposielajte znova"));
+    const int records = trial.printer().count("W XO");
+    const std::size_t questions = trial.screen.questions.all().size();
+
+    trial.host->connectPrinter();
+    EXPECT_EQ(trial.printer().count("W XO"), records + 1);
+    EXPECT_EQ(trial.screen.questions.all().size(), questions);
+    const int exchanges = trial.printer().count();
+    const Sale refused = trial.sell();
+    EXPECT_TRUE(refused.failed);
+    EXPECT_EQ(refused.info.at(0), "-1015");
+    EXPECT_THAT(refused.told, HasSubstr("25031400001 je zaevidovaný v eKase"));
+    EXPECT_EQ(trial.printer().count(), exchanges);
+    EXPECT_EQ(trial.server().requests().size(), 1u);
+
+    trial.recover();
+    EXPECT_THAT(trial.journal(), testing::ElementsAre("XO 1", "XO 2"));
+    Audit(trial).checkNumbers();
+}
+
 // The sizes let ever more be written: nothing, the marker, the status files, the eKasa messages, a part of the row.
 TEST(FullDisk, KeepsThePromise)
 {
@@ -377,6 +431,31 @@ TEST(LockedDatabase, KeepsThePromise)
     EXPECT_THAT(sale.told, HasSubstr("Doklad 25031400002 platí, ale databáza predaja ho teraz neprijala"));
     EXPECT_EQ(trial.recover(), Fate::Stands);  // The next sale books it, with its own.
     EXPECT_FALSE(trial.sandbox.exists("pending.ini"));
+}
+
+/// A start that writes the CHDU record of a kept sale while another program locks the books does not wait for them,
+/// as the start's own settling does not: a wait that ran out would be logged as a failed booking. The sale is booked
+/// as soon as the books are free.
+TEST(LockedDatabase, HoldsUpNoStartThatWritesAKeptRecord)
+{
+    Trial trial;
+    trial.printer().inject({.kind = PrinterFault::Refuse, .at = "W XO", .times = PrinterFault::kAlways});
+    trial.sell();
+    trial.printer().clearFaults();
+    sqlite3* handle = nullptr;
+    sqlite3_open(trial.sandbox.path("Sales/sales.db").c_str(), &handle);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> otherProgram(handle, sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    trial.log.entries.take();
+
+    trial.restart();
+    EXPECT_THAT(trial.journal(), testing::ElementsAre("XO 1"));
+    EXPECT_THAT(trial.log.entries.take(),
+                testing::Not(testing::Contains(testing::Field(&Coded::text, HasSubstr("Zapis predaja do db zlyhal")))));
+    otherProgram.reset();
+    trial.runUntil([&] { return !trial.sales("SELECT uniqueNumber FROM Receipt").empty(); });
+    trial.recover();
+    Audit(trial).checkClosures();
 }
 
 }  // namespace

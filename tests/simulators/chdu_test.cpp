@@ -108,24 +108,32 @@ TEST_F(SimulatedChdu, JoinsSplitWritesAndTellsADocumentFromACopy)
     EXPECT_EQ(chdu.errorReceipt().value().number, 0U);
 }
 
-TEST_F(SimulatedChdu, ARetriedChunkOrWriteIsNotJoinedTwice)
+/// After a write has gone wrong, its first chunk sent again begins the record anew; a later chunk sent again is only
+/// more of the record, as the CHDU cannot tell it from the next one.
+TEST_F(SimulatedChdu, AWriteBegunAgainStartsAfreshButAChunkSentAgainIsJoinedTwice)
 {
-    const std::string request = longText(R"(ReceiptNumber="1")");
-    const auto writeChunk = [&](std::size_t index) {
+    const std::string first = longText(R"(ReceiptNumber="1")");
+    const std::string second = longText(R"(ReceiptNumber="2")");
+    const auto writeChunk = [&](const std::string& request, std::size_t index) {
         write("XN", 0, request.substr(index * Chdu::kChunkSize, Chdu::kChunkSize));
     };
-    writeChunk(0);
-    writeChunk(1);
+    writeChunk(first, 0);
+    writeChunk(first, 1);
     chdu.expectRetry();
-    writeChunk(0);
-    writeChunk(1);
-    chdu.expectRetry();
+    writeChunk(first, 0);
     write("BT", 0, "\r\x1Bt\x12\r");
-    writeChunk(1);
-    writeChunk(2);
+    writeChunk(first, 1);
+    writeChunk(first, 2);
 
-    EXPECT_THAT(chdu.offlineDocuments(), ElementsAre("202503051407000001"));
-    EXPECT_EQ(read("XN", 1), request);
+    writeChunk(second, 0);
+    writeChunk(second, 1);
+    chdu.expectRetry();
+    writeChunk(second, 1);
+
+    EXPECT_THAT(chdu.offlineDocuments(), ElementsAre("202503051407000001", "202503051407000002"));
+    EXPECT_EQ(read("XN", 1), first);
+    const std::string part = second.substr(Chdu::kChunkSize, Chdu::kChunkSize);
+    EXPECT_EQ(read("XN", 2), second.substr(0, Chdu::kChunkSize) + part + part);
 }
 
 TEST_F(SimulatedChdu, RefusesTheIdentityOfAnotherTaxpayer)

@@ -37,9 +37,13 @@ void assignIfChanged(std::string& setting, const std::string& value)
 
 Response IHandler::request(const Packet& packet, int retries)
 {
+    const std::vector<Packet> chunks = packet.split(kLargestPayload);
+    // The CHDU adds each chunk to what it has: one whose reply was lost may have been taken, and sent again would be
+    // recorded twice.
+    const int chunkRetries = chunks.size() > 1 ? 0 : retries;
     Response reply = kChduErrorET;
-    for (const Packet& chunk : packet.split(kLargestPayload)) {
-        reply = exchange(chunk, retries);
+    for (const Packet& chunk : chunks) {
+        reply = exchange(chunk, chunkRetries);
         if (!reply.isAck())
             break;
         chunk.countDocument(offlineCount_);

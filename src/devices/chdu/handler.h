@@ -25,8 +25,8 @@ public:
     IHandler& operator=(const IHandler&) = delete;
     virtual ~IHandler() = default;
 
-    /// Sends a request, a long one in chunks, each of which is repeated up to `retries` times after a fault of the
-    /// line. Returns the reply to the last chunk sent. The data of an accepted reply is whole and checked.
+    /// Sends a request, repeated up to `retries` times after a fault of the line. A long one goes in chunks, each sent
+    /// once. Returns the reply to the last chunk sent. The data of an accepted reply is whole and checked.
     Response request(const Packet& packet, int retries);
 
     /// Whether `request` sends the packet in more than one chunk, each of which the CHDU takes on its own.

@@ -66,6 +66,8 @@ HttpReply HttpClient::exchange(HttpMethod method, std::string_view url, std::str
                           .contentType = content_ == Content::Soap ? "application/soap+xml" : "application/json",
                           .body = std::string(body),
                           .timeout = timeout_,
+                          // An answer that keeps dripping in must not hold the sale at the counter for good.
+                          .totalLimit = 2 * timeout_,
                           .caFile = caFile,
                           .onlyTls12 = true});
     lastDate_ = reply.date;

@@ -38,7 +38,8 @@ public:
 
     explicit HttpClient(Content content);
 
-    /// Bounds the connection set-up and each wait for data; 2 s until it is set.
+    /// Bounds the connection set-up and each wait for data, 2 s until it is set; the whole exchange, redirects
+    /// included, twice that. What has not come whole by then counts as no answer.
     void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
     std::chrono::milliseconds timeout() const { return timeout_; }
 

@@ -28,6 +28,9 @@ constexpr std::string_view kBusy = "RK3100 -1";
 
 constexpr auto kIdlePause = 25ms;
 constexpr auto kMaxGapInJob = 500ms;
+/// A sender that hangs up sooner after its job has arrived has merely said all it had to say; one that hangs up later
+/// has given up waiting for it.
+constexpr auto kHangUpAfterSending = 500ms;
 /// Each waiting job may hold a socket open. Beyond this many, the senders have to wait.
 constexpr std::size_t kMaxWaitingJobs = 100;
 
@@ -203,10 +206,11 @@ void TcpBillListener::readJobs()
             if (job.oversized)
                 refuseJob(std::move(job.bytes), kListenerError, kErrorPrefix + "Job larger than 16 MiB dropped.");
             else
-                jobs_.push_back({client_, std::move(job.bytes)});
+                jobs_.push_back({.sender = client_, .bytes = std::move(job.bytes), .arrived = platform::now()});
         }
     }
     if (client_ && client_->hasEnded()) {
+        markGivenUpJobs();
         endUnfinishedJob(errc::kUnexpected, "Connection closed before the end of the job.");
         client_.reset();
     }
@@ -251,6 +255,16 @@ void TcpBillListener::refuseJob(std::string bytes, short code, const std::string
     jobs_.push_back({client_, std::move(bytes), FmException(code, reason)});
 }
 
+/// The client has hung up. What it sent more than a moment ago has waited for its turn until it gave up.
+void TcpBillListener::markGivenUpJobs()
+{
+    const platform::TimePoint now = platform::now();
+    for (Job& job : jobs_) {
+        if (job.sender == client_ && !job.refusal && now - job.arrived > kHangUpAfterSending)
+            job.isGivenUp = true;
+    }
+}
+
 void TcpBillListener::deliverJob()
 {
     // The listener may have been stopped while this call waited for the main thread; the job then keeps its place.
@@ -258,6 +272,8 @@ void TcpBillListener::deliverJob()
         return;
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
+    if (dropGivenUpJob(job))
+        return;
     examined_ = 0;
     lastActivity_ = gapStart_ = platform::now();
     if (!callbacks_.onBill)
@@ -271,6 +287,18 @@ void TcpBillListener::deliverJob()
         replyTo_ = std::move(job.sender);
     }
     callbacks_.onBill(nextLoader());
+}
+
+/// Returns whether the job was dropped. The POS's record of the last document then says that its job failed.
+bool TcpBillListener::dropGivenUpJob(Job& job)
+{
+    if (!job.isGivenUp)
+        return false;
+    LogLocator::get()->log(kListenerError,
+                           kErrorPrefix + "1 jobs dropped: their sender hung up while they waited for their turn.");
+    if (callbacks_.onJobsAbandoned)
+        callbacks_.onJobsAbandoned({std::move(job.bytes)});
+    return true;
 }
 
 /// A POS that asks for its last document while nothing is taken learns why at once, rather than giving up. What it

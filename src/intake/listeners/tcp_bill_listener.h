@@ -22,11 +22,11 @@ namespace nolta::qm3100::dal {
 /// Takes jobs over TCP, from one client at a time.
 ///
 /// A thread of its own collects whole jobs, also while the listener is stopped, and delivers one at each start. A job
-/// that has arrived whole is therefore delivered, in its turn, even when its sender has hung up since, unless that
-/// happened while the listener was halted: a POS that has given up on a till that took nothing must not find its sale
-/// made later. One that has not arrived whole, because it stalled, outgrew the limit or lost its connection, is
-/// delivered in its turn too, as a job that raises the reason when it is read: its sender must not take the outcome
-/// of the document before it for its own.
+/// that has arrived whole is therefore delivered, in its turn, even when its sender hung up right after sending it. One
+/// whose sender hangs up later while it waits, or at all while the listener is halted, is dropped: a POS that has given
+/// up on a till must not find its sale made behind its back, nor made twice once it sends it again. One that has not
+/// arrived whole, because it stalled, outgrew the limit or lost its connection, is delivered in its turn too, as a job
+/// that raises the reason when it is read: its sender must not take the outcome of the document before it for its own.
 class TcpBillListener : public IBillListener {
 public:
     /// With `welcome` a client is told whether it is served.
@@ -53,6 +53,8 @@ private:
         Peer sender;
         std::string bytes;
         std::optional<FmException> refusal;  ///< Why it cannot be taken.
+        platform::TimePoint arrived{};
+        bool isGivenUp = false;  ///< Its sender hung up while it waited.
     };
 
     void openServer();
@@ -65,7 +67,9 @@ private:
     void watchClient();
     void endUnfinishedJob(short code, const std::string& reason);
     void refuseJob(std::string bytes, short code, const std::string& reason);
+    void markGivenUpJobs();
     void deliverJob();
+    bool dropGivenUpJob(Job& job);
     void serveWhileHalted();
     bool answerOutOfTurn(std::size_t index);
     void dropAbandonedJobs();

@@ -50,10 +50,10 @@ std::uint32_t numberOf(RecordKind kind, const be::Receipt& document)
     return document.receiptData && kind != RecordKind::Unissued ? document.receiptData->receiptNumber() : 0;
 }
 
-bool tryToWrite(CHDU::IHandler& chdu, const CHDU::Packet& record, bool isRetry)
+bool tryToWrite(CHDU::IHandler& chdu, const CHDU::Packet& record, bool isRetry, int retries = kRetries)
 {
     try {
-        const CHDU::Response reply = chdu.request(record, kRetries);
+        const CHDU::Response reply = chdu.request(record, retries);
         if (reply.isRefusedWith(CHDU::kStatusRecordExists) && (isRetry || reply.wasRepeated())) {
             chdu.resetOfflineCount();  // An earlier attempt arrived, and only its answer was lost.
             return true;
@@ -82,12 +82,13 @@ CHDU::Packet printoutRequest(const be::Receipt& receipt, std::string_view printo
         .build();
 }
 
-CHDU::Response readRecord(CHDU::IHandler& chdu, std::string_view command, std::string_view number)
+CHDU::Response readRecord(CHDU::IHandler& chdu, std::string_view command, std::string_view number,
+                          int retries = kReadRetries)
 {
     const Bound document = Bound::fromDateNumber(number);
     return chdu.request(
         CHDU::RequestBuilder().read().command(command).argument(document.number).date(document.calendar).build(),
-        kReadRetries);
+        retries);
 }
 
 /// Its identifier on the CHDU's list of documents that wait, which may be empty.
@@ -106,9 +107,9 @@ struct HeldRecord {
 };
 
 /// What the CHDU holds under the number, registered or waiting to be sent. Raises -510 when it does not say.
-std::optional<HeldRecord> findRecord(CHDU::IHandler& chdu, std::string_view number)
+std::optional<HeldRecord> findRecord(CHDU::IHandler& chdu, std::string_view number, int retries = kReadRetries)
 {
-    const CHDU::Response registered = readRecord(chdu, "XO", number);
+    const CHDU::Response registered = readRecord(chdu, "XO", number, retries);
     if (registered.isAck())
         return HeldRecord{.messages = registered.data()};
     if (!registered.isRefusedWith(CHDU::kStatusNoRecord))
@@ -133,6 +134,27 @@ CHDU::Packet recordOf(const be::Receipt& document, RecordKind kind)
         .build();
 }
 
+enum class Share { None, Whole, Part, Unknown };
+
+/// How much of the document's record the CHDU holds. Only a receipt's own record, registered or offline, is found
+/// again by its number.
+Share shareHeld(CHDU::IHandler& chdu, const be::Receipt& document, RecordKind kind)
+{
+    const bool isFound = (kind == RecordKind::Registered || kind == RecordKind::Offline) && document.receiptData;
+    if (!isFound)
+        return Share::Unknown;
+    std::optional<HeldRecord> held;
+    try {
+        held = findRecord(chdu, document.billNumber(), 0);
+    } catch (const std::exception& error) {
+        logError(error);
+        return Share::Unknown;
+    }
+    if (!held)
+        return Share::None;
+    return held->messages == messagesOf(document) ? Share::Whole : Share::Part;
+}
+
 }  // namespace
 
 std::string messagesOf(const be::Receipt& document)
@@ -151,11 +173,32 @@ void writeRecord(CHDU::IHandler& chdu, const be::Receipt& document, RecordKind k
 {
     const CHDU::Packet record = recordOf(document, kind);
     for (bool isRetry = false; !tryToWrite(chdu, record, isRetry); isRetry = true) {
+        // The CHDU adds to a record taken in part whatever comes next, so only one that holds none of it is given it
+        // again. What it holds is told to the operator by the caller, or found out once the CHDU answers.
+        if (CHDU::IHandler::isSentInParts(record)) {
+            const Share share = shareHeld(chdu, document, kind);
+            chdu.resetOfflineCount();
+            if (share == Share::Whole)
+                return;
+            if (share != Share::None) {
+                throw FmException(errc::kChduUnresolved, "Nie je známe, koľko zo záznamu dokladu "_cp1250 +
+                                                             document.billNumber() + " CHDU prijala"_cp1250);
+            }
+        }
         if (!operatorWantsRetry()) {
             chdu.resetOfflineCount();
             throw FmException(errc::kChduUnresolved, "Nevyriešená chyba s CHDU, zastavujem komunikáciu"_cp1250);
         }
     }
+}
+
+bool writeRecordOnce(CHDU::IHandler& chdu, const be::Receipt& document, RecordKind kind)
+{
+    const CHDU::Packet record = recordOf(document, kind);
+    const bool isWritten = tryToWrite(chdu, record, false, 0);
+    if (!isWritten)
+        chdu.resetOfflineCount();
+    return isWritten;
 }
 
 bool storeInChdu(CHDU::IHandler& chdu, const be::Receipt& receipt, std::string_view printout, std::string_view setUp,
@@ -186,9 +229,9 @@ std::optional<IssuedDocument> readIssuedDocument(CHDU::IHandler& chdu, std::stri
     return IssuedDocument{.receipt = dal::extractReceipt(held->messages, number), .isOffline = held->isOffline};
 }
 
-std::optional<std::string> heldRecord(CHDU::IHandler& chdu, std::string_view number)
+std::optional<std::string> heldRecord(CHDU::IHandler& chdu, std::string_view number, Asking asking)
 {
-    std::optional<HeldRecord> held = findRecord(chdu, number);
+    std::optional<HeldRecord> held = findRecord(chdu, number, asking == Asking::Once ? 0 : kReadRetries);
     return held ? std::optional(std::move(held->messages)) : std::nullopt;
 }
 
@@ -196,7 +239,7 @@ std::optional<bool> holdsPartOfRecord(CHDU::IHandler& chdu, const be::Receipt& d
 {
     std::optional<std::string> held;
     try {
-        held = heldRecord(chdu, document.billNumber());
+        held = heldRecord(chdu, document.billNumber(), Asking::Once);
     } catch (const std::exception& error) {
         logError(error);
         return std::nullopt;

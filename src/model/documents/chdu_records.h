@@ -31,6 +31,10 @@ std::unique_ptr<EKasa::Envelope> offlineAnswer(const EKasa::Envelope& request);
 /// Writes the record. A failure asks the operator whether to try again, and No raises -1015.
 void writeRecord(CHDU::IHandler& chdu, const be::Receipt& document, RecordKind kind);
 
+/// Writes the record with a single attempt of each request, asking nobody: for a record that waits while the till goes
+/// on, which a CHDU that does not answer must not hold up for long. Returns whether the CHDU took it.
+bool writeRecordOnce(CHDU::IHandler& chdu, const be::Receipt& document, RecordKind kind);
+
 /// Hands a document's printer text to the CHDU, which keeps it and prints it, after printing `setUp` alone. A refusal
 /// asks the operator whether to try again. Returns whether it was printed.
 bool storeInChdu(CHDU::IHandler& chdu, const be::Receipt& receipt, std::string_view printout, std::string_view setUp,
@@ -49,9 +53,12 @@ struct IssuedDocument {
 /// Raises -510 when the CHDU does not say, and what the link raises.
 std::optional<IssuedDocument> readIssuedDocument(CHDU::IHandler& chdu, std::string_view number);
 
+/// How often a question that gets no answer is put.
+enum class Asking { Again, Once };
+
 /// The record that the CHDU holds under that number, registered or waiting to be sent. Nothing when it holds neither.
 /// Raises -510 when the CHDU does not say, and what the link raises.
-std::optional<std::string> heldRecord(CHDU::IHandler& chdu, std::string_view number);
+std::optional<std::string> heldRecord(CHDU::IHandler& chdu, std::string_view number, Asking asking = Asking::Again);
 
 /// Whether the CHDU holds a record of the receipt that is not the one it was given, such as the first part of a record
 /// too long for one packet, after a write that failed half-way. Nothing when the CHDU does not say now.

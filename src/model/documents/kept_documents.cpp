@@ -33,6 +33,17 @@ bool awaitsBooking(const KeptDocument& kept)
     return kept.awaits == KeptDocument::Awaits::Booking;
 }
 
+RecordKind keptRecordKind(const KeptDocument& kept)
+{
+    return kept.isOffline ? RecordKind::Offline : RecordKind::Registered;
+}
+
+/// The UID that eKasa gave it; empty for an offline document.
+std::string uidOf(const KeptDocument& kept, const be::Receipt& document)
+{
+    return kept.isOffline ? "" : document.ekasaResponse().id();
+}
+
 }  // namespace
 
 /// The job is read again as at its first run, and takes the number, the dates and the codes that were registered. The
@@ -108,6 +119,7 @@ void NoltaModel::keepUnrecorded(Bill& bill, const FmException& refusal)
         throw withNote(refusal, registrationNote(document));  // Nothing keeps it: the operator must see to it.
     }
     logError(refusal);
+    keptRecordFailed_ = true;  // It has just been tried: the next try is the operator's reconnect.
     const std::string uid = isOffline ? "" : document.ekasaResponse().id();
     if (isPartlyRecorded == true)
         throw FmException(errc::kChduUnresolved, cutRecordNotice(document.billNumber(), uid));
@@ -202,18 +214,20 @@ void NoltaModel::completeKeptRecords()
         if (awaitsBooking(kept))
             continue;
         be::Receipt document = dal::extractReceipt(kept.messages, kept.number);
-        const std::string uid = kept.isOffline ? "" : document.ekasaResponse().id();
+        const std::string uid = uidOf(kept, document);
         bool isCutShort = false;
         try {
-            const std::optional<std::string> held = heldRecord(chdu(), kept.number);
-            if (!held)
-                writeRecord(chdu(), document, kept.isOffline ? RecordKind::Offline : RecordKind::Registered);
+            // One look and one attempt, unasked: a CHDU that does not answer must not keep the POS waiting.
+            const std::optional<std::string> held = heldRecord(chdu(), kept.number, Asking::Once);
+            if (!held && !writeRecordOnce(chdu(), document, keptRecordKind(kept)))
+                throw FmException(errc::kChduUnresolved, "CHDU neprijala záznam dokladu "_cp1250 + kept.number);
             isCutShort = held && *held != kept.messages;
             refreshIdentity();
             kept.chduId = chdu().readInfo(false).serialNumber;
             kept.vatPayer = client_->requireIdentity().hasIcDph();
         } catch (const std::exception& error) {
             logError(error);
+            keptRecordFailed_ = true;
             throw awaitsChduError(kept.number, uid);
         }
         // Either way the CHDU holds its number now, and eKasa its sale, which the books must count.
@@ -222,8 +236,21 @@ void NoltaModel::completeKeptRecords()
         UiLocator::get()->asyncNotify(isCutShort
                                           ? cutRecordNotice(kept.number, uid)
                                           : documentName(document) + " je zapísaný v CHDU. Nebol vytlačený."_cp1250);
-        if (bookKeptSales(Patience::Usual))
+        // Books that another program holds must keep neither a start nor the next sale waiting: it is tried again.
+        if (bookKeptSales(Patience::None))
             scheduleBookings();
+    }
+}
+
+/// Once the CHDU has failed a kept record, it is tried again only at the operator's reconnect or at a start. Until then
+/// the next document is refused at once, before anything else asks the printer.
+void NoltaModel::refuseWhileKeptRecordFails() const
+{
+    if (!keptRecordFailed_)
+        return;
+    for (const KeptDocument& kept : pending_.kept()) {
+        if (!awaitsBooking(kept))
+            throw awaitsChduError(kept.number, uidOf(kept, dal::extractReceipt(kept.messages, kept.number)));
     }
 }
 
@@ -231,6 +258,7 @@ void NoltaModel::completeKeptRecords()
 void NoltaModel::writeKeptRecords()
 {
     const PrinterUse use(*this);
+    keptRecordFailed_ = false;
     if (keptNumbers(KeptDocument::Awaits::ChduRecord).empty() || printerModel() != dal::PrinterModel::Px2100)
         return;
     try {

@@ -27,6 +27,7 @@ bool isSameDocument(const be::FullInfo& one, const be::FullInfo& other)
 void NoltaModel::processReceipt2100(Bill& bill)
 {
     be::Receipt& receipt = *bill.receipt;
+    refuseWhileKeptRecordFails();
     checkDevice(receipt);
     completeKeptRecords();
     settleHeldNumbers();
@@ -116,6 +117,7 @@ void NoltaModel::processLocation2100(Bill& bill)
     requirePrinter();  // Without one the job has not even been read.
     if (!document.location || !document.location->isComplete())
         throw FmException(errc::kInvalidData, "Údaje o polohe nie sú úplné"_cp1250);
+    refuseWhileKeptRecordFails();
     checkDevice(document);
     completeKeptRecords();
     if (callbacks_.locationCallback)

@@ -453,6 +453,22 @@ TEST_F(Exchange, OfJsonFollowsTheSameRules)
     EXPECT_THAT(http.get(service.url()), testing::FieldsAre(400, "client error", "", true));
 }
 
+/// Each byte of the answer comes well within the time-out, but the whole would take six of them: what has come when
+/// twice the time-out has passed is no answer, and the request may have counted.
+TEST_F(Exchange, GivesUpOnAnAnswerThatNeverEnds)
+{
+    const sim::CertificateAuthority authority;
+    trust(authority.certificatePem());
+    const std::string page(60, 'x');  // At a byte each 200 ms, 12 s.
+    sim::HttpsServer service(authority.issueForLoopback(), [&](const sim::HttpRequest&) {
+        return sim::HttpReply{.body = page, .delivery = sim::HttpReply::Delivery::Trickle};
+    });
+    HttpClient http(HttpClient::Content::Soap);
+    http.setTimeout(2s);
+    EXPECT_THAT(http.post(service.url(), "<request/>"),
+                testing::FieldsAre(HttpResult::kOffline, "EKasa je offline", false));
+}
+
 TEST(StripTags, KeepsOnlyWhatStandsOutsideTags)
 {
     EXPECT_EQ(stripTags("<p>a > b</p>c"), "a > bc");

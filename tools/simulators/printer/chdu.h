@@ -53,7 +53,7 @@ public:
     /// The data that answer a read; nothing when there is no such record.
     std::optional<std::string> read(const ChduRecord& request, PrinterCondition condition) const;
     ChduStatus write(ChduRecord request, PrinterCondition condition);
-    /// After a write has gone wrong, a chunk that equals an earlier one is the host's second try.
+    /// After a write has gone wrong, a first chunk that comes again begins the record anew.
     void expectRetry();
 
 private:

@@ -66,9 +66,8 @@ bool Chdu::continueSplitWrite(const ChduRecord& chunk)
     if (chunk.command != write.firstChunk.command || chunk.stamp != write.firstChunk.stamp)
         return false;
 
+    // A chunk sent again is no second try, but more of the record: the CHDU cannot tell it from the next one.
     const bool retry = std::exchange(write.retryExpected, false);
-    if (retry && chunk.data == write.lastChunk)
-        return true;
     if (retry && chunk.data == write.firstChunk.data) {
         if (write.record)
             journal_.dataAt(*write.record) = chunk.data;

@@ -57,7 +57,8 @@ void transmit(SSL& tls, std::string_view text, std::size_t slowBytes)
     SSL_write(&tls, text.data(), static_cast<int>(text.size() - slowBytes));
     for (const char byte : text.substr(text.size() - slowBytes)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        SSL_write(&tls, &byte, 1);
+        if (SSL_write(&tls, &byte, 1) <= 0)
+            return;  // The client has gone.
     }
 }
 
