@@ -11,6 +11,11 @@ namespace nolta::qm3100::dal {
 namespace {
 
 constexpr short kNoLeadingSequence = -1001;
+const std::string kNoLeadingSequenceText = "Inicializacna sekvencia nebola najdena";
+
+/// What an editor writes in front of a text that it saved in UTF-8. Read as code page 1250, every letter of such a job
+/// would reach eKasa garbled.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 void readEkasaData(be::Receipt& receipt, const std::string& job)
 {
@@ -24,6 +29,9 @@ void readEkasaData(be::Receipt& receipt, const std::string& job)
     }
 }
 
+/// What may follow the end of a job, or the block of an ESC F job up to its end.
+const std::string kAllowedTail = "medzery, konce riadkov, znaky NUL a 0x1A a ďalšie <ESC>e"_cp1250;
+
 /// Each of these would otherwise drop a part of the job, or change its kind, without a word. The first four hold for
 /// either family, since a printer would lose the same part, or wait for ever for the end of a block.
 void requireSoundFrame(const std::string& job, const JobSequence& sequence, bool carriedOutHere)
@@ -33,7 +41,7 @@ void requireSoundFrame(const std::string& job, const JobSequence& sequence, bool
     if (hasUnclosedRawBlock(job))
         throw FmException(errc::kForbiddenSequence, "Blok <ESC>F nie je ukončený znakom ETX"_cp1250);
     if (continuesAfterItsEnd(job))
-        throw FmException(errc::kForbiddenSequence, "Za koncom úlohy <ESC>e smie nasledovať iba koniec riadku"_cp1250);
+        throw FmException(errc::kForbiddenSequence, "Za koncom úlohy <ESC>e smú nasledovať iba "_cp1250 + kAllowedTail);
     if (sequenceMatches(sequence, kEscG) && holdsMoreThanItsLocation(job, sequence))
         throw FmException(errc::kForbiddenSequence, "Úloha s polohou smie obsahovať iba údaje o polohe"_cp1250);
     if (!carriedOutHere)
@@ -42,12 +50,20 @@ void requireSoundFrame(const std::string& job, const JobSequence& sequence, bool
         throw FmException(errc::kForbiddenSequence, "Sekvencia dokladu pred jeho začiatkom"_cp1250);
     if (holdsMoreThanItsCommand(job, sequence))
         throw FmException(errc::kForbiddenSequence, "Za príkazom smie nasledovať iba <ESC>e"_cp1250);
+    if (continuesAfterItsBlock(job, sequence))
+        throw FmException(errc::kForbiddenSequence, "Za blokom <ESC>F smú nasledovať iba "_cp1250 + kAllowedTail);
 }
 
 }  // namespace
 
 std::unique_ptr<be::Receipt> IBillLoader::readReceipts(bool readAttributes) const
 {
+    if (!isRefused() && holdsNothing(data()))
+        throw FmException(kNoLeadingSequence, kNoLeadingSequenceText).withNote("Úloha je prázdna."_cp1250);
+    if (data().starts_with(kUtf8Mark))
+        throw FmException(errc::kForbiddenSequence,
+                          "Úloha začína značkou BOM kódovania UTF-8, úlohy sa však "
+                          "píšu v kódovej stránke 1250"_cp1250);
     std::string job = text();
     if (job.find(kEscHash) != std::string::npos)
         refuseSequence();
@@ -56,7 +72,7 @@ std::unique_ptr<be::Receipt> IBillLoader::readReceipts(bool readAttributes) cons
     auto receipt = std::make_unique<be::Receipt>();
     receipt->sequence = findLeadingSequence(job);
     if (!receipt->hasSequence())
-        throw FmException(kNoLeadingSequence, "Inicializacna sekvencia nebola najdena");
+        throw FmException(kNoLeadingSequence, kNoLeadingSequenceText);
     requireSoundFrame(job, receipt->sequence, readAttributes);
     receipt->documentBehindCommand = holdsMoreThanItsCommand(job, receipt->sequence);
     if (readAttributes)

@@ -27,7 +27,8 @@ public:
     /// The bytes as they were received. Never raises.
     virtual const std::string& data() const = 0;
 
-    bool hasData() const { return !data().empty(); }
+    /// Whether there is a job at all. One that holds nothing is still a job, which fails.
+    virtual bool hasData() const { return !data().empty(); }
 
     /// A job that its listener could not take whole. It fails when it is read, and may have no data at all.
     virtual bool isRefused() const { return false; }

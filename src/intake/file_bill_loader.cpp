@@ -9,6 +9,7 @@
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "intake/deas/deas_reader.h"
+#include "intake/job_language.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
@@ -22,7 +23,6 @@ using platform::FileStamp;
 using platform::LockedFile;
 using platform::Refusal;
 
-constexpr std::uint64_t kMinBillSize = 2;
 constexpr std::chrono::milliseconds kRetryPause{50};
 constexpr int kMaxRetries = 100;
 
@@ -64,7 +64,18 @@ StuckFiles& refusedEntries()
 struct OpenedBill {
     std::unique_ptr<LockedFile> file;
     std::string unfit;  ///< Empty for what may be a bill.
+    short code = errc::kUnexpected;
 };
+
+/// What makes the file larger than any job that the program takes, or nothing. Such a file is refused unread.
+std::optional<std::string> oversize(const LockedFile& file)
+{
+    const std::optional<FileStamp> stamp = file.stamp();
+    if (!stamp || stamp->size <= kMaxJobSize)
+        return std::nullopt;
+    return "Má "_cp1250 + std::to_string(stamp->size) + " bajtov, úloha smie mať najviac "_cp1250 +
+           std::to_string(kMaxJobSize);
+}
 
 OpenedBill openBillFile(const fs::path& path)
 {
@@ -79,6 +90,10 @@ OpenedBill openBillFile(const fs::path& path)
         // error file and the debug copy.
         opened.file.reset();
         opened.unfit = "Súbor má aj iné meno (pevný odkaz)"_cp1250;
+    } else if (const auto tooLarge = opened.file ? oversize(*opened.file) : std::nullopt) {
+        opened.file.reset();
+        opened.unfit = *tooLarge;
+        opened.code = errc::kInvalidData;
     }
     return opened;
 }
@@ -86,7 +101,7 @@ OpenedBill openBillFile(const fs::path& path)
 std::optional<FileStamp> stampOfBill(const LockedFile* file)
 {
     const std::optional<FileStamp> stamp = file ? file->stamp() : std::nullopt;
-    return stamp && stamp->size >= kMinBillSize && !stuckFiles().contains(*stamp) ? stamp : std::nullopt;
+    return stamp && !stuckFiles().contains(*stamp) ? stamp : std::nullopt;
 }
 
 /// Never with the job's own extension, under which the listener would take the file again.
@@ -100,7 +115,7 @@ fs::path errorPath(const fs::path& job)
 
 /// Puts what can never be a bill out of the listener's way, so that the jobs behind it can pass. Returns the reason
 /// the first time, for the job to fail in its turn.
-std::optional<FmException> refuseBillFile(const std::string& path, const std::string& unfit)
+std::optional<FmException> refuseBillFile(const std::string& path, const OpenedBill& opened)
 {
     const fs::path job = platform::nativePath(path);
     const std::optional<FileStamp> entry = platform::entryStamp(job);
@@ -113,8 +128,10 @@ std::optional<FmException> refuseBillFile(const std::string& path, const std::st
     fs::rename(job, renamed, error);
     const std::string fate = error ? "zostal na mieste ("_cp1250 + error.message() + ")"
                                    : "je premenovaný na "_cp1250 + platform::pathText(renamed);
-    return FmException(errc::kUnexpected, "Úloha nebola spracovaná, jej súbor sa nedá prečítať: "_cp1250 + path)
-        .withNote(unfit + ", " + fate + ".");
+    const std::string what =
+        opened.code == errc::kInvalidData ? "jej súbor je príliš veľký"_cp1250 : "jej súbor sa nedá prečítať"_cp1250;
+    return FmException(opened.code, "Úloha nebola spracovaná, "_cp1250 + what + ": " + path)
+        .withNote(opened.unfit + ", " + fate + ".");
 }
 
 }  // namespace
@@ -136,15 +153,16 @@ FileBillLoader::FileBillLoader(std::string path) : path_(std::move(path))
     data_ = std::move(*bytes);
     stamp_ = *stamp;
     file_ = std::move(file);
+    taken_ = true;
 }
 
 bool FileBillLoader::finishBillFile(bool waitUntilGone)
 {
-    if (!hasData() || finished_)
+    if (!taken_ || finished_)
         return finished_;
 
     if (fate() == Fate::Extended)
-        LogLocator::get()->log(errc::kUnexpected, "Job file grew while it was processed: " + path_);
+        LogLocator::get()->log(errc::kUnexpected, "Súbor úlohy narástol počas jej spracovania: "_cp1250 + path_);
     finished_ = tryToClearAway();
     for (int retry = 0; waitUntilGone && !finished_ && retry < kMaxRetries; ++retry) {
         platform::sleepFor(kRetryPause);
@@ -152,7 +170,7 @@ bool FileBillLoader::finishBillFile(bool waitUntilGone)
     }
     if (!finished_) {
         stuckFiles().add(file_ ? file_->stamp().value_or(stamp_) : stamp_);
-        LogLocator::get()->log(errc::kUnexpected, "Job file cannot be removed: " + path_);
+        LogLocator::get()->log(errc::kUnexpected, "Súbor úlohy sa nedá odstrániť: "_cp1250 + path_);
     }
     closeFile();  // Only now, or the listener could take the file once more before it is gone.
     return finished_;
@@ -193,7 +211,7 @@ bool isReadableBillFile(const std::string& path, std::optional<FmException>& ref
 {
     const OpenedBill opened = openBillFile(platform::nativePath(path));
     if (!opened.unfit.empty() && !refusal)
-        refusal = refuseBillFile(path, opened.unfit);
+        refusal = refuseBillFile(path, opened);
     return stampOfBill(opened.file.get()).has_value();
 }
 

@@ -12,10 +12,13 @@ namespace nolta::qm3100::dal {
 /// A bill file, locked from its reading until it is finished or closed.
 class FileBillLoader : public BufferBillLoader {
 public:
-    /// Reads the file after the configured `fileDelay`. A file that is missing, locked, shorter than two bytes or
-    /// still being written, one with a second hard link, and anything but a regular file, a symbolic link included,
-    /// leaves the loader without data.
+    /// Reads the file after the configured `fileDelay`. A file that is missing, locked, still being written or larger
+    /// than a job may be, one with a second hard link, and anything but a regular file, a symbolic link included,
+    /// leaves the loader without data. An empty file that stands still is taken: it is a job, and fails as one.
     explicit FileBillLoader(std::string path);
+
+    /// The file was read, even if it held nothing.
+    bool hasData() const override { return taken_; }
 
     const std::string& path() const { return path_; }
     /// The file's identity, size and time when it was read.
@@ -43,6 +46,7 @@ private:
     std::string path_;
     std::unique_ptr<platform::LockedFile> file_;
     platform::FileStamp stamp_;
+    bool taken_ = false;
     bool failed_ = false;
     bool finished_ = false;
 };
@@ -56,9 +60,9 @@ public:
 };
 
 /// Whether a `FileBillLoader` would find a bill at the path right now. What lies there that can never be a bill (a
-/// symbolic link, folder or pipe, a file with a second hard link, or a file that this user may not read) is given the
-/// error extension where the folder allows, and its reason is set in `refusal`, once, so that the job fails in its turn
-/// and the POS learns of it. An earlier refusal that is still in `refusal` is kept.
+/// symbolic link, folder or pipe, a file with a second hard link, a file that this user may not read, or one larger
+/// than a job may be) is given the error extension where the folder allows, and its reason is set in `refusal`, once,
+/// so that the job fails in its turn and the POS learns of it. An earlier refusal that is still in `refusal` is kept.
 bool isReadableBillFile(const std::string& path, std::optional<FmException>& refusal);
 
 }  // namespace nolta::qm3100::dal

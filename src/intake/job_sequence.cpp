@@ -143,17 +143,25 @@ bool hasUnclosedRawBlock(std::string_view job)
     return false;
 }
 
+bool isFill(char byte)
+{
+    constexpr std::string_view kFill{" \t\n\v\f\r\0\x1A", 8};
+    return kFill.find(byte) != npos;
+}
+
+bool holdsNothing(std::string_view text)
+{
+    const auto trimFill = [](std::string_view rest) {
+        return rest.substr(static_cast<std::size_t>(std::ranges::find_if_not(rest, isFill) - rest.begin()));
+    };
+    for (text = trimFill(text); text.starts_with(kEsce); text = trimFill(text))
+        text.remove_prefix(kEsce.size());
+    return text.empty();
+}
+
 bool continuesAfterItsEnd(std::string_view job)
 {
-    // Blanks and line ends, a DOS end-of-file mark and NUL bytes that fill the file hold nothing of a job.
-    constexpr std::string_view kFill{" \t\n\v\f\r\0\x1A", 8};
-    const auto trimFill = [&](std::string_view text) {
-        return text.substr(std::min(text.find_first_not_of(kFill), text.size()));
-    };
-    std::string_view rest = job.substr(findDocumentEnd(job));
-    for (rest = trimFill(rest); rest.starts_with(kEsce); rest = trimFill(rest))
-        rest.remove_prefix(kEsce.size());
-    return !rest.empty();
+    return !holdsNothing(job.substr(findDocumentEnd(job)));
 }
 
 bool holdsMoreThanItsLocation(std::string_view job, const JobSequence& sequence)
@@ -183,6 +191,11 @@ bool holdsMoreThanItsCommand(std::string_view job, const JobSequence& sequence)
             return true;  // The receipt would be printed as text, and never registered.
     }
     return false;
+}
+
+bool continuesAfterItsBlock(std::string_view job, const JobSequence& sequence)
+{
+    return sequence.isRawBlock() && !holdsNothing(bodyOf(job, sequence));
 }
 
 std::size_t findDocumentEnd(std::string_view job)

@@ -57,7 +57,14 @@ bool endsBeforeItBegins(std::string_view job, const JobSequence& sequence);
 /// Whether an ESC F opens a block that no ETX closes. Such a job has no end that a printer would find.
 bool hasUnclosedRawBlock(std::string_view job);
 
-/// Whether anything but blanks, line ends, fill and further ESC e follows the job's end: another job, or a part of it.
+/// Blanks, line ends, NUL bytes and the DOS end-of-file mark (0x1A): what a program may write around a job, and which
+/// holds no part of one.
+bool isFill(char byte);
+
+/// Whether the text holds nothing but fill and ESC e: no job at all, whether it stands alone or behind a job's end.
+bool holdsNothing(std::string_view text);
+
+/// Whether anything but fill and further ESC e follows the job's end: another job, or a part of it.
 bool continuesAfterItsEnd(std::string_view job);
 
 /// Whether a location holds a record besides its fields, such as a receipt that would never be issued.
@@ -71,6 +78,10 @@ bool holdsRecordsInFront(std::string_view job, const JobSequence& sequence);
 /// printout holds the record of a numbered document. Such a receipt would otherwise vanish behind the command, or be
 /// printed as text. The bytes within an ESC F block are the printer's alone.
 bool holdsMoreThanItsCommand(std::string_view job, const JobSequence& sequence);
+
+/// Whether anything but fill stands between the ETX that closes the block of an ESC F job and its ESC e, where a
+/// printer would drop it.
+bool continuesAfterItsBlock(std::string_view job, const JobSequence& sequence);
 
 /// The position just after the ESC e that ends the document, or the job's size when it has none. An ESC e inside a
 /// closed ESC F ... ETX block ends nothing.

@@ -15,6 +15,18 @@ namespace Streams = dal::Streams;
 
 constexpr int kResendsAfterBill = 10;
 
+/// What the debug and the error file keep of a job: every document that a POS sends in practice, whole, and no more of
+/// a job that fills its file behind its end, so that no job can fill the disk with its copies.
+constexpr std::size_t kMostCopiedBytes = 64 * 1024;
+
+std::string copyOf(const std::string& job)
+{
+    if (job.size() <= kMostCopiedBytes)
+        return job;
+    return job.substr(0, kMostCopiedBytes) + "\r\n[ďalších "_cp1250 + std::to_string(job.size() - kMostCopiedBytes) +
+           " bajtov úlohy sa nezapísalo]"_cp1250;
+}
+
 void keepCopies(std::string_view job, const Configuration& config)
 {
     if (config.debug)
@@ -86,7 +98,7 @@ void NoltaModel::billTask(Bill& bill)
 void NoltaModel::processBill(Bill& bill)
 {
     const std::lock_guard lock(deviceLock_);
-    lastBillText_ = bill.loader->data();
+    lastBillText_ = copyOf(bill.loader->data());
     keepCopies(lastBillText_, config_);
 
     std::optional<PrinterUse> use;

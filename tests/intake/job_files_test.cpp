@@ -77,16 +77,25 @@ protected:
     BusyPosClock clock_;
 };
 
-TEST_F(JobFiles, LeavesAFileThatIsTooShortOrLockedAlone)
+TEST_F(JobFiles, LeavesAMissingOrLockedFileAloneAndTakesOneThatHoldsNothing)
 {
-    sandbox_.write("short.txt", "x");
     const FileBillLoader holder = load();
-    for (const char* name : {"missing.txt", "short.txt", "blocek.txt"}) {
+    for (const char* name : {"missing.txt", "blocek.txt"}) {
         FileBillLoader loader(sandbox_.path(name));
         EXPECT_FALSE(loader.hasData()) << name;
         EXPECT_FALSE(loader.finishBillFile(true)) << name;
     }
-    EXPECT_TRUE(sandbox_.exists("short.txt") && sandbox_.exists("blocek.txt"));
+    EXPECT_TRUE(sandbox_.exists("blocek.txt"));
+
+    // A POS that waits for the file to go must not wait in vain: it is a job, which fails.
+    for (const std::string& content : {std::string(), std::string("\x1A")}) {
+        sandbox_.write("short.txt", content);
+        FileBillLoader loader(sandbox_.path("short.txt"));
+        EXPECT_TRUE(loader.hasData());
+        loader.setFailed(true);
+        EXPECT_TRUE(loader.finishBillFile(true));
+        EXPECT_EQ(sandbox_.read("short.err"), content);
+    }
 }
 
 TEST_F(JobFiles, FailedJobGetsAnExtensionThatIsNotItsOwn)
@@ -129,7 +138,8 @@ TEST_F(JobFiles, FileThatGrewIsNeitherRunAgainNorLost)
     EXPECT_TRUE(loader.finishBillFile(true));
     EXPECT_FALSE(sandbox_.exists("blocek.txt"));
     EXPECT_EQ(sandbox_.read("blocek.err"), kJob + "more");
-    EXPECT_EQ(log_.entries.all().size(), 1U);
+    EXPECT_THAT(log_.entries.all(), testing::ElementsAre(testing::Field(
+                                        &test::Coded::text, testing::StartsWith("Súbor úlohy narástol"_cp1250))));
 }
 
 TEST_F(JobFiles, FileThatCannotBeClearedAwayIsNotTakenAgain)

@@ -148,7 +148,8 @@ TEST_F(JobReaders, RefusesFaultyJobs)
     const std::string_view noInvoiceLine = "Chýbajúce riadiace sekvencie <ESC>0NNN, <ESC>9ANN ";
     const std::string_view badParagon = "chyba v čísle paragonu";
     const std::string_view oneKind = "Doklad môže byť iba jedného druhu.";
-    const std::string_view beyondTheEnd = "Za koncom úlohy <ESC>e smie nasledovať iba koniec riadku";
+    const std::string_view beyondTheEnd =
+        "Za koncom úlohy <ESC>e smú nasledovať iba medzery, konce riadkov, znaky NUL a 0x1A a ďalšie <ESC>e";
     const std::tuple<std::string_view, short, std::string_view> cases[] = {
         {"$V$n$k1|$e", -553, forbidden},
         {"$V$k1|$e$n", -553, beyondTheEnd},

@@ -43,7 +43,7 @@ TEST(BillLoader, TakesTheDocumentFromItsFirstEscThroughItsEnd)
 {
     // Line ends and a repeated end lose nothing, and an ESC e within a block ends nothing.
     const std::pair<std::string, std::string> cases[] = {
-        {"\xEF\xBB\xBF\r\n\033bA\033e\r\n \r\n", "\033bA\033e"},
+        {"\r\n\033bA\033e\r\n \r\n", "\033bA\033e"},
         {"\033bA", "\033bA"},
         {"\033G\r\n^OA^k\r\n\033e\r\n\r\n\r\n\r\n\r\n\r\n\r\n", "\033G\r\n^OA^k\r\n\033e"},
         {"\033I\033e\033e\r\n", "\033I\033e"},
@@ -58,9 +58,27 @@ TEST(BillLoader, RefusesAChduRequestAndAJobThatNothingLeads)
 {
     EXPECT_EQ(test::failureOf([] { read("\033b\033e\033#"); }),
               (test::Coded{-553, "Nepovolená sekvencia v doklade"_cp1250}));
-    for (const char* bill : {"", "text", "\033k1.00\033e\033"}) {
+    for (const char* bill : {"text", "\033k1.00\033e\033"}) {
         EXPECT_EQ(test::failureOf([&] { read(bill); }), (test::Coded{-1001, "Inicializacna sekvencia nebola najdena"}));
     }
+    const std::string empty = "Inicializacna sekvencia nebola najdena\r\nÚloha je prázdna."_cp1250;
+    for (const std::string& bill : {std::string(), std::string("\x1A"), std::string("\r\n\033e\0\x1A", 6)}) {
+        EXPECT_EQ(test::failureOf([&] { read(bill); }), (test::Coded{-1001, empty})) << bill;
+    }
+}
+
+/// The mark tells that an editor saved the job in UTF-8, whose letters code page 1250 would garble for good.
+TEST(BillLoader, RefusesAJobThatBeginsWithTheUtf8Mark)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const test::Coded refusal{-553,
+                              "Úloha začína značkou BOM kódovania UTF-8, úlohy sa však píšu v kódovej stránke "
+                              "1250"_cp1250};
+    for (const std::string& bill : {mark + "\033bA\033e", mark + "\r\n\033I\033e", mark}) {
+        for (const bool px2100 : {true, false})
+            EXPECT_EQ(test::failureOf([&] { std::ignore = BufferBillLoader(bill).readReceipts(px2100); }), refusal);
+    }
+    EXPECT_EQ(read("\r\n" + mark + "\033bA\033e").text, "\033bA\033e");  // Only in front of it all is it the mark.
 }
 
 /// A PX2100's jobs are carried out by the program, which refuses what it would otherwise drop. A PX3100 is given
@@ -70,6 +88,8 @@ TEST(BillLoader, RefusesAFrameThatWouldLoseAPartOfTheJob)
     const std::string sale = "\033b^DA^k^Q1 \0331NNN 1\r\n\033k1\r\n\033e";
     const std::string front = "Sekvencia dokladu pred jeho začiatkom"_cp1250;
     const std::string command = "Za príkazom smie nasledovať iba <ESC>e"_cp1250;
+    const std::string block =
+        "Za blokom <ESC>F smú nasledovať iba medzery, konce riadkov, znaky NUL a 0x1A a ďalšie <ESC>e"_cp1250;
     const std::tuple<std::string, std::string, JobKind> cases[] = {
         {"\033k1\r\n" + sale, front, JobKind::Document},
         {"\033P\001" + sale, front, JobKind::Document},
@@ -90,6 +110,8 @@ TEST(BillLoader, RefusesAFrameThatWouldLoseAPartOfTheJob)
         {"\033>\001" + sale, command, JobKind::Document},
         {"\033F\033b\003\033e", "", JobKind::Command},
         {"\033Fraw\003" + sale, command, JobKind::Document},
+        {"\033FAB\003CD\033e", block, JobKind::Command},
+        {std::string("\033FAB\003 \r\n\0\x1A\033e\033e", 14), "", JobKind::Command},
         // Some programs end a file with a DOS end-of-file mark, or fill it with NUL: neither holds a part of a job.
         {sale + "\r\n\x1A", "", JobKind::Document},
         {sale + std::string(3, '\0'), "", JobKind::Document},
@@ -105,7 +127,8 @@ TEST(BillLoader, RefusesAFrameThatWouldLoseAPartOfTheJob)
 
     // Either family would be given nothing but the end, lose what follows it, or wait for ever for a block's end.
     const std::string early = "Sekvencia <ESC>e pred začiatkom úlohy"_cp1250;
-    const std::string beyond = "Za koncom úlohy <ESC>e smie nasledovať iba koniec riadku"_cp1250;
+    const std::string beyond =
+        "Za koncom úlohy <ESC>e smú nasledovať iba medzery, konce riadkov, znaky NUL a 0x1A a ďalšie <ESC>e"_cp1250;
     const std::string unclosed = "Blok <ESC>F nie je ukončený znakom ETX"_cp1250;
     const std::string location = "Úloha s polohou smie obsahovať iba údaje o polohe"_cp1250;
     const std::pair<std::string, std::string> refused[] = {

@@ -95,7 +95,9 @@ protected:
 TEST(JobFramer, FindsTheSameJobsWhereverTheStreamIsSplit)
 {
     const std::vector<std::string> jobs = {"\r\n\033b\033F\033e\033\003e\033\033e", "\033d\033e"};
-    const std::string stream = jobs[0] + jobs[1] + "\033b";
+    // An ESC e behind a job's end, with or without fill, is none of its own, as in a job file; nor is one alone.
+    const std::string nothing = std::string("\r\n\033e\0\x1A \033e", 9);
+    const std::string stream = "\033e" + jobs[0] + nothing + jobs[1] + "\033e" + "\033b";
     for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
         JobFramer framer;
         std::vector<std::string> found;
@@ -117,6 +119,9 @@ TEST(JobFramer, GivesAnOversizedJobAtOnceAndDropsItsRestThroughItsEnd)
     const std::tuple<std::string, std::vector<std::string>, JobFramer::Pending> cases[] = {
         {"\r\n", {}, Nothing},
         {"\033", {}, Nothing},
+        {"\r\n\033", {}, Nothing},
+        {"\r\n\033e\033", {}, Nothing},
+        {"text\033", {}, Job},
         {"\r\n\033b", {}, Job},
         {oversized, {"oversized " + head}, Remainder},
         {oversized + "\033F\033e\033e", {"oversized " + head}, Remainder},
@@ -282,7 +287,7 @@ TEST_F(TcpListener, RefusesAJobThatStallsAndDisconnectsAnIdleClient)
 
 TEST_F(TcpListener, RefusesAnOversizedJobAndTakesTheNextAfterItsEndOrAPause)
 {
-    const test::Coded oversized{-1240, "TCP-IP LISTENER: Job larger than 16 MiB dropped."};
+    const test::Coded oversized{-1240, "TCP-IP LISTENER: Job larger than 1048576 bytes dropped."};
     const std::string head(JobFramer::kOversizedJobHead, 'x');
     const std::uint16_t port = start();
     const Pos pos(port);

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include <fmt/core.h>
@@ -6,6 +7,7 @@
 
 #include "foundation/bytes.h"
 #include "foundation/text.h"
+#include "intake/job_language.h"
 #include "model/till.h"
 #include "storage/sqlite/database.h"
 
@@ -94,7 +96,7 @@ TEST_P(BothFamilies, AfterAFailedDocumentThePosNeverHearsOfTheOneBefore)
 
 TEST_P(BothFamilies, AJobThatDoesNotArriveWholeFailsInItsTurn)
 {
-    const std::string large = receipt(std::string(17 << 20, ' '), "12.30");
+    const std::string large = receipt(std::string(kMaxJobSize, ' '), "12.30");
     const std::string unclosed = receipt(item("Dáždnik", "1NNN", "12.30"), "12.30", "\033Fno end");
     const auto failsAfterASale = [&](std::string_view job) {
         ASSERT_THAT(run(sale()), IsEmpty());
@@ -131,6 +133,27 @@ TEST_P(BothFamilies, WhatAFileWouldHoldAsTwoJobsAreTwoJobsOnTheWire)
     EXPECT_THAT(takeErrors(), IsEmpty());
     EXPECT_THAT(ask("\033I\033e"), AllOf(StartsWith("1\r\n"), HasSubstr("\r\n25031400001\r\n")));
     EXPECT_THAT(takePaper(), AllOf(HasSubstr("Hello"), HasSubstr("1.00")));
+}
+
+/// A POS may end a job with one more ESC e, which a job file may hold as well. Taken for a job, it would fail and take
+/// the place of the sale in the record, so that the POS would send the sale again.
+TEST_P(BothFamilies, AnEscEBehindAJobsEndIsNoJobAndLeavesTheRecordTrue)
+{
+    const std::string tails[] = {"\033e", "\r\n\033e", std::string("\r\n\033e\0\x1A\r\n\033e", 10)};
+    int sold = 0;
+    for (const std::string& tail : tails) {
+        const int before = screen.billsEnded;
+        ASSERT_THAT(run(sale() + tail), IsEmpty()) << lastError;
+        send(tail);  // On its own, after the job has ended.
+        EXPECT_THAT(ask("\033I\033e"),
+                    AllOf(StartsWith("1\r\n"), HasSubstr(fmt::format("\r\n250314{:05}\r\n", ++sold))));
+        EXPECT_EQ(infoLines().at(0), "1");
+        EXPECT_EQ(screen.billsEnded, before + 2);  // The sale and the question.
+        EXPECT_THAT(takeErrors(), IsEmpty());
+    }
+    const std::size_t issued =
+        GetParam() == PrinterFamily::Px3100 ? shop.px3100().documents().size() : server().registeredCount();
+    EXPECT_EQ(issued, 3u);
 }
 
 TEST_P(BothFamilies, AQueryThatFailsEndsTheWaitAndLeavesNoEarlierAnswer)
@@ -212,6 +235,7 @@ TEST_P(OneJobAFile, AFileThatWouldLoseAPartOfItsJobIsRefusedBeforeAnythingIsSent
     const std::string faulty[] = {
         sale() + "\r\n" + sale("1.00"),     "\033nHello\r\n\033e" + sale("1.00"), "\033x\033e" + sale("1.00"),
         "\033Fraw\003\033e" + sale("1.00"), "\033Fraw, and no end\033e",          "\033G\r\n^OTrh^k\r\n" + sale("1.00"),
+        "\xEF\xBB\xBF" + sale("1.00"),  // Saved in UTF-8, whose letters would reach eKasa garbled.
     };
     for (const std::string& job : faulty) {
         log.entries.take();
@@ -229,6 +253,64 @@ TEST_P(OneJobAFile, AFileThatWouldLoseAPartOfItsJobIsRefusedBeforeAnythingIsSent
 
     ASSERT_THAT(run(sale() + "\r\n\r\n"), IsEmpty()) << lastError;
     EXPECT_EQ(infoLines().at(3), "25031400002");
+}
+
+/// A file that holds nothing is a job that fails, or the POS would wait for ever for it to go.
+TEST_P(OneJobAFile, AFileThatHoldsNothingFailsAsAnEmptyJob)
+{
+    for (const std::string job : {"", "\x1A"}) {
+        EXPECT_THAT(run(job), ElementsAre(-1001)) << job;
+        EXPECT_THAT(lastError, HasSubstr("Úloha je prázdna."));
+        EXPECT_EQ(infoLines().at(0), "-1001");
+        EXPECT_EQ(sandbox.read("blocek.err"), job);
+        EXPECT_FALSE(sandbox.exists("blocek.txt"));
+        std::filesystem::remove(sandbox.path("blocek.err"));
+    }
+    ASSERT_THAT(run(sale()), IsEmpty()) << lastError;
+}
+
+/// The largest document that the language allows, behind blanks and followed by fill up to the limit, stands with its
+/// requests in the marker; the logs keep only its beginning. A byte more, or a file of 1 GiB, is refused unread.
+TEST_P(OneJobAFile, AJobUpToTheLimitIsTakenAndALargerOneIsRefusedUnread)
+{
+    config().debug = true;
+    std::string name = "\"";  // Of 255 letters, each of which takes five or six times its room in the request.
+    for (int i = 0; i < 127; ++i)
+        name += "&\"";
+    std::string items;
+    for (int i = 0; i < 500; ++i)
+        items += item(name, "1NNN", "0.01");
+    std::string largest = std::string(1000, ' ') + receipt(items, "5.00");
+    ASSERT_LT(largest.size(), kMaxJobSize);
+    largest.resize(kMaxJobSize, '\0');
+    ASSERT_THAT(run(largest), IsEmpty()) << lastError;
+    EXPECT_EQ(infoLines().at(0), "1");
+    EXPECT_LT(std::filesystem::file_size(sandbox.path("debug.txt")), 65 * 1024u);
+    EXPECT_THAT(cp1250ToUtf8(sandbox.read("debug.txt")), HasSubstr(" bajtov úlohy sa nezapísalo]"));
+
+    const std::string larger = sale("1.00") + std::string(kMaxJobSize + 1 - sale("1.00").size(), '\0');
+    EXPECT_THAT(run(larger), ElementsAre(errc::kInvalidData));
+    EXPECT_THAT(lastError, HasSubstr("príliš veľký"));
+    EXPECT_EQ(infoLines().at(0), "-507");
+    EXPECT_EQ(sandbox.read("blocek.err"), larger);
+    std::filesystem::remove(sandbox.path("blocek.err"));
+
+    const auto copied = std::filesystem::file_size(sandbox.path("debug.txt"));
+    const auto failures = std::filesystem::file_size(sandbox.path("fmerr.bin"));
+    const int before = screen.billsEnded;
+    {
+        std::ofstream(sandbox.path("blocek.txt")) << sale("2.00");
+        std::filesystem::resize_file(sandbox.path("blocek.txt"), std::uintmax_t{1} << 30);  // Sparse: nothing written.
+    }
+    runUntil([&] { return screen.billsEnded > before; });
+    runUntilIdle();
+    EXPECT_THAT(takeErrors(), ElementsAre(errc::kInvalidData));
+    EXPECT_EQ(std::filesystem::file_size(sandbox.path("blocek.err")), std::uintmax_t{1} << 30);
+    EXPECT_EQ(std::filesystem::file_size(sandbox.path("debug.txt")), copied + 23);  // Its time and an empty job.
+    EXPECT_LT(std::filesystem::file_size(sandbox.path("fmerr.bin")), failures + 1024);
+
+    ASSERT_THAT(run(sale()), IsEmpty()) << lastError;
+    EXPECT_EQ(infoLines().at(0), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, OneJobAFile, testing::Values(PrinterFamily::Px2100, PrinterFamily::Px3100));

@@ -296,6 +296,19 @@ TEST(Marker, OfTheTillItselfPutsAsideNoFileButTheListenersJob)
     EXPECT_THAT(till.setAside(), IsEmpty());
 }
 
+/// The log files a sale that the start finds standing under what the POS reads of it, not as a failure.
+TEST(Marker, ASaleThatTheStartFindsStandingIsLoggedAsOne)
+{
+    MarkedTill till;
+    till.sandbox.write("pending.ini", till.leaveAnInterruptedSale());
+    till.log.entries.take();
+    till.restart();
+    EXPECT_EQ(till.infoLines().at(0), "1");
+    const std::vector<Coded> entries = till.log.entries.all();
+    EXPECT_THAT(entries, testing::Contains(testing::FieldsAre(1, HasSubstr("Doklad platí"_cp1250))));
+    EXPECT_THAT(entries, testing::Not(testing::Contains(testing::FieldsAre(-999, HasSubstr("25031400001")))));
+}
+
 /// A kept section names its document three times: in its section, its number and its request. One that disagrees is
 /// not acted on, and is cleared.
 TEST(Marker, AKeptSectionOfAnotherNumberThanItsRequestIsCleared)

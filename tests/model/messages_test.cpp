@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include "intake/job_language.h"
 #include "model/till.h"
 
 namespace nolta::test {
@@ -57,6 +58,23 @@ TEST_F(Messages, ABillIsTakenOnlyOnRequestAndItsResultIsPosted)
     EXPECT_EQ(exchange(window, 1), (Message{1, 0}));
     EXPECT_TRUE(sandbox.exists("blocek.txt"));
     EXPECT_THAT(sandbox.read("debug_msg.txt"), HasSubstr(" MSG_RE 1, -507(14.03.2025 "));
+}
+
+/// The channel takes what the folder takes: a file that holds nothing, or more than a job may, fails and is put aside.
+TEST_F(Messages, AFileThatHoldsNothingOrTooMuchFailsAndIsPutAside)
+{
+    PosConnection window = announcedWindow();
+    const std::pair<std::string, int> cases[] = {
+        {"", -1001}, {"\x1A", -1001}, {sale() + std::string(kMaxJobSize, '\0'), -507}};
+    for (const auto& [job, code] : cases) {
+        sandbox.write("blocek.txt", job);
+        EXPECT_EQ(exchange(window, 1), (Message{1, code})) << job.size();
+        EXPECT_EQ(infoLines().at(0), std::to_string(code));
+        EXPECT_FALSE(sandbox.exists("blocek.txt"));
+        EXPECT_EQ(sandbox.read("blocek.err"), job);
+        std::filesystem::remove(sandbox.path("blocek.err"));
+    }
+    EXPECT_THAT(journal(), IsEmpty());
 }
 
 TEST_F(Messages, DuringABillASecondIsRefusedAndQueriesWait)

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/escape_codes.h"
+#include "intake/job_sequence.h"
 
 namespace nolta::qm3100::dal {
 
@@ -10,6 +11,7 @@ std::vector<JobFramer::Job> JobFramer::feed(std::string_view bytes)
 {
     std::vector<Job> jobs;
     for (const char byte : bytes) {
+        hasContent_ = hasContent_ || isContent(byte);
         if (++size_ <= kMaxJobSize) {
             job_ += byte;
             hasEsc_ = hasEsc_ || byte == kEsc;
@@ -18,9 +20,9 @@ std::vector<JobFramer::Job> JobFramer::feed(std::string_view bytes)
             std::string().swap(job_);
         }
         if (endsJob(byte)) {
-            const bool dropped = dropping_;
+            const bool isWanted = !dropping_ && hasContent_;
             std::string job = restart();
-            if (!dropped)
+            if (isWanted)
                 jobs.push_back({.bytes = std::move(job)});
         }
     }
@@ -31,12 +33,24 @@ JobFramer::Pending JobFramer::pending() const
 {
     if (dropping_)
         return Pending::Remainder;
-    return hasEsc_ && size_ > 1 ? Pending::Job : Pending::Nothing;
+    return hasEsc_ && hasContent_ ? Pending::Job : Pending::Nothing;
 }
 
 std::string JobFramer::restart()
 {
     return std::exchange(*this, {}).job_;
+}
+
+bool JobFramer::isContent(char byte) const
+{
+    switch (state_) {
+    case State::AfterEsc:
+        return byte != 'e';
+    case State::RawBlock:
+        return true;
+    default:
+        return byte != kEsc && !isFill(byte);
+    }
 }
 
 bool JobFramer::endsJob(char byte)

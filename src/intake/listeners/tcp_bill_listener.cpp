@@ -204,7 +204,8 @@ void TcpBillListener::readJobs()
         lastActivity_ = gapStart_ = platform::now();
         for (JobFramer::Job& job : framer_.feed(bytes)) {
             if (job.oversized)
-                refuseJob(std::move(job.bytes), kListenerError, kErrorPrefix + "Job larger than 16 MiB dropped.");
+                refuseJob(std::move(job.bytes), kListenerError,
+                          fmt::format("{}Job larger than {} bytes dropped.", kErrorPrefix, JobFramer::kMaxJobSize));
             else
                 jobs_.push_back({.sender = client_, .bytes = std::move(job.bytes), .arrived = platform::now()});
         }

@@ -75,7 +75,9 @@ void NoltaModel::settleInterruptedDocuments()
     for (const InterruptedDocument& document : pending_.interrupted()) {
         const bool isPx3100 = printerModel() == dal::PrinterModel::Px3100 || !document.printersLast.empty();
         const Settlement settlement = isPx3100 ? settle3100(document) : settle2100(document);
-        LogLocator::get()->log(errc::kUnexpected, settlement.notice);
+        // Under what the POS reads of it: a sale that stands is no failure.
+        LogLocator::get()->log(settlement.record ? settlement.record->record.errCode : settlement.failure,
+                               settlement.notice);
         publishSettlement(settlement);
         // The POS takes the job file's disappearance as the sign to read the record, so it goes last.
         if (pending_.putAsideJob(document, settlement.stands, config_))

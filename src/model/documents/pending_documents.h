@@ -9,6 +9,7 @@
 
 #include "foundation/ini_file.h"
 #include "intake/bill_loader.h"
+#include "intake/job_language.h"
 #include "intake/receipt.h"
 
 namespace nolta {
@@ -75,6 +76,8 @@ public:
     /// Room for some thousand sales waiting for the books. A larger file is not read, nor written: a document that
     /// would make the marker larger is refused before it leaves.
     static constexpr std::size_t kMostBytes = std::size_t{16} << 20;
+    // A job is kept in base64 beside its request and its sendings, and a few such may wait for the books.
+    static_assert(kMostBytes >= 8 * kMaxJobSize, "The largest job must fit the marker many times over");
 
     /// Keeps the marker in that file.
     explicit PendingDocuments(std::string path);
