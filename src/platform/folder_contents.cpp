@@ -29,7 +29,9 @@ struct Entry {
     Kind kind;
 };
 
-/// Each folder comes before what lies in it, so that nothing is looked for through a link.
+/// Each folder comes before what lies in it, so that nothing is looked for through a link. The records of documents
+/// under way and of the last one are not here: the start reads each only as the program's own, and where it is not,
+/// holds its documents in doubt, which no change of its mode could undo.
 constexpr Entry kEntries[] = {
     {"config.ini", Kind::Trusted},
     {"header", Kind::Trusted},
@@ -51,7 +53,6 @@ constexpr Entry kEntries[] = {
     {"mail/email.sts", Kind::Kept},
     {"CHDU3100_FW", Kind::Folder},
     {"CHDU3100_FW/CHDU3100_FWUPD.bat", Kind::Trusted},
-    {"lastDocument.ini", Kind::Kept},
     {"errorLog.txt", Kind::Kept},
     {"debug.txt", Kind::Kept},
     {"debug_msg.txt", Kind::Kept},
@@ -94,7 +95,7 @@ std::string whatToRemove(Kind kind)
 }
 
 /// A link, or a thing of another kind, where the program keeps a file or a folder of its own.
-void checkKind(Kind kind, const fs::path& path, const struct stat& status)
+void checkKind(Kind kind, const fs::path& path, const struct stat& status, const std::string& consequence)
 {
     const std::string name = nameOf(kind, path);
     const std::string mend = " Odstráňte to, čo stojí na jeho mieste (rm "_cp1250 +
@@ -102,48 +103,50 @@ void checkKind(Kind kind, const fs::path& path, const struct stat& status)
                              whatToRemove(kind) + ".";
     if (S_ISLNK(status.st_mode))
         refuse(ELOOP, name + " je symbolický odkaz, a program pod svojím priečinkom žiadny nesleduje."_cp1250 +
-                          whyNotToServe() + mend);
+                          consequence + mend);
     const bool isFolder = S_ISDIR(status.st_mode);
     if (kind == Kind::Folder && !isFolder)
-        refuse(ENOTDIR, name + " nie je priečinok, ale súbor."_cp1250 + whyNotToServe() + mend);
+        refuse(ENOTDIR, name + " nie je priečinok, ale súbor."_cp1250 + consequence + mend);
     if (kind != Kind::Folder && isFolder)
-        refuse(EISDIR, name + " nie je súbor, ale priečinok."_cp1250 + whyNotToServe() + mend);
+        refuse(EISDIR, name + " nie je súbor, ale priečinok."_cp1250 + consequence + mend);
     if (kind != Kind::Folder && !S_ISREG(status.st_mode))
-        refuse(EINVAL, name + " nie je obyčajný súbor, ale rúra alebo zariadenie."_cp1250 + whyNotToServe() + mend);
+        refuse(EINVAL, name + " nie je obyčajný súbor, ale rúra alebo zariadenie."_cp1250 + consequence + mend);
 }
 
 /// `name` says what is at `path`, and how it is reached when by a link.
-void checkOwner(Kind kind, const std::string& name, const fs::path& path, const struct stat& status)
+void checkOwner(Kind kind, const std::string& name, const fs::path& path, const struct stat& status,
+                const std::string& consequence)
 {
     if (status.st_uid == ::geteuid())
         return;
     const std::string check = kind == Kind::Folder ? "všetko, čo obsahuje"_cp1250 : "jeho obsah"_cp1250;
     refuse(EPERM, name + " patrí účtu "_cp1250 + accountText(status.st_uid) + ", a nie účtu "_cp1250 +
-                      accountText(::geteuid()) + ", pod ktorým program beží."_cp1250 + whyNotToServe() +
+                      accountText(::geteuid()) + ", pod ktorým program beží."_cp1250 + consequence +
                       "Skontrolujte "_cp1250 + check + " a dajte ho účtu programu (chown -R "_cp1250 +
                       std::to_string(::geteuid()) + " " + pathText(path) + "), alebo ho odstráňte; "_cp1250 +
                       whatToRemove(kind) + ".");
 }
 
-void checkWriters(const std::string& name, const fs::path& path, const struct stat& status)
+void checkWriters(const std::string& name, const fs::path& path, const struct stat& status,
+                  const std::string& consequence)
 {
     const auto writers = otherWriters(path, status);
     if (!writers)
         return;
-    refuse(EACCES, name + " môžu meniť "_cp1250 + *writers + " (práva "_cp1250 + modeText(status) + ")." +
-                       whyNotToServe() + "Odoberte im to právo (chmod go-w "_cp1250 + pathText(path) +
+    refuse(EACCES, name + " môžu meniť "_cp1250 + *writers + " (práva "_cp1250 + modeText(status) + ")." + consequence +
+                       "Odoberte im to právo (chmod go-w "_cp1250 + pathText(path) +
                        "), skontrolujte jeho obsah a spustite program znova."_cp1250);
 }
 
 /// A second name lets whoever holds it reach the file without coming into the folder, and a write under one name
 /// changes the other.
-void checkSingleName(Kind kind, const fs::path& path, const struct stat& status)
+void checkSingleName(Kind kind, const fs::path& path, const struct stat& status, const std::string& consequence)
 {
     if (status.st_nlink == 1)
         return;
     refuse(EMLINK,
            nameOf(kind, path) + " má aj iný názov (pevný odkaz; názvov má "_cp1250 + std::to_string(status.st_nlink) +
-               "), cez ktorý ho môže meniť aj iný program alebo účet."_cp1250 + whyNotToServe() +
+               "), cez ktorý ho môže meniť aj iný program alebo účet."_cp1250 + consequence +
                "Nájdite jeho ďalšie názvy (find / -xdev -samefile "_cp1250 + pathText(path) +
                ") a odstráňte ich, alebo ho nahraďte jeho kópiou (cp -p a mv), a spustite program znova."_cp1250);
 }
@@ -163,7 +166,8 @@ std::optional<std::string> keepToOwner(Kind kind, const fs::path& path, const st
 }
 
 /// What the operator is told of an entry, if anything.
-std::optional<std::string> check(const Entry& entry, const fs::path& path)
+std::optional<std::string> check(const Entry& entry, const fs::path& path,
+                                 const std::string& consequence = whyNotToServe())
 {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0)
@@ -171,8 +175,8 @@ std::optional<std::string> check(const Entry& entry, const fs::path& path)
     if (entry.kind == Kind::Trusted) {
         // A link to a file elsewhere is read as before; whatever it leads to is held to the rule.
         if (!S_ISLNK(status.st_mode)) {
-            checkOwner(entry.kind, nameOf(entry.kind, path), path, status);
-            checkWriters(nameOf(entry.kind, path), path, status);
+            checkOwner(entry.kind, nameOf(entry.kind, path), path, status, consequence);
+            checkWriters(nameOf(entry.kind, path), path, status, consequence);
             return std::nullopt;
         }
         std::error_code error;
@@ -180,17 +184,17 @@ std::optional<std::string> check(const Entry& entry, const fs::path& path)
         if (error || ::stat(target.c_str(), &status) != 0)
             return std::nullopt;  // Read as missing.
         const std::string name = nameOf(entry.kind, target) + ", na ktorý vedie odkaz "_cp1250 + pathText(path) + ",";
-        checkOwner(entry.kind, name, target, status);
-        checkWriters(name, target, status);
+        checkOwner(entry.kind, name, target, status, consequence);
+        checkWriters(name, target, status, consequence);
         return std::nullopt;
     }
-    checkKind(entry.kind, path, status);
-    checkOwner(entry.kind, nameOf(entry.kind, path), path, status);
+    checkKind(entry.kind, path, status, consequence);
+    checkOwner(entry.kind, nameOf(entry.kind, path), path, status, consequence);
     if (entry.kind == Kind::Folder) {
-        checkWriters(nameOf(entry.kind, path), path, status);
+        checkWriters(nameOf(entry.kind, path), path, status, consequence);
         return std::nullopt;
     }
-    checkSingleName(entry.kind, path, status);
+    checkSingleName(entry.kind, path, status, consequence);
     std::optional<std::string> mended = keepToOwner(entry.kind, path, status);
     if (entry.kind != Kind::Books || status.st_size != 0)
         return mended;
@@ -233,6 +237,22 @@ std::vector<std::string> requireOwnContents(std::string_view folderText)
     for (const auto& [name, kind] : namedEntries(folder))
         note(check({name.c_str(), kind}, folder / name));
     return notices;
+}
+
+std::optional<std::string> booksObstacle(std::string_view folderText)
+{
+    static const std::string consequence =
+        " Program preto do nej nezapíše nič, a predaj, ktorý zapísať nemôže, drží, kým to nebude možné. "_cp1250;
+    const fs::path folder = nativePath(folderText);
+    try {
+        for (const Entry& entry : kEntries) {
+            if (std::string_view(entry.name).starts_with("Sales"))
+                check(entry, folder / entry.name, consequence);
+        }
+    } catch (const FolderLockRefused& refusal) {
+        return refusal.what();
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> whyNotToRun(std::string_view path)

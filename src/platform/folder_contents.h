@@ -19,6 +19,11 @@ namespace nolta::platform {
 /// page 1250: what it set right, and an empty sales database.
 std::vector<std::string> requireOwnContents(std::string_view folder);
 
+/// What stands in the way of the sales database below `folder`, the program's, as `requireOwnContents` would say it:
+/// a link or a thing of another kind in place of "Sales", its database or the database's -wal or -shm file, or one
+/// of them that another account owns or may write. Nothing when none does. Code page 1250.
+std::optional<std::string> booksObstacle(std::string_view folder);
+
 /// Why the script at `path` must not be run: another account owns it or may write it, or it is not a file; nothing
 /// when the program may run it, or there is none. A link is followed, and what it leads to is judged. Code page 1250.
 std::optional<std::string> whyNotToRun(std::string_view path);

@@ -270,7 +270,7 @@ void FileConfigStorage::checkPrintFiles()
             continue;
         unreadPrintFiles_.insert(name);
         const std::string problem = "Súbor "_cp1250 + path + " sa nedá prečítať: "_cp1250 + unreadableBecause(reason) +
-                                    ". Program tlačí doklady bez neho a súbor neprepíše. Opravte ho alebo ho "
+                                    ". Program pracuje, ako keby tam nebol, a súbor neprepíše. Opravte ho alebo ho "
                                     "odstráňte a spustite program znova."_cp1250;
         LogLocator::get()->log(errc::kFileAccess, problem);
         printFilesProblem_ += (printFilesProblem_.empty() ? "" : " ") + problem;

@@ -198,7 +198,7 @@ TEST(FolderContents, AFileThatOnlyTheProgramWritesIsMadeItsOwnersAloneAndSaidSo)
     for (const auto& [name, mode] : {std::pair{"debug.txt", 0644},
                                      {"fmerr.bin", 0666},
                                      {"Sales/sales.db", 0640},
-                                     {"lastDocument.ini", 0604},
+                                     {"zurnal.txt", 0604},
                                      {"errorLog.txt", 0600},
                                      {"config.ini", 0644}}) {
         sandbox.write(name, "kept");
@@ -208,7 +208,7 @@ TEST(FolderContents, AFileThatOnlyTheProgramWritesIsMadeItsOwnersAloneAndSaidSo)
 
     std::vector<std::string> told;
     EXPECT_EQ(refusalOf(till, told), std::nullopt);
-    for (const char* name : {"debug.txt", "fmerr.bin", "Sales/sales.db", "lastDocument.ini"}) {
+    for (const char* name : {"debug.txt", "fmerr.bin", "Sales/sales.db", "zurnal.txt"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(modeOf(till / name), 0600);
         EXPECT_EQ(sandbox.read(name), "kept");
