@@ -36,7 +36,9 @@ void FileLog::log(short errNo, const std::string& text)
 {
     const std::string entry =
         fmt::format("{}ErrNo: {}\t{}\r\n", formatTime(localNow(), "%Y.%m.%d %T :\t"), errNo, onOneLine(text));
-    std::ignore = platform::appendToFile(path_, entry);  // There is nowhere left to report it.
+    // A fault may quote what a customer gave, so the log is its user's alone. There is nowhere left to report a
+    // failure to write it.
+    std::ignore = platform::appendToFile(path_, entry, platform::Access::OwnerOnly);
 }
 
 void logError(const std::exception& error)

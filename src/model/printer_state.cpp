@@ -122,10 +122,18 @@ void NoltaModel::restoreLastDocument()
     if (!last) {
         // Removed, so that the next record is written anew as the program's own, and not through a link.
         const std::error_code removal = platform::removeFile(path);
-        return logError(
-            Streams::Error(fmt::format("'{}' is {}, and {}; the printer's last document counts", path,
-                                       isOwn ? "damaged" : "not a file of this user's alone",
-                                       removal ? "cannot be removed: " + removal.message() : "was removed")));
+        logError(Streams::Error(fmt::format("'{}' is {}, and {}; the last document is in doubt", path,
+                                            isOwn ? "damaged" : "not a file of this user's alone",
+                                            removal ? "cannot be removed: " + removal.message() : "was removed")));
+        // The printer's last document may be a success before a job that failed, which the POS would take for that
+        // job's and so never send it again.
+        setLastDocumentFailed(errc::kInDoubt);
+        lastDocumentHeld_ = true;
+        return UiLocator::get()->notify(
+            "Záznam posledného dokladu "_cp1250 + path +
+            " je poškodený alebo nie je súborom programu, a tak program nevie, ako sa skončila posledná úloha POS. "
+            "POS dostane kód -10001. Skôr, ako predaj pošle znova, skontrolujte, či jeho doklad nestojí "
+            "(v eKase a v CHDU)."_cp1250);
     }
     lastDocument_ = last->record;
     lastDocumentText_ = last->text;

@@ -2,9 +2,13 @@
 
 #include "ekasa/client/crypto/pkcs12.h"
 #include "foundation/lang.h"
+#include "foundation/paths.h"
+#include "model/documents/pending_documents.h"
 #include "model/nolta_model.h"
+#include "model/pos/last_document.h"
 #include "model/refusals.h"
 #include "model/service_texts.h"
+#include "platform/files.h"
 
 namespace nolta::qm3100::bll {
 namespace {
@@ -44,6 +48,9 @@ void prepareEkasa(NoltaModel& model, const StartUpSteps& steps)
 
 void startUp(NoltaModel& model, const StartUpSteps& steps)
 {
+    // What a kill left of a write that it cut short; the files themselves are whole, old or new.
+    for (const std::string& path : {pendingDocumentsPath(), lastDocumentPath(), programFile("config.ini")})
+        platform::removeLeftTemporaries(path);
     model.restoreLastDocument();
     be::PrinterStatus status{};
     const bool isConnected = runReported([&] { status = model.connectPrinter(); });

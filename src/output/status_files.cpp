@@ -26,9 +26,10 @@ std::error_code writeWithoutSync(std::string_view path, std::string_view content
     return platform::replaceFile(path, content, platform::Access::Everyone, platform::Durability::Buffered);
 }
 
+/// Each of these holds jobs, which may name a customer, so it is the till user's alone.
 void append(std::string_view kind, std::string_view path, std::string_view text)
 {
-    if (const std::error_code reason = platform::appendToFile(path, text))
+    if (const std::error_code reason = platform::appendToFile(path, text, platform::Access::OwnerOnly))
         logRefusedAppend(kind, std::string(path), reason);
 }
 

@@ -58,6 +58,20 @@ std::string temporaryFor(const std::string& name)
     return fmt::format(".{}.{}-{}.tmp", name, ::getpid(), ++counter);
 }
 
+/// Whether `entry` is a name that `temporaryFor(name)` gives, in this process or another.
+bool isTemporaryFor(std::string_view entry, std::string_view name)
+{
+    const std::string prefix = fmt::format(".{}.", name);
+    if (!entry.starts_with(prefix) || !entry.ends_with(".tmp"))
+        return false;
+    const std::string_view number = entry.substr(prefix.size(), entry.size() - prefix.size() - 4);
+    const std::size_t dash = number.find('-');
+    const auto isDigits = [](std::string_view text) {
+        return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return dash != std::string_view::npos && isDigits(number.substr(0, dash)) && isDigits(number.substr(dash + 1));
+}
+
 mode_t fileMode(Access access)
 {
     return access == Access::OwnerOnly ? 0600 : 0666;
@@ -284,6 +298,23 @@ std::error_code replaceFile(std::string_view path, std::string_view content, Acc
     else if (durability == Durability::Synced)
         ::fsync(folder.get());  // Makes the rename durable. Not every file system can, and the file is whole anyway.
     return error;
+}
+
+void removeLeftTemporaries(std::string_view path)
+{
+    Descriptor folder;
+    std::string name;
+    if (openPlace(nativePath(path), folder, name))
+        return;
+    const std::string ours = fmt::format(".{}.{}-", name, ::getpid());
+    std::error_code error;
+    const fs::path place = fs::path(nativePath(path)).parent_path();
+    for (fs::directory_iterator entry(place.empty() ? "." : place, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string entryName = entry->path().filename();
+        if (isTemporaryFor(entryName, name) && !entryName.starts_with(ours))
+            ::unlinkat(folder.get(), entryName.c_str(), 0);  // Removes a name, never what a link leads to.
+    }
 }
 
 std::error_code appendToFile(std::string_view path, std::string_view content, Access access)

@@ -59,6 +59,10 @@ enum class Durability {
 [[nodiscard]] std::error_code replaceFile(std::string_view path, std::string_view content,
                                           Access access = Access::Everyone, Durability durability = Durability::Synced);
 
+/// Removes what a `replaceFile` of `path` that was cut short, by a kill or a crash, left beside it. Call it only where
+/// nothing else may be replacing the file, as while the program's folder is locked.
+void removeLeftTemporaries(std::string_view path);
+
 /// Appends to a regular file, creating it if need be; `access` is for a new one. Appends from several threads do not
 /// interleave. Whoever may write in the folder could put a symbolic link, a pipe, a device or a hard link to another
 /// file at the path, so nothing is ever written through one: the error is then `notRegularFile()`.

@@ -4,20 +4,16 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <optional>
-#include <vector>
 
 #include <fcntl.h>
 #include <fmt/core.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/code_page.h"
 #include "platform/files.h"
+#include "platform/ownership.h"
 
 namespace nolta::platform {
 namespace {
@@ -25,57 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kLockName[] = "rk3100.lock";
-
-// The names of accounts and groups.
-
-/// Calls one of the `get…_r` functions with a buffer that is large enough; null when there is no such entry.
-template <typename Entry, typename Id, typename Lookup>
-std::optional<Entry> lookUp(Id id, Lookup lookup, std::vector<char>& buffer)
-{
-    Entry entry{};
-    Entry* found = nullptr;
-    for (buffer.resize(16384);; buffer.resize(buffer.size() * 2)) {
-        const int error = lookup(id, &entry, buffer.data(), buffer.size(), &found);
-        if (error != ERANGE)
-            return error == 0 && found ? std::optional(entry) : std::nullopt;
-    }
-}
-
-std::string accountText(uid_t account)
-{
-    std::vector<char> buffer;
-    const auto entry = lookUp<passwd>(account, ::getpwuid_r, buffer);
-    return entry ? fmt::format("{} (uid {})", pathText(entry->pw_name), account) : fmt::format("uid {}", account);
-}
-
-std::string groupText(gid_t group)
-{
-    std::vector<char> buffer;
-    const auto entry = lookUp<struct group>(group, ::getgrgid_r, buffer);
-    return entry ? pathText(entry->gr_name) : "s číslom "_cp1250 + std::to_string(group);
-}
-
-/// Whether the group is the account's own, as a system that gives each user a group of the user's name makes it:
-/// the user's first group, and no one else's.
-bool isPrivateGroup(gid_t group, uid_t account)
-{
-    std::vector<char> userBuffer;
-    std::vector<char> groupBuffer;
-    const auto user = lookUp<passwd>(account, ::getpwuid_r, userBuffer);
-    const auto entry = lookUp<struct group>(group, ::getgrgid_r, groupBuffer);
-    if (!user || !entry || user->pw_gid != group || std::strcmp(user->pw_name, entry->gr_name) != 0)
-        return false;
-    for (char** member = entry->gr_mem; *member; ++member) {
-        if (std::strcmp(*member, user->pw_name) != 0)
-            return false;
-    }
-    return true;
-}
-
-std::string modeText(const struct stat& status)
-{
-    return fmt::format("{:04o}", status.st_mode & 07777);
-}
 
 // The program's folder.
 
@@ -85,21 +30,6 @@ const std::string& whyNotToServe()
         " Program v ňom drží všetko, čomu verí: predaje, rozpracované doklady a zámok, ktorý bráni druhej pokladni. "
         "Preto sa nespustí. "_cp1250;
     return text;
-}
-
-/// Who else but the owner may write in the folder; nothing when no one. An access list shows its widest grant in
-/// the group's bits, so a folder with one is written by others whenever they allow writing.
-std::optional<std::string> otherWriters(const fs::path& path, const struct stat& status)
-{
-    if ((status.st_mode & S_IWOTH) != 0)
-        return "všetky účty"_cp1250;
-    if ((status.st_mode & S_IWGRP) == 0)
-        return std::nullopt;
-    if (::lgetxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) > 0)
-        return "aj iné účty, ktorým to dovoľuje jeho zoznam prístupu (ACL)"_cp1250;
-    if (isPrivateGroup(status.st_gid, status.st_uid))
-        return std::nullopt;
-    return "aj členovia skupiny "_cp1250 + groupText(status.st_gid);
 }
 
 [[noreturn]] void refuseFolder(int error, const std::string& text)
@@ -231,6 +161,12 @@ void checkOwnFile(int file, int folder, const fs::path& path)
         refuse(EINVAL, path, "nie je obyčajný súbor"_cp1250);
     if (status.st_uid != ::geteuid())
         refuseForeign(EPERM, path, status.st_uid);
+    // Whoever holds the other name could open the file there, and take the lock without coming into the folder.
+    if (status.st_nlink != 1) {
+        refuse(EMLINK, path,
+               "má aj iný názov (pevný odkaz; názvov má "_cp1250 + std::to_string(status.st_nlink) +
+                   "), cez ktorý ho môže otvoriť aj iný program"_cp1250);
+    }
     if ((status.st_mode & 0077) != 0)
         ::fchmod(file, 0600);  // One made by an earlier version was readable by all.
 }

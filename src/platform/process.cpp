@@ -16,6 +16,7 @@
 
 #include "platform/descriptor.h"
 #include "platform/files.h"
+#include "platform/folder_contents.h"
 
 namespace nolta::platform {
 namespace {
@@ -137,6 +138,13 @@ void adopt(pid_t child)
 
 int runScript(Command script, std::optional<std::chrono::milliseconds> limit)
 {
+    // The script runs as the program's account, and so could do all that the account may.
+    const std::filesystem::path program = nativePath(script.program);
+    const std::string seen = program.is_relative() && !script.workingFolder.empty()
+                                 ? pathText(nativePath(script.workingFolder) / program)
+                                 : script.program;
+    if (const std::optional<std::string> refusal = whyNotToRun(seen))
+        throw ScriptRefused(*refusal);
     script.arguments.insert(script.arguments.begin(), {"--", nativePath(script.program)});
     script.program = "/bin/sh";
     const pid_t child = Launcher().start(script);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -26,9 +27,17 @@ struct Command {
     std::string input{};
 };
 
+/// A script that the program does not run, since another account could have changed it. `what()` says which and why,
+/// in code page 1250.
+class ScriptRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 /// Has /bin/sh run `script.program`, which need not be executable, and waits for its exit status. A script that a
 /// signal ends gives 128 plus the signal's number; one that outlasts `limit` is killed with all that it has started.
-/// Throws `std::system_error` when the shell cannot be started.
+/// Throws `ScriptRefused` for a script that another account owns or may write, or that is not a file, and
+/// `std::system_error` when the shell cannot be started.
 int runScript(Command script, std::optional<std::chrono::milliseconds> limit = std::nullopt);
 
 /// Starts a program that goes its own way and may outlive this one. The error is `no_such_file_or_directory` for a

@@ -254,13 +254,34 @@ bool FileConfigStorage::load(Configuration& config)
         LogLocator::get()->log(errc::kFileAccess, problem_);
     }
     readSettings(document_, config);
+    checkPrintFiles();
     return text && problem_.empty();
+}
+
+/// The header and the footer are printed on every document, so one that cannot be read is named as the settings are.
+void FileConfigStorage::checkPrintFiles()
+{
+    unreadPrintFiles_.clear();
+    printFilesProblem_.clear();
+    for (const char* name : {"header", "footer"}) {
+        const std::string path = programFile(name);
+        std::error_code reason;
+        if (platform::readRegularFile(path, IniFile::kMostBytes, reason) || !fileExists(path))
+            continue;
+        unreadPrintFiles_.insert(name);
+        const std::string problem = "Súbor "_cp1250 + path + " sa nedá prečítať: "_cp1250 + unreadableBecause(reason) +
+                                    ". Program pracuje, ako keby tam nebol, a súbor neprepíše. Opravte ho alebo ho "
+                                    "odstráňte a spustite program znova."_cp1250;
+        LogLocator::get()->log(errc::kFileAccess, problem);
+        printFilesProblem_ += (printFilesProblem_.empty() ? "" : " ") + problem;
+    }
 }
 
 std::string FileConfigStorage::problem()
 {
     const std::lock_guard lock(mutex_);
-    return problem_;
+    return problem_.empty() || printFilesProblem_.empty() ? problem_ + printFilesProblem_
+                                                          : problem_ + " " + printFilesProblem_;
 }
 
 bool FileConfigStorage::save(const Configuration& config)
@@ -273,8 +294,12 @@ bool FileConfigStorage::save(const Configuration& config)
         return false;
     }
     writeSettings(document_.map, config);
+    // What stands in place of a file that could not be read stays for the operator to see.
+    const auto writePrintFile = [&](const char* name, const std::string& text) {
+        return unreadPrintFiles_.contains(name) || writeProgramFile(name, text);
+    };
     return write(path_, iniText(document_.map), platform::Access::OwnerOnly) &&
-           writeProgramFile("header", config.header) && writeProgramFile("footer", config.footer);
+           writePrintFile("header", config.header) && writePrintFile("footer", config.footer);
 }
 
 bool loadConfiguration()

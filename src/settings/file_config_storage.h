@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "foundation/ini_file.h"
@@ -19,15 +20,19 @@ public:
     bool load(Configuration& config) override;
     bool save(const Configuration& config) override;
 
-    /// Why the last load could not read the file whole, for the operator: which file, why, and what to do. Empty when
-    /// it could, or there was none.
+    /// Why the last load could not read the file whole, or the header or the footer at all, for the operator: which
+    /// file, why, and what to do. Empty when it could, or there was none.
     std::string problem();
 
 private:
+    void checkPrintFiles();
+
     std::mutex mutex_;
     std::string path_;
     IniFile document_;
     std::string problem_;
+    std::string printFilesProblem_;
+    std::set<std::string> unreadPrintFiles_;
 };
 
 /// Installs the storage for "config.ini" in the program's folder, and loads the process's record from it.

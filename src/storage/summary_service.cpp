@@ -4,7 +4,9 @@
 
 #include "foundation/errors.h"
 #include "foundation/paths.h"
+#include "platform/code_page.h"
 #include "platform/files.h"
+#include "platform/folder_contents.h"
 #include "settings/configuration.h"
 #include "storage/closure/computation.h"
 #include "storage/closure/report.h"
@@ -181,9 +183,12 @@ bool mayPassLater(const std::exception& failure)
 
 std::unique_ptr<SummaryService> createSummaryService(SummaryService::Patience opening)
 {
+    // A link or a folder where the books belong would otherwise read as a full disk or a locked database.
+    if (const std::optional<std::string> obstacle = platform::booksObstacle(getExeDirectory()))
+        throw FmException(errc::kSalesDatabase, *obstacle);
     const std::string folder = programFile("Sales");
     if (!ensureDirectory(folder, platform::Access::OwnerOnly))
-        throw FmException(errc::kSalesDatabase, "Cannot create the folder " + folder);
+        throw FmException(errc::kSalesDatabase, "Priečinok "_cp1250 + folder + " sa nedá vytvoriť."_cp1250);
     const auto& configuration = configurationLocator();
     const auto& labels = configuration.tender;
     return std::make_unique<SummaryService>(joinPath(folder, "sales.db"), configuration.outWidth,

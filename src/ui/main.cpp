@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include <fmt/core.h>
 
@@ -14,6 +15,7 @@
 #include "foundation/text.h"
 #include "intake/listeners/bill_listener.h"
 #include "output/scripts.h"
+#include "platform/folder_contents.h"
 #include "platform/process.h"
 #include "settings/file_config_storage.h"
 #include "ui/common/application.h"
@@ -132,10 +134,13 @@ bool loadSettings()
     return wasRead;
 }
 
-/// With the cause when there is a "config.ini" that could not be read whole.
-QString notConfiguredText()
+/// With the cause when there is a "config.ini" that could not be read whole, or a header or footer that could not be
+/// read; only the cause when the settings were read.
+QString notConfiguredText(bool isConfigured)
 {
     const std::string problem = configurationProblem();
+    if (isConfigured)
+        return toUnicodeString(problem);
     const QString text = translated("noConfigMsg", "Please configure application");
     return problem.empty() ? text : text + "\n\n" + toUnicodeString(problem);
 }
@@ -162,6 +167,17 @@ int refuseToServe(const platform::FolderLockRefused& refusal)
     return 1;
 }
 
+/// What the start set right in the folder: also in the log, which keeps it after the box is gone.
+void tellMended(const std::vector<std::string>& mended)
+{
+    std::string text;
+    for (const std::string& each : mended) {
+        LogLocator::get()->log(errc::kFileAccess, each);
+        text += (text.empty() ? "" : "\r\n\r\n") + each;
+    }
+    showInformation(toUnicodeString(text));
+}
+
 void runStartScript()
 {
     if (const std::string script = programFile("startApp.bat"); fileExists(script))
@@ -186,8 +202,10 @@ int run()
     // Nothing in the folder is touched before it is clear that it is the program's own, and that no other instance is
     // working there. Reading the settings may log a fault of theirs.
     SingleInstance instance;
+    std::vector<std::string> mended;
     try {
         platform::requireOwnFolder(getExeDirectory());
+        mended = platform::requireOwnContents(getExeDirectory());
         loadSettings();
         if (!instance.claim(config.messages.idApp)) {
             handOverToRunningInstance(config.messages.idApp);
@@ -196,12 +214,15 @@ int run()
     } catch (const platform::FolderLockRefused& refusal) {
         return refuseToServe(refusal);
     }
+    if (!mended.empty() && !showBeforeWindow([&mended] { tellMended(mended); }))
+        return 0;
 
     dal::writeMissingScripts();
     runGuarded(runStartScript);
     const bool isConfigured = loadSettings();  // The script may have changed them.
     dal::removeStaleJob(config);
-    if (!isConfigured && !showBeforeWindow([] { showInformation(notConfiguredText()); }))
+    if ((!isConfigured || !configurationProblem().empty()) &&
+        !showBeforeWindow([isConfigured] { showInformation(notConfiguredText(isConfigured)); }))
         return 0;
     if (stopRequested)
         return 0;  // The request came while the start script ran, and nothing has started yet.

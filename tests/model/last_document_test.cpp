@@ -15,6 +15,7 @@ namespace {
 using sim::EkasaFault;
 using sim::PrinterFamily;
 using sim::PrinterFault;
+using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -162,15 +163,19 @@ TEST_P(LastDocumentOfAPx2100, ARecordThatIsNotTheTillsOwnIsNotTrusted)
              fs::create_symlink(sandbox.folder() / "elsewhere.ini", record);
          }},
     };
+    // The printer's last document is the success before the failed job: no start may give the POS that one.
     for (const auto& [name, spoil] : spoilers) {
         host.reset();
         spoil();
         log.entries.take();
+        screen.notices.take();
         start();
         EXPECT_THAT(log.entries.take(), testing::Contains(testing::Field(&Coded::text, HasSubstr("lastDocument.ini"))))
             << name;
-        EXPECT_EQ(infoLines().at(0), "1") << name;
-        EXPECT_EQ(infoLines().at(3), good.at(3)) << name;
+        EXPECT_THAT(screen.notices.take(), Contains(AllOf(HasSubstr("lastDocument.ini"), HasSubstr("-10001")))) << name;
+        EXPECT_EQ(infoLines().at(0), "-10001") << name;
+        EXPECT_NE(infoLines().at(3), good.at(3)) << name;
+        EXPECT_THAT(sandbox.read("info.json"), HasSubstr(R"("errCode":-10001)")) << name;
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(record))) << name;  // Written anew, and not through a link.
         EXPECT_EQ(sandbox.read("elsewhere.ini"), name == std::string("a link") ? text : "") << name;
     }

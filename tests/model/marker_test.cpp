@@ -393,5 +393,30 @@ TEST(Marker, AKeptSaleThatTheBooksHoldAlreadyIsClearedWithoutAWord)
                 ElementsAre("25031400001", "25031400002", "25031400003"));
 }
 
+TEST(Marker, WhatAKillLeftOfItsWritesIsRemovedAtTheStart)
+{
+    Till till;
+    till.start();
+    till.run(sale());
+    const char* const left[] = {".pending.ini.4242-1.tmp", ".pending.ini.4242-17.tmp", ".lastDocument.ini.99-3.tmp",
+                                ".config.ini.7-1.tmp"};
+    const char* const kept[] = {".pending.ini.x-1.tmp", ".pending.ini.4242-1.tmp.old", ".zurnal.txt.4242-1.tmp",
+                                "elsewhere/kept.txt"};
+    for (const char* name : left)
+        till.sandbox.write(name, "[SALE]\n");
+    for (const char* name : kept)
+        till.sandbox.write(name, "kept");
+    std::filesystem::create_symlink(till.sandbox.folder() / "elsewhere/kept.txt",
+                                    till.sandbox.folder() / ".pending.ini.5-1.tmp");
+
+    till.restart();
+    for (const char* name : left)
+        EXPECT_FALSE(till.sandbox.exists(name)) << name;
+    for (const char* name : kept)
+        EXPECT_EQ(till.sandbox.read(name), "kept") << name;
+    EXPECT_FALSE(std::filesystem::is_symlink(till.sandbox.folder() / ".pending.ini.5-1.tmp"));
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+}
+
 }  // namespace
 }  // namespace nolta::test

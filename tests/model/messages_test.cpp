@@ -239,5 +239,21 @@ TEST_F(Messages, NoCopyOfAJobOrAnAnswerIsAppendedThroughALink)
     }
 }
 
+TEST_F(Messages, EveryCopyOfAJobIsItsUsersAlone)
+{
+    config().debug = true;
+    config().billCopy = true;
+    PosConnection window = announcedWindow();
+    sandbox.write("blocek.txt", sale());
+    EXPECT_EQ(exchange(window, 1), (Message{1, 0}));
+    sandbox.write("blocek.txt", receipt(item("Tovar", "1NNN", "1.00"), "2.00"));
+    EXPECT_EQ(exchange(window, 1), (Message{1, -507}));
+
+    for (const char* name : {"debug.txt", "debug_msg.txt", "fmerr.bin", "zurnal.txt"}) {
+        ASSERT_TRUE(sandbox.exists(name)) << name;
+        EXPECT_EQ(std::filesystem::status(sandbox.folder() / name).permissions(), std::filesystem::perms(0600)) << name;
+    }
+}
+
 }  // namespace
 }  // namespace nolta::test

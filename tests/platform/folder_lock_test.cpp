@@ -56,6 +56,12 @@ TEST(FolderLock, AStartThatCannotTakeItIsToldWhichFileWhyAndWhatToDo)
         {"dangling link", [](const fs::path& folder) { fs::create_symlink(folder / "none", folder / "rk3100.lock"); },
          "je symbolický odkaz"},
         {"folder", [](const fs::path& folder) { fs::create_directory(folder / "rk3100.lock"); }, "je priečinok"},
+        {"file of a second name",
+         [](const fs::path& folder) {
+             Descriptor(::open((folder / "rk3100.lock").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+             fs::create_hard_link(folder / "rk3100.lock", folder / "target.lock");
+         },
+         "má aj iný názov (pevný odkaz; názvov má 2)"},
         {"another account's file",
          [](const fs::path& folder) {
              Descriptor(::open((folder / "rk3100.lock").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));

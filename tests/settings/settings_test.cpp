@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -173,6 +175,48 @@ TEST_F(Settings, AFileThatCannotBeReadWholeIsNamedWithItsCauseAndNotReplaced)
     ASSERT_TRUE(config.load());
     EXPECT_EQ(configurationProblem(), "");
     EXPECT_TRUE(config.save());
+}
+
+TEST_F(Settings, AHeaderOrFooterThatCannotBeReadIsNamedAndLeftAsItStands)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& file)> plant;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"a pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "na jeho mieste je rúra alebo zariadenie"},
+        {"a device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+         "na jeho mieste je rúra alebo zariadenie"},
+        {"larger than the bound",
+         [](const fs::path& file) {
+             std::ofstream(file) << "Obchod";
+             fs::resize_file(file, IniFile::kMostBytes + 1);
+         },
+         "je väčší ako 16 MB"},
+    };
+    for (const char* name : {"header", "footer"}) {
+        for (const Case& each : cases) {
+            SCOPED_TRACE(std::string(name) + ", " + each.what);
+            const fs::path file = sandbox.folder() / name;
+            fs::remove_all(file);
+            each.plant(file);
+            const test::RecordingLog log;
+            load("[GENERAL]\nlang=EN\n");  // The settings themselves are read whole.
+            const std::string problem =
+                platform::convertText(configurationProblem(), platform::CodePage::Cp1250, platform::CodePage::Utf8);
+            EXPECT_THAT(problem, HasSubstr("Súbor " + file.native() + " sa nedá prečítať: " + each.cause));
+            EXPECT_THAT(problem, HasSubstr("neprepíše"));
+            EXPECT_THAT(log.entries.all(), ElementsAre(testing::Field(&test::Coded::text, HasSubstr(file.native()))));
+
+            EXPECT_TRUE(config.save());
+            EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)) && fs::file_size(file) < 100)
+                << "What stood there was replaced";
+            fs::remove_all(file);
+        }
+    }
 }
 
 TEST_F(Settings, AFileReachedThroughALinkIsRead)

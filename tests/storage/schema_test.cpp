@@ -1,8 +1,11 @@
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 
+#include "platform/code_page.h"
 #include "storage/sales_fixture.h"
 
 namespace nolta::qm3100::dal {
@@ -203,28 +206,61 @@ TEST_F(Schema, ASalesFolderThatCannotBeCreatedIsAnError)
     EXPECT_THAT(test::failureOf([] { createSummaryService(); }), FieldsAre(-1019, HasSubstr(sandbox_.path("Sales"))));
 }
 
-TEST_F(Schema, TheBooksAreNeverReachedThroughALink)
+TEST_F(Schema, TheBooksAreNeverReachedThroughALinkAndWhatStandsInTheirPlaceIsNamed)
 {
-    const std::filesystem::path folder = sandbox_.folder();
-    const auto plantSalesLink = [&] { std::filesystem::create_symlink(folder / "elsewhere", folder / "Sales"); };
-    const auto plantFileLink = [&] {
-        std::filesystem::create_directory(folder / "Sales");
-        std::filesystem::create_symlink(folder / "elsewhere/sales.db", folder / "Sales/sales.db");
+    namespace fs = std::filesystem;
+    const fs::path folder = sandbox_.folder();
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        const char* said;  ///< In UTF-8.
     };
-    const std::pair<const char*, std::function<void()>> cases[] = {{"Sales", plantSalesLink},
-                                                                   {"Sales/sales.db", plantFileLink}};
-    for (const auto& [link, plant] : cases) {
-        SCOPED_TRACE(link);
-        std::filesystem::create_directory(folder / "elsewhere");
-        plant();
+    const auto salesFolder = [&] { fs::create_directory(folder / "Sales"); };
+    const Case cases[] = {
+        {"a link for Sales", [&] { fs::create_directory_symlink(folder / "elsewhere", folder / "Sales"); },
+         "Priečinok {}/Sales je symbolický odkaz"},
+        {"a file for Sales", [&] { std::ofstream(folder / "Sales") << "x"; }, "Priečinok {}/Sales nie je priečinok"},
+        {"a link for the books",
+         [&] {
+             salesFolder();
+             fs::create_symlink(folder / "elsewhere/sales.db", folder / "Sales/sales.db");
+         },
+         "Databáza predajov {}/Sales/sales.db je symbolický odkaz"},
+        {"a folder for the books",
+         [&] {
+             salesFolder();
+             fs::create_directory(folder / "Sales/sales.db");
+         },
+         "Databáza predajov {}/Sales/sales.db nie je súbor, ale priečinok"},
+        {"a link for the -wal",
+         [&] {
+             salesFolder();
+             fs::create_symlink(folder / "elsewhere/wal", folder / "Sales/sales.db-wal");
+         },
+         "Súbor {}/Sales/sales.db-wal je symbolický odkaz"},
+        {"a folder for the -shm",
+         [&] {
+             salesFolder();
+             fs::create_directory(folder / "Sales/sales.db-shm");
+         },
+         "Súbor {}/Sales/sales.db-shm nie je súbor, ale priečinok"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        fs::create_directory(folder / "elsewhere");
+        each.plant();
         const auto failure = test::failureOf([&] {
             service_ = createSummaryService();
             store(receipt("25030500001"));
         });
         EXPECT_EQ(failure.code, -1019);
-        EXPECT_TRUE(std::filesystem::is_empty(folder / "elsewhere"));
-        std::filesystem::remove_all(folder / "Sales");
-        std::filesystem::remove_all(folder / "elsewhere");
+        const std::string said =
+            platform::convertText(failure.text, platform::CodePage::Cp1250, platform::CodePage::Utf8);
+        EXPECT_THAT(said, testing::HasSubstr(fmt::format(fmt::runtime(each.said), folder.native())));
+        EXPECT_THAT(said, testing::HasSubstr("Odstráňte to, čo stojí na jeho mieste"));
+        EXPECT_TRUE(fs::is_empty(folder / "elsewhere"));
+        fs::remove_all(folder / "Sales");
+        fs::remove_all(folder / "elsewhere");
     }
 }
 

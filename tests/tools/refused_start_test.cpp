@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include "platform/process.h"
 #include "support/sandbox.h"
@@ -55,6 +56,25 @@ TEST(RefusedStart, NeitherProgramServesAFolderThatItCannotKeepAndBothEndWithStat
              std::ofstream(till / "config.ini") << "[PRINTER]\ntyp";  // Cut off, which would be logged.
          },
          "till môžu zapisovať všetky účty (práva 0777)", true},
+        {"settings that all may write",
+         [](const fs::path& till) {
+             std::ofstream(till / "config.ini") << "[PRINTER]\ntype=1\n";
+             fs::permissions(till / "config.ini", fs::perms(0666));
+         },
+         "config.ini môžu meniť všetky účty (práva 0666)", true},
+        {"a start script of another account",
+         [](const fs::path& till) {
+             std::ofstream(till / "startApp.bat") << "touch ran\n";
+             fs::permissions(till / "startApp.bat", fs::perms(0600));
+             ASSERT_EQ(::chown((till / "startApp.bat").c_str(), 65534, 65534), 0);
+         },
+         "startApp.bat patrí účtu nobody (uid 65534)", true},
+        {"a link in place of the sales",
+         [](const fs::path& till) {
+             fs::create_directory(till / "books");
+             fs::create_directory_symlink(till / "books", till / "Sales");
+         },
+         "Sales je symbolický odkaz", true},
     };
     for (const std::string program : {"rk3100-console", "rk3100"}) {
         for (const Case& each : cases) {

@@ -9,7 +9,9 @@
 #include <fmt/core.h>
 
 #include "console/headless_host.h"
+#include "foundation/errors.h"
 #include "foundation/lang.h"
+#include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "intake/listeners/bill_listener.h"
@@ -18,6 +20,7 @@
 #include "output/scripts.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
+#include "platform/folder_contents.h"
 #include "platform/folder_lock.h"
 #include "settings/file_config_storage.h"
 
@@ -90,6 +93,23 @@ bool claimFolder(std::optional<platform::FolderLock>& lock)
     return true;
 }
 
+/// False when the folder, or what it holds, is not the program's own; then nothing is written there, not even the lock.
+/// What it set right is told and logged.
+bool checkContents()
+{
+    try {
+        platform::requireOwnFolder(getExeDirectory());
+        for (const std::string& mended : platform::requireOwnContents(getExeDirectory())) {
+            LogLocator::get()->log(errc::kFileAccess, mended);
+            printLine("notice: " + mended);
+        }
+        return true;
+    } catch (const platform::FolderLockRefused& refusal) {
+        fmt::print(stderr, "{}\n", cp1250ToUtf8(refusal.what()));  // Nothing is written in such a folder.
+        return false;
+    }
+}
+
 int serve()
 {
     const qm3100::dal::HeadlessGraphics graphics;
@@ -124,12 +144,14 @@ int main(int argc, char* argv[])
     static FileLog log(programFile("errorLog.txt"));
     LogLocator::provide(&log);
     std::optional<platform::FolderLock> folderLock;
-    if (!claimFolder(folderLock))
+    if (!checkContents() || !claimFolder(folderLock))
         return 1;
     const bool isConfigured = loadConfiguration();
     Lang::loadLanguage(configurationLocator().lang);
     if (!isConfigured)
         printLine(trim(Lang::translate("noConfigMsg", "Please configure application") + " " + configurationProblem()));
+    else if (const std::string problem = configurationProblem(); !problem.empty())
+        printLine("notice: " + problem);
     qm3100::dal::removeStaleJob(configurationLocator());
     return serve();
 }

@@ -3,6 +3,7 @@
 #include "foundation/constants.h"
 #include "foundation/paths.h"
 #include "model/service_texts.h"
+#include "platform/folder_contents.h"
 #include "ui/common/desktop.h"
 #include "ui/common/message_box.h"
 #include "ui/common/text.h"
@@ -32,7 +33,12 @@ void openReceiptVerification()
 void offerServiceSupport()
 {
     showBox({.text = toUnicodeString(bll::serviceText()), .icon = QMessageBox::Information, .title = "RK3100 Service"});
-    if (const std::string program = programFile("servisna_podpora.exe"); fileExists(program))
+    const std::string program = programFile("servisna_podpora.exe");
+    if (!fileExists(program))
+        return;
+    if (const auto refusal = platform::whyNotToRun(program))
+        showWarning(toUnicodeString(*refusal));
+    else
         openPath(program);
 }
 

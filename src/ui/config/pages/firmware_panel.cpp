@@ -5,6 +5,7 @@
 #include "output/scripts.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
+#include "platform/folder_contents.h"
 #include "platform/process.h"
 #include "ui/common/message_box.h"
 #include "ui/common/text.h"
@@ -80,6 +81,8 @@ void FirmwarePanel::flashFirmware(bll::NoltaModel& model)
 
     if (!fileExists(dal::firmwareScript()))
         return showLaunchError("Program CHDU3100_FWUPD.bat nie je nainštalovaný v adresari CHDU3100_FW");
+    if (const auto refusal = platform::whyNotToRun(dal::firmwareScript()))
+        return showLaunchError(toUnicodeString(*refusal));
     const auto command = updateCommand(configurationLocator().serial, ansiCString(LabeledEditFlash_->text()));
     if (const std::error_code error = platform::startDetached(command))
         return showLaunchError(toUnicodeString(command.program) + ": " + QString::fromStdString(error.message()));

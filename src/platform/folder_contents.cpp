@@ -1,0 +1,278 @@
+#include "platform/folder_contents.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/code_page.h"
+#include "platform/files.h"
+#include "platform/folder_lock.h"
+#include "platform/ownership.h"
+
+namespace nolta::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Kind {
+    Folder,   ///< Made by the program, which keeps its files there.
+    Trusted,  ///< Written by the operator or an installer, and read or run by the program as it stands.
+    Kept,     ///< Written by the program alone.
+    Books,    ///< Kept, and holding the sales.
+};
+
+struct Entry {
+    const char* name;
+    Kind kind;
+};
+
+/// Each folder comes before what lies in it, so that nothing is looked for through a link. The records of documents
+/// under way and of the last one are not here: the start reads each only as the program's own, and where it is not,
+/// holds its documents in doubt, which no change of its mode could undo.
+constexpr Entry kEntries[] = {
+    {"config.ini", Kind::Trusted},
+    {"header", Kind::Trusted},
+    {"footer", Kind::Trusted},
+    {"style.ini", Kind::Trusted},
+    {"rk3100win.vsf", Kind::Trusted},
+    {"service.org", Kind::Trusted},
+    {"startApp.bat", Kind::Trusted},
+    {"sendEmail.bat", Kind::Trusted},
+    {"servisna_podpora.exe", Kind::Trusted},
+    {"Sales", Kind::Folder},
+    {"Sales/sales.db", Kind::Books},
+    {"Sales/sales.db-wal", Kind::Kept},
+    {"Sales/sales.db-shm", Kind::Kept},
+    {"Sales/sales.db-journal", Kind::Kept},
+    {"XML", Kind::Folder},
+    {"XML/xmlLog.txt", Kind::Kept},
+    {"mail", Kind::Folder},
+    {"mail/email.sts", Kind::Kept},
+    {"CHDU3100_FW", Kind::Folder},
+    {"CHDU3100_FW/CHDU3100_FWUPD.bat", Kind::Trusted},
+    {"errorLog.txt", Kind::Kept},
+    {"debug.txt", Kind::Kept},
+    {"debug_msg.txt", Kind::Kept},
+    {"fmerr.bin", Kind::Kept},
+    {"zurnal.txt", Kind::Kept},
+};
+
+const std::string& whyNotToServe()
+{
+    static const std::string text =
+        " Kto ho môže zmeniť, môže zmeniť aj predaje, nastavenia alebo to, čo program spúšťa. Preto sa program "
+        "nespustí. "_cp1250;
+    return text;
+}
+
+[[noreturn]] void refuse(int error, const std::string& text)
+{
+    throw FolderLockRefused({error, std::generic_category()}, text, true);
+}
+
+std::string nameOf(Kind kind, const fs::path& path)
+{
+    if (kind == Kind::Folder)
+        return "Priečinok "_cp1250 + pathText(path);
+    return (kind == Kind::Books ? "Databáza predajov "_cp1250 : "Súbor "_cp1250) + pathText(path);
+}
+
+/// What the program makes anew where nothing stands, and so what the operator may remove.
+std::string whatToRemove(Kind kind)
+{
+    switch (kind) {
+    case Kind::Folder:
+        return "program si priečinok vytvorí sám"_cp1250;
+    case Kind::Books:
+        return "ak je to databáza tejto pokladne, dajte na jej miesto ju samu, inak ho odstráňte a program si "
+               "založí novú"_cp1250;
+    default:
+        return "program si súbor vytvorí sám, keď ho bude potrebovať"_cp1250;
+    }
+}
+
+/// A link, or a thing of another kind, where the program keeps a file or a folder of its own.
+void checkKind(Kind kind, const fs::path& path, const struct stat& status, const std::string& consequence)
+{
+    const std::string name = nameOf(kind, path);
+    const std::string mend = " Odstráňte to, čo stojí na jeho mieste (rm "_cp1250 +
+                             (S_ISDIR(status.st_mode) ? "-r " : "") + pathText(path) + "); "_cp1250 +
+                             whatToRemove(kind) + ".";
+    if (S_ISLNK(status.st_mode))
+        refuse(ELOOP, name + " je symbolický odkaz, a program pod svojím priečinkom žiadny nesleduje."_cp1250 +
+                          consequence + mend);
+    const bool isFolder = S_ISDIR(status.st_mode);
+    if (kind == Kind::Folder && !isFolder)
+        refuse(ENOTDIR, name + " nie je priečinok, ale súbor."_cp1250 + consequence + mend);
+    if (kind != Kind::Folder && isFolder)
+        refuse(EISDIR, name + " nie je súbor, ale priečinok."_cp1250 + consequence + mend);
+    if (kind != Kind::Folder && !S_ISREG(status.st_mode))
+        refuse(EINVAL, name + " nie je obyčajný súbor, ale rúra alebo zariadenie."_cp1250 + consequence + mend);
+}
+
+/// `name` says what is at `path`, and how it is reached when by a link.
+void checkOwner(Kind kind, const std::string& name, const fs::path& path, const struct stat& status,
+                const std::string& consequence)
+{
+    if (status.st_uid == ::geteuid())
+        return;
+    const std::string check = kind == Kind::Folder ? "všetko, čo obsahuje"_cp1250 : "jeho obsah"_cp1250;
+    refuse(EPERM, name + " patrí účtu "_cp1250 + accountText(status.st_uid) + ", a nie účtu "_cp1250 +
+                      accountText(::geteuid()) + ", pod ktorým program beží."_cp1250 + consequence +
+                      "Skontrolujte "_cp1250 + check + " a dajte ho účtu programu (chown -R "_cp1250 +
+                      std::to_string(::geteuid()) + " " + pathText(path) + "), alebo ho odstráňte; "_cp1250 +
+                      whatToRemove(kind) + ".");
+}
+
+void checkWriters(const std::string& name, const fs::path& path, const struct stat& status,
+                  const std::string& consequence)
+{
+    const auto writers = otherWriters(path, status);
+    if (!writers)
+        return;
+    refuse(EACCES, name + " môžu meniť "_cp1250 + *writers + " (práva "_cp1250 + modeText(status) + ")." + consequence +
+                       "Odoberte im to právo (chmod go-w "_cp1250 + pathText(path) +
+                       "), skontrolujte jeho obsah a spustite program znova."_cp1250);
+}
+
+/// A second name lets whoever holds it reach the file without coming into the folder, and a write under one name
+/// changes the other.
+void checkSingleName(Kind kind, const fs::path& path, const struct stat& status, const std::string& consequence)
+{
+    if (status.st_nlink == 1)
+        return;
+    refuse(EMLINK,
+           nameOf(kind, path) + " má aj iný názov (pevný odkaz; názvov má "_cp1250 + std::to_string(status.st_nlink) +
+               "), cez ktorý ho môže meniť aj iný program alebo účet."_cp1250 + consequence +
+               "Nájdite jeho ďalšie názvy (find / -xdev -samefile "_cp1250 + pathText(path) +
+               ") a odstráňte ich, alebo ho nahraďte jeho kópiou (cp -p a mv), a spustite program znova."_cp1250);
+}
+
+/// Only the program writes it, so others lose what they should never have had.
+std::optional<std::string> keepToOwner(Kind kind, const fs::path& path, const struct stat& status)
+{
+    if ((status.st_mode & 0077) == 0)
+        return std::nullopt;
+    if (::chmod(path.c_str(), status.st_mode & 0700) != 0)
+        refuse(errno, nameOf(kind, path) + " môžu čítať aj iné účty (práva "_cp1250 + modeText(status) +
+                          "), a program im to právo nevie odobrať. Odoberte ho (chmod go= "_cp1250 + pathText(path) +
+                          ") a spustite program znova."_cp1250);
+    return nameOf(kind, path) + " mohli čítať alebo meniť aj iné účty (práva "_cp1250 + modeText(status) +
+           "). Program ho odteraz drží len pre svoj účet (chmod go=). Ak ho mohol zmeniť niekto iný, skontrolujte "
+           "jeho obsah."_cp1250;
+}
+
+/// What the operator is told of an entry, if anything.
+std::optional<std::string> check(const Entry& entry, const fs::path& path,
+                                 const std::string& consequence = whyNotToServe())
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return std::nullopt;  // Missing: the program makes it for itself.
+    if (entry.kind == Kind::Trusted) {
+        // A link to a file elsewhere is read as before; whatever it leads to is held to the rule.
+        if (!S_ISLNK(status.st_mode)) {
+            checkOwner(entry.kind, nameOf(entry.kind, path), path, status, consequence);
+            checkWriters(nameOf(entry.kind, path), path, status, consequence);
+            return std::nullopt;
+        }
+        std::error_code error;
+        const fs::path target = fs::canonical(path, error);
+        if (error || ::stat(target.c_str(), &status) != 0)
+            return std::nullopt;  // Read as missing.
+        const std::string name = nameOf(entry.kind, target) + ", na ktorý vedie odkaz "_cp1250 + pathText(path) + ",";
+        checkOwner(entry.kind, name, target, status, consequence);
+        checkWriters(name, target, status, consequence);
+        return std::nullopt;
+    }
+    checkKind(entry.kind, path, status, consequence);
+    checkOwner(entry.kind, nameOf(entry.kind, path), path, status, consequence);
+    if (entry.kind == Kind::Folder) {
+        checkWriters(nameOf(entry.kind, path), path, status, consequence);
+        return std::nullopt;
+    }
+    checkSingleName(entry.kind, path, status, consequence);
+    std::optional<std::string> mended = keepToOwner(entry.kind, path, status);
+    if (entry.kind != Kind::Books || status.st_size != 0)
+        return mended;
+    return nameOf(entry.kind, path) +
+           " je prázdna (0 bajtov), a program v nej začína knihy odznova. Ak v nej boli predaje, ukončite program a "
+           "obnovte ju zo zálohy."_cp1250 +
+           (mended ? " " + *mended : "");
+}
+
+/// The language files and the message store's month folders, which have names of their own.
+std::vector<std::pair<std::string, Kind>> namedEntries(const fs::path& folder)
+{
+    std::vector<std::pair<std::string, Kind>> entries;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        if (entry->path().extension() == ".lang")
+            entries.emplace_back(entry->path().filename(), Kind::Trusted);
+    }
+    for (fs::directory_iterator entry(folder / "XML", error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename();
+        if (name.size() == 6 && std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; }))
+            entries.emplace_back("XML/" + name, Kind::Folder);
+    }
+    std::ranges::sort(entries);
+    return entries;
+}
+
+}  // namespace
+
+std::vector<std::string> requireOwnContents(std::string_view folderText)
+{
+    const fs::path folder = nativePath(folderText);
+    std::vector<std::string> notices;
+    const auto note = [&](std::optional<std::string> notice) {
+        if (notice)
+            notices.push_back(std::move(*notice));
+    };
+    for (const Entry& entry : kEntries)
+        note(check(entry, folder / entry.name));
+    for (const auto& [name, kind] : namedEntries(folder))
+        note(check({name.c_str(), kind}, folder / name));
+    return notices;
+}
+
+std::optional<std::string> booksObstacle(std::string_view folderText)
+{
+    static const std::string consequence =
+        " Program preto do nej nezapíše nič, a predaj, ktorý zapísať nemôže, drží, kým to nebude možné. "_cp1250;
+    const fs::path folder = nativePath(folderText);
+    try {
+        for (const Entry& entry : kEntries) {
+            if (std::string_view(entry.name).starts_with("Sales"))
+                check(entry, folder / entry.name, consequence);
+        }
+    } catch (const FolderLockRefused& refusal) {
+        return refusal.what();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> whyNotToRun(std::string_view path)
+{
+    const fs::path native = nativePath(path);
+    struct stat status {};
+    if (::stat(native.c_str(), &status) != 0)
+        return std::nullopt;  // Nothing runs, and the shell says why.
+    const std::string name = "Skript "_cp1250 + pathText(native);
+    const std::string notRun = " Program ho preto nespustí."_cp1250;
+    if (!S_ISREG(status.st_mode))
+        return name + " nie je obyčajný súbor." + notRun;
+    if (status.st_uid != ::geteuid())
+        return name + " patrí účtu "_cp1250 + accountText(status.st_uid) + ", a nie účtu programu."_cp1250 + notRun +
+               " Skontrolujte ho a dajte ho účtu programu (chown), alebo ho odstráňte."_cp1250;
+    std::error_code error;
+    if (const auto writers = otherWriters(fs::canonical(native, error), status))
+        return name + " môžu meniť "_cp1250 + *writers + " (práva "_cp1250 + modeText(status) + ")." + notRun +
+               " Odoberte im to právo (chmod go-w "_cp1250 + pathText(native) + ") a skontrolujte jeho obsah."_cp1250;
+    return std::nullopt;
+}
+
+}  // namespace nolta::platform
