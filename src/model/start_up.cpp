@@ -2,6 +2,7 @@
 
 #include "ekasa/client/crypto/pkcs12.h"
 #include "foundation/lang.h"
+#include "model/documents/outcome_texts.h"
 #include "model/nolta_model.h"
 #include "model/refusals.h"
 #include "model/service_texts.h"
@@ -64,7 +65,14 @@ void ensurePrinterConnected(NoltaModel& model)
     if (status != be::PrinterStatus::Ready)
         model.reconnectPrinter();
     model.writeKeptRecords();
-    model.releaseCheckedNumbers();
+}
+
+void askOperatorToReleaseNumbers(NoltaModel& model)
+{
+    std::optional<std::string> number;
+    runReported([&] { number = model.numberToCheck(); });
+    if (number && UiLocator::get()->ask(checkedNumberQuestion(*number)))
+        model.releaseCheckedNumbers(*number);
 }
 
 }  // namespace nolta::qm3100::bll
