@@ -194,6 +194,11 @@ TEST(Marker, ThatIsSetAsideLeavesNoNumberThatEKasaHoldsToTheNextSale)
                     ElementsAre(HasSubstr("pending.ini "_cp1250 + utf8ToCp1250(planting.reason)),
                                 HasSubstr("Doklad platí (UID "_cp1250 + uid + "), ale chýba v uzávierkach."_cp1250)));
         EXPECT_THAT(till.journal(), ElementsAre("XO 1"));
+        const std::vector<std::string> info = till.infoLines();  // The POS reads the sale that stands.
+        ASSERT_THAT(info, SizeIs(testing::Ge(4u)));
+        EXPECT_EQ(std::tie(info[0], info[1], info[3]), std::tie("1", uid, "25031400001"));
+        till.restart();
+        EXPECT_EQ(till.infoLines(), info);
         EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
         EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2"));
         const std::vector<sim::EkasaRequest> requests = till.server().requests();
