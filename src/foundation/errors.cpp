@@ -50,6 +50,11 @@ XmlStorageException::XmlStorageException(const std::string& folder)
     : FmException(errc::kXml, "Nemozno vytvorit '" + folder + "' adresár"_cp1250)
 {}
 
+XmlStorageException::XmlStorageException(const std::string& folder, const std::string& reason)
+    : FmException(errc::kXml, "Do adresára '"_cp1250 + folder + "' sa nedá zapísať ("_cp1250 + reason +
+                                  "), preto sa doklad neposlal. Uvoľnite disk alebo opravte adresár."_cp1250)
+{}
+
 XmlNodeException::XmlNodeException(const std::string& nodeName)
     : FmException(errc::kXmlNode, "Xml node not found: " + nodeName)
 {}

@@ -74,6 +74,8 @@ public:
 class XmlStorageException : public FmException {
 public:
     explicit XmlStorageException(const std::string& folder);
+    /// A file of that folder could not be written, for that reason.
+    XmlStorageException(const std::string& folder, const std::string& reason);
 };
 
 class XmlNodeException : public FmException {

@@ -146,9 +146,13 @@ public:
     /// documents/kept_documents.cpp.
     void writeKeptRecords();
 
-    /// The operator has checked in eKasa what a marker that was set aside may have held, and reconnected the printer:
-    /// where nothing on the disk tells of it, receipts take numbers again. Raises nothing.
-    void releaseCheckedNumbers();
+    /// While nothing on the disk tells whether eKasa holds the number that the next receipt would take: that number,
+    /// for the operator to look up in eKasa. Raises what the CHDU raises.
+    std::optional<std::string> numberToCheck();
+    /// The operator's own act at the till, never the POS's, a printer that comes back or a restart: eKasa does not
+    /// hold the number that `numberToCheck` gave, and receipts take numbers again. Does nothing when that is no longer
+    /// the number to check, and returns whether the numbers are free now. Raises nothing.
+    bool releaseCheckedNumbers(std::string_view checkedNumber);
 
     /// Raises -510 unless the printer is ready afterwards.
     void reconnectPrinter();
@@ -280,8 +284,12 @@ private:
         std::optional<dal::PrinterInfo> record;  ///< The last document's record; nothing when it failed.
         short failure = errc::kInDoubt;          ///< What the POS reads when it did not stand.
         std::optional<KeptDocument> waiting;     ///< What of it still waits.
+        std::optional<KeptDocument> stood;       ///< Of one settled from the message store: its messages, no job.
     };
-    void settleRejectedMarker(const RejectedMarker& rejected);
+    /// What the marker said is lost; a job file is put aside as done only where it is the job of a document that
+    /// stands, settled from the message store.
+    void settleRejectedMarker(const RejectedMarker& rejected, const std::vector<Settlement>& fromStore);
+    bool isJobOf(const std::string& job, const KeptDocument& stood);
     void publishSettlement(const Settlement& settlement);
     Settlement settle2100(const InterruptedDocument& document);
     dal::PrinterInfo recordOfWaiting(const KeptDocument& waiting, const be::Receipt& answered);
@@ -292,13 +300,20 @@ private:
     void deliverNow(RebuiltSale& sale, StandingDocument& standing, bool mayMail);
 
     // documents/held_numbers.cpp
-    /// Before a receipt takes a number: settles what a marker that was set aside may have held, from the message
-    /// store. Raises -1015 while nothing on the disk tells, and what the CHDU and its records raise.
+    /// Before a receipt takes a number, once in each run and while a set-aside marker holds the numbers: settles from
+    /// the message store each receipt that the CHDU lacks. Raises -1015 while nothing on the disk tells, and what the
+    /// CHDU and its records raise.
     void settleHeldNumbers();
-    /// The latest sending of each receipt in the message store whose number the CHDU lacks, in their order.
-    std::vector<be::Receipt> documentsTheChduLacks();
-    /// Returns the notice for the operator.
-    std::string settleStoredDocument(be::Receipt& document);
+    /// As `settleHeldNumbers`, but what it settles is left to the caller to announce, also when it raises.
+    void settleFromStore(std::vector<Settlement>& settled);
+    [[noreturn]] void holdForOperator(std::string_view cause);
+    struct StoredDocument {
+        be::Receipt latest;      ///< Of its latest sending.
+        bool isSettled = false;  ///< eKasa refused each of its sendings, so its number is free.
+    };
+    /// Each receipt in the message store whose number the CHDU and the marker lack, in their order.
+    std::vector<StoredDocument> documentsTheChduLacks();
+    Settlement settleStoredDocument(be::Receipt& document);
 
     // documents/kept_documents.cpp
     RebuiltSale rebuildSale(const KeptDocument& kept);
@@ -461,6 +476,8 @@ private:
     std::atomic<bool> heldNumbersAwaitOperator_ = false;
     /// The CHDU did not take a kept record at its last try, which a start or the operator's reconnect repeats.
     std::atomic<bool> keptRecordFailed_ = false;
+    /// Until the message store has been read for receipts that the CHDU lacks, none takes a number.
+    std::atomic<bool> isStoreUnread_ = true;
     std::string lastBillText_;
     std::optional<int> daysLeftAtLastWarning_;
     /// The error receipt's SendingCount when it was last sent, which its CHDU record does not keep.

@@ -4,6 +4,7 @@
 #include "foundation/lang.h"
 #include "foundation/paths.h"
 #include "model/documents/pending_documents.h"
+#include "model/documents/outcome_texts.h"
 #include "model/nolta_model.h"
 #include "model/pos/last_document.h"
 #include "model/refusals.h"
@@ -71,7 +72,14 @@ void ensurePrinterConnected(NoltaModel& model)
     if (status != be::PrinterStatus::Ready)
         model.reconnectPrinter();
     model.writeKeptRecords();
-    model.releaseCheckedNumbers();
+}
+
+void askOperatorToReleaseNumbers(NoltaModel& model)
+{
+    std::optional<std::string> number;
+    runReported([&] { number = model.numberToCheck(); });
+    if (number && UiLocator::get()->ask(checkedNumberQuestion(*number)))
+        model.releaseCheckedNumbers(*number);
 }
 
 }  // namespace nolta::qm3100::bll

@@ -18,8 +18,13 @@ struct StartUpSteps {
 /// Failures go to the user interface. The host then calls `NoltaModel::endStartUp`.
 void startUp(NoltaModel& model, const StartUpSteps& steps = {});
 
-/// The operator's "connect printer": reopens a printer that is not ready, writes the CHDU records that wait, and
-/// takes it that the operator has checked what the till could not. Raises -510 for a printer that is merely busy.
+/// "Connect printer", the operator's or the POS's: reopens a printer that is not ready and writes the CHDU records that
+/// wait. Raises -510 for a printer that is merely busy.
 void ensurePrinterConnected(NoltaModel& model);
+
+/// The operator's own "connect printer" at the till: while no receipt takes a number because nothing on the disk tells
+/// whether eKasa holds it, asks the operator whether eKasa has been checked for that very number, and lets receipts
+/// take numbers again on Yes. Raises nothing.
+void askOperatorToReleaseNumbers(NoltaModel& model);
 
 }  // namespace nolta::qm3100::bll

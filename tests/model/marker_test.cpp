@@ -194,6 +194,11 @@ TEST(Marker, ThatIsSetAsideLeavesNoNumberThatEKasaHoldsToTheNextSale)
                     ElementsAre(HasSubstr("pending.ini "_cp1250 + utf8ToCp1250(planting.reason)),
                                 HasSubstr("Doklad platí (UID "_cp1250 + uid + "), ale chýba v uzávierkach."_cp1250)));
         EXPECT_THAT(till.journal(), ElementsAre("XO 1"));
+        const std::vector<std::string> info = till.infoLines();  // The POS reads the sale that stands.
+        ASSERT_THAT(info, SizeIs(testing::Ge(4u)));
+        EXPECT_EQ(std::tie(info[0], info[1], info[3]), std::tie("1", uid, "25031400001"));
+        till.restart();
+        EXPECT_EQ(till.infoLines(), info);
         EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
         EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2"));
         const std::vector<sim::EkasaRequest> requests = till.server().requests();
@@ -260,10 +265,86 @@ TEST(Marker, ThatIsSetAsideHoldsTheNextSaleUntilTheOperatorConnectsThePrinterWhe
         EXPECT_THAT(till.run(sale("1.00")), ElementsAre(-1015));
         EXPECT_THAT(till.server().requests(), SizeIs(1));
 
+        till.host->connectPrinter();  // As the POS's 0xFF05 has it, or a printer that comes back.
+        EXPECT_THAT(till.run(sale("1.00")), ElementsAre(-1015));
+        EXPECT_THAT(till.lastError, HasSubstr("Ďalší doklad by dostal číslo 25031400001."));
+        till.host->releaseCheckedNumbers("25031400002");  // Not the number that the next receipt would take.
         till.host->connectPrinter();
+        EXPECT_THAT(till.run(sale("1.00")), ElementsAre(-1015));
+        EXPECT_THAT(till.server().requests(), SizeIs(1));
+
+        till.host->releaseCheckedNumbers("25031400001");
         EXPECT_THAT(till.run(sale("2.00")), IsEmpty());
         EXPECT_THAT(till.server().requests(), SizeIs(2));
+        EXPECT_THAT(till.journal(), ElementsAre("XO 1"));
     }
+}
+
+/// A marker that is gone, removed by hand or by another program, tells of nothing: the message store still tells of
+/// the sale that the CHDU lacks, at every start. The POS reads that sale's record, also after a further start.
+TEST(Marker, ThatIsGoneLeavesNoNumberThatEKasaHoldsToTheNextSaleAndThePosReadsTheSaleThatStands)
+{
+    MarkedTill till;
+    till.leaveAnUnrecordedSale();
+    const sim::EkasaRequest registered = till.server().requests().at(0);
+
+    till.restart();
+    EXPECT_THAT(till.screen.notices.take(), ElementsAre(HasSubstr("Doklad platí (UID "_cp1250 + registered.id +
+                                                                  "), ale chýba v uzávierkach."_cp1250)));
+    EXPECT_THAT(till.journal(), ElementsAre("XO 1"));
+    const std::vector<std::string> info = till.infoLines();
+    ASSERT_THAT(info, SizeIs(testing::Ge(8u)));
+    EXPECT_EQ(info[0], "1");
+    EXPECT_EQ(info[1], registered.id);
+    EXPECT_EQ(info[2], registered.okp);
+    EXPECT_EQ(info[3], "25031400001");
+    EXPECT_THAT(std::vector(info.begin() + 5, info.begin() + 8), testing::Contains("12.30"));  // As the request has it.
+    till.restart();
+    EXPECT_THAT(till.screen.notices.take(), IsEmpty());
+    EXPECT_EQ(till.infoLines(), info);
+
+    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
+    EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2"));
+    const std::vector<sim::EkasaRequest> requests = till.server().requests();
+    ASSERT_THAT(requests, SizeIs(2));  // The stored answer sufficed: nothing was sent again.
+    EXPECT_EQ(requests[1].data.at("ReceiptNumber"), "2");
+}
+
+/// eKasa refused the sale, and the store holds that refusal of its very request: its number is free, and a start sends
+/// nothing and says nothing of it.
+TEST(Marker, ASaleThatEKasaRefusedIsSettledAndNotSentAgainAtTheNextStart)
+{
+    Till till;
+    till.server().setFaultAt(1, sim::EkasaFault::reject(-12));
+    EXPECT_THAT(till.run(sale("7.00")), testing::Contains(-12));
+    till.screen.notices.take();
+
+    till.restart();
+    EXPECT_THAT(till.screen.notices.take(), IsEmpty());
+    EXPECT_THAT(till.server().requests(), SizeIs(1));
+    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
+    const std::vector<sim::EkasaRequest> requests = till.server().requests();
+    ASSERT_THAT(requests, SizeIs(2));
+    EXPECT_EQ(requests[1].data.at("ReceiptNumber"), "1");
+}
+
+/// Only the answer tells that a request of that number left: nothing on the disk tells whether eKasa holds it, and
+/// the operator has to find out.
+TEST(Marker, ThatIsGoneWithTheStoredRequestHoldsTheNumbersUntilTheOperatorHasChecked)
+{
+    MarkedTill till;
+    till.leaveAnUnrecordedSale();
+    fs::remove(till.sandbox.folder() / "XML" / "202503" / "REQ2025031400001.xml");
+
+    till.restart();
+    EXPECT_THAT(till.screen.notices.take(),
+                ElementsAre(AllOf(HasSubstr("REQ2025031400001.xml v záznamoch správ eKasa chýba"_cp1250),
+                                  HasSubstr("Ďalší doklad by dostal číslo 25031400001."_cp1250))));
+    EXPECT_THAT(till.run(sale("1.00")), ElementsAre(-1015));
+    till.restart();
+    till.screen.notices.take();
+    EXPECT_THAT(till.run(sale("1.00")), ElementsAre(-1015));
+    EXPECT_THAT(till.server().requests(), SizeIs(1));
 }
 
 /// No later start would know it for the job under way, so the operator is told to take it away.

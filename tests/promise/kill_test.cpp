@@ -792,7 +792,8 @@ TEST_P(KillingInTheExchangeUnderADamagedMarker, LeavesTheNumberToTheDocumentThat
     const std::vector<sim::EkasaRequest> requests = server().requests();
     ASSERT_TRUE(isSentAgainAtTheStart(sale));
     EXPECT_THAT(sale.told, AllOf(HasSubstr("pending.ini"), HasSubstr("Doklad platí (UID " + requests[0].id + ")")));
-    EXPECT_EQ(sale.info.at(0), "-10001");  // Its job cannot be told from another: the operator sees to it.
+    EXPECT_EQ(sale.info.at(0), "1");  // Its job registers what eKasa holds of the request in the store.
+    EXPECT_FALSE(sale.failed);
 
     const Audit audit(*this);
     EXPECT_EQ(audit.judge(sale), Fate::InDoubt);

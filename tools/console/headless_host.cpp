@@ -3,6 +3,7 @@
 #include "model/error_policy.h"
 #include "model/pos/requests.h"
 #include "model/start_up.h"
+#include "platform/code_page.h"
 
 namespace nolta::qm3100 {
 
@@ -34,6 +35,17 @@ void HeadlessHost::connectPrinter()
         model_->getPrinterInfo(true, true);
         model_->openSummaryService();
         model_->setListening(true);
+    });
+}
+
+void HeadlessHost::releaseCheckedNumbers(const std::string& number)
+{
+    model_->whenIdle([this, number] {
+        if (!model_->releaseCheckedNumbers(number))
+            return screen_.notify("Doklad "_cp1250 + number +
+                                  " nie je ten, ktorého číslo by dostal ďalší doklad."_cp1250);
+        screen_.notify("Doklady sa vydávajú."_cp1250);
+        connectPrinter();  // As the operator's reconnect does, which a refused receipt waits for.
     });
 }
 

@@ -19,8 +19,11 @@ public:
     /// Creates the model and goes through start-up. False when there is no model, or the program must end.
     bool startUp();
 
-    /// What the operator does after a device error.
+    /// What the operator or the POS does after a device error.
     void connectPrinter();
+    /// The operator has checked in eKasa that it does not hold the document of that number, which the next receipt
+    /// would take: receipts take numbers again, if that is the number they wait for, and the printer is connected.
+    void releaseCheckedNumbers(const std::string& number);
 
     bll::NoltaModel& model() { return *model_; }
 

@@ -34,6 +34,9 @@ constexpr std::string_view kUsage = R"(Usage: rk3100-console
 The print manager without windows. Copy it into a program folder, beside its config.ini,
 and start it there. It prints what the windows would show and answers every question with No.
 It ends on SIGTERM or SIGINT, or when a file named "terminate" appears in its folder.
+Where it takes no receipt because nothing on the disk tells whether eKasa holds the number
+that the next one would take, it names that number. Once you have checked in eKasa that it
+does not hold it, write the number into a file named "checked" in its folder.
 Where another program already works in the folder, it says so and ends; where it cannot take
 the folder's lock file, or another account may change the folder, it says why on stderr and ends.
 )";
@@ -110,6 +113,18 @@ bool checkContents()
     }
 }
 
+/// The operator's word that eKasa does not hold the number that receipts wait for. Only the till's own file counts.
+void checkCheckedFile(qm3100::HeadlessHost& host)
+{
+    constexpr std::size_t kMostBytes = 64;
+    const std::string path = programFile("checked");
+    const platform::OwnFile file = platform::readOwnFile(path, kMostBytes);
+    if (file.state == platform::OwnFile::State::Missing || platform::removeFile(path))
+        return;
+    if (file.state == platform::OwnFile::State::Own)
+        host.releaseCheckedNumbers(std::string(trim(file.content)));
+}
+
 int serve()
 {
     const qm3100::dal::HeadlessGraphics graphics;
@@ -121,7 +136,10 @@ int serve()
         return 1;
     printLine(host.model().isListening() ? "ready" : "waiting for the printer");
 
-    platform::Timer terminateWatch(400ms, checkTerminateFile);
+    platform::Timer terminateWatch(400ms, [&host] {
+        checkTerminateFile();
+        checkCheckedFile(host);
+    });
     terminateWatch.start();
     mainThread.runUntil([&] { return stopRequested || host.mustEnd(); });
     return 0;

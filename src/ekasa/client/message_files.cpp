@@ -7,6 +7,7 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#include "ekasa/client/xml.h"
 #include "foundation/date_time.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
@@ -65,17 +66,18 @@ struct RequestName {
     std::uint32_t receiptNumber = 0;
     int pair = 1;  ///< 2 for the name that ends in "_2", and so on.
 
-    auto order() const { return std::tie(folder, day, pair); }
+    auto order() const { return std::tie(folder, day, pair, name); }
 };
 
-/// "REQ", the day, the receipt's number in five digits, and for a later pair of that day "_2" and so on.
-std::optional<RequestName> requestNameOf(const std::string& folder, const std::string& name)
+/// "REQ" or "RESP", the day, the receipt's number in five digits, and for a later pair of that day "_2" and so on.
+std::optional<RequestName> requestNameOf(const std::string& folder, const std::string& name,
+                                         std::string_view prefix = kRequestPrefix)
 {
-    if (!name.starts_with(kRequestPrefix) || !name.ends_with(kExtension))
+    if (!name.starts_with(prefix) || !name.ends_with(kExtension))
         return std::nullopt;
-    std::string_view stem = std::string_view(name).substr(kRequestPrefix.size());
+    std::string_view stem = std::string_view(name).substr(prefix.size());
     stem.remove_suffix(kExtension.size());
-    RequestName parsed{.folder = folder, .name = name};
+    RequestName parsed{.folder = folder, .name = std::string(kRequestPrefix).append(name.substr(prefix.size()))};
     if (const std::size_t mark = stem.find('_'); mark != std::string_view::npos) {
         const std::optional<int> pair = leadingInt(stem.substr(mark + 1));
         if (!isDigits(stem.substr(mark + 1)) || !pair || *pair < 2)
@@ -90,6 +92,13 @@ std::optional<RequestName> requestNameOf(const std::string& folder, const std::s
     parsed.day = stem.substr(0, kDayDigits);
     parsed.receiptNumber = static_cast<std::uint32_t>(stringToInt(stem.substr(kDayDigits)));
     return parsed;
+}
+
+/// The request that an answer's file belongs to, also when that request's file is not there.
+std::optional<RequestName> requestNameOfAny(const std::string& folder, const std::string& name)
+{
+    std::optional<RequestName> parsed = requestNameOf(folder, name);
+    return parsed ? parsed : requestNameOf(folder, name, kResponsePrefix);
 }
 
 std::tm dayOf(const RequestName& name)
@@ -115,10 +124,27 @@ std::vector<std::string> monthFolders(const std::string& store)
     return folders;
 }
 
+std::string ownFileContent(platform::OwnFile file)
+{
+    return file.state == platform::OwnFile::State::Own ? std::move(file.content) : std::string();
+}
+
 std::string ownFileContent(const std::string& path)
 {
-    platform::OwnFile file = platform::readOwnFile(path, kMostStoredBytes);
-    return file.state == platform::OwnFile::State::Own ? std::move(file.content) : std::string();
+    return ownFileContent(platform::readOwnFile(path, kMostStoredBytes));
+}
+
+/// Every attribute of that local name, in every element.
+void collectAttributes(pugi::xml_node node, std::string_view name, std::vector<std::string>& values)
+{
+    for (const pugi::xml_attribute attribute : node.attributes()) {
+        const std::string_view full = attribute.name();
+        const std::size_t colon = full.find(':');
+        if ((colon == std::string_view::npos ? full : full.substr(colon + 1)) == name)
+            values.emplace_back(attribute.value());
+    }
+    for (const pugi::xml_node child : node.children())
+        collectAttributes(child, name, values);
 }
 
 }  // namespace
@@ -136,21 +162,36 @@ std::vector<StoredSending> storedReceiptSendings(
     for (const std::string& month : months) {
         const std::string folder = joinPath(store, month);
         for (const std::string& entry : platform::folderEntries(folder)) {
-            std::optional<RequestName> name = requestNameOf(folder, entry);
+            std::optional<RequestName> name = requestNameOfAny(folder, entry);
             if (name && isWanted(dayOf(*name), name->receiptNumber))
                 names.push_back(std::move(*name));
         }
     }
     std::ranges::sort(names, {}, &RequestName::order);
+    const auto [repeated, end] = std::ranges::unique(names, {}, &RequestName::name);
+    names.erase(repeated, end);  // A request and its answer name the same sending.
     std::vector<StoredSending> sendings;
     for (const RequestName& name : names) {
         const std::string response =
             std::string(kResponsePrefix).append(std::string_view(name.name).substr(kRequestPrefix.size()));
+        platform::OwnFile request = platform::readOwnFile(joinPath(name.folder, name.name), kMostStoredBytes);
+        const bool isRequestMissing = request.state == platform::OwnFile::State::Missing;
         sendings.push_back({.requestFile = joinPath(name.folder, name.name),
-                            .request = ownFileContent(joinPath(name.folder, name.name)),
-                            .response = ownFileContent(joinPath(name.folder, response))});
+                            .request = ownFileContent(std::move(request)),
+                            .response = ownFileContent(joinPath(name.folder, response)),
+                            .isRequestMissing = isRequestMissing});
     }
     return sendings;
+}
+
+bool namesOnlyRequest(std::string_view answer, std::string_view requestUuid)
+{
+    pugi::xml_document document;
+    if (!loadXml(document, answer))
+        return true;
+    std::vector<std::string> named;
+    collectAttributes(document, "RequestUuid", named);
+    return std::ranges::all_of(named, [&](const std::string& uuid) { return isSameIdentifier(uuid, requestUuid); });
 }
 
 std::string ensureMessageStore()
@@ -187,7 +228,8 @@ void MessageFiles::choosePair(const std::string& request, const std::string& res
 
 void MessageFiles::saveRequest(const Envelope& request) const
 {
-    save(requestName_, request.toString());
+    if (const std::error_code reason = save(requestName_, request.toString()))
+        throw XmlStorageException(folder_, reason.message());
 }
 
 void MessageFiles::saveResponse(const Envelope& response) const
@@ -195,8 +237,9 @@ void MessageFiles::saveResponse(const Envelope& response) const
     // Such an answer may be a page from something on the way; written anew, it would no longer show what came.
     const bool confirmsNothing = RegistrationResult(response).code() == RegistrationResult::kMissingId;
     if (!response.page().empty())
-        save(responseName_, response.page());
+        std::ignore = save(responseName_, response.page());
     else
+        std::ignore =
         save(responseName_, confirmsNothing ? std::string_view(response.receivedText()) : response.toString());
 }
 
@@ -208,15 +251,15 @@ void MessageFiles::logResult(const RegistrationResult& result) const
 
 void MessageFiles::saveUnknownResponse(const UnknownResponseException& answer) const
 {
-    save(responseName_, answer.response());
+    std::ignore = save(responseName_, answer.response());
     appendToLog(lineOf(true, answer.code(), answer.cause()));
 }
 
-void MessageFiles::save(std::string_view name, std::string_view text) const
+/// No receipt waits for the disk here: a kill keeps what the kernel has, and the CHDU holds the copy that counts.
+std::error_code MessageFiles::save(std::string_view name, std::string_view text) const
 {
-    // The CHDU holds the copy that counts, so no receipt waits for the disk here.
-    std::ignore = platform::replaceFile(joinPath(folder_, name), text, platform::Access::OwnerOnly,
-                                        platform::Durability::Buffered);
+    return platform::replaceFile(joinPath(folder_, name), text, platform::Access::OwnerOnly,
+                                 platform::Durability::Buffered);
 }
 
 std::string MessageFiles::lineOf(bool isOnline, int code, std::string_view message) const

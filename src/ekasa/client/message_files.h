@@ -22,29 +22,39 @@ std::string ensureMessageStore();
 /// A receipt's sending as the message store keeps it.
 struct StoredSending {
     std::string requestFile;  ///< The request's path.
-    /// Empty when the file is not the till's own: then nothing of it can be trusted.
+    /// Empty when the file is not the till's own, or is missing: then nothing of it can be trusted.
     std::string request;
     /// Empty when no answer was kept, or when its file is not the till's own.
     std::string response;
+    /// Only its answer is there: the request's file was removed, or never written.
+    bool isRequestMissing = false;
 };
 
 /// Of the receipts' sendings in the store's two latest months, those that `isWanted` takes by the day of the sending
 /// and the receipt's number, in the order in which they were sent. Files are read as the crash marker is: only the
-/// till's own, regular and of one name, in folders reached through no link, and only so large. Nothing without a store.
+/// till's own, regular and of one name, in folders reached through no link, and only so large. An answer without its
+/// request counts as a sending too. Nothing without a store.
 std::vector<StoredSending> storedReceiptSendings(
     const std::function<bool(const std::tm& sent, std::uint32_t receiptNumber)>& isWanted);
+
+/// Whether every request that the answer names, in any of its headers, is the one with this Uuid. An answer that
+/// cannot be read names none.
+bool namesOnlyRequest(std::string_view answer, std::string_view requestUuid);
 
 /// The files of one sending in the current month's folder of the message store: "REQ<date><number>.xml" and
 /// "RESP…", or for a location "<date and time>GPSREQ.xml" and "…GPSRESP.xml". When that pair is taken by an earlier
 /// sending, "_2", "_3" and so on come before ".xml". The constructors create the folders or throw
-/// XmlStorageException; a file that cannot be written never stops a registration.
+/// XmlStorageException.
 class MessageFiles {
 public:
     /// For a location.
     MessageFiles();
     explicit MessageFiles(std::uint32_t receiptNumber);
 
+    /// Before the request leaves: one that the store cannot keep is not sent, since the store is what tells of it
+    /// when the crash marker cannot. Throws XmlStorageException.
     void saveRequest(const Envelope& request) const;
+    /// An answer that cannot be kept never stops a registration: the CHDU keeps the copy that counts.
     void saveResponse(const Envelope& response) const;
     /// Adds a line to "xmlLog.txt" unless the document was registered.
     void logResult(const RegistrationResult& result) const;
@@ -54,7 +64,7 @@ public:
 
 private:
     void choosePair(const std::string& request, const std::string& response);
-    void save(std::string_view name, std::string_view text) const;
+    std::error_code save(std::string_view name, std::string_view text) const;
     /// `message` is in code page 1250.
     std::string lineOf(bool isOnline, int code, std::string_view message) const;
     void appendToLog(std::string_view line) const;

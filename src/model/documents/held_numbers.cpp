@@ -1,7 +1,10 @@
 #include <map>
+#include <set>
 
 #include "devices/chdu/handler.h"
 #include "devices/chdu/stored_document.h"
+#include "devices/fiscal/document_record.h"
+#include "ekasa/client/client.h"
 #include "ekasa/client/message_files.h"
 #include "ekasa/client/registration_result.h"
 #include "ekasa/model/receipt_data.h"
@@ -19,10 +22,11 @@
 #include "model/printer_use.h"
 #include "platform/code_page.h"
 
-// A marker that is set aside may have kept a receipt that left for eKasa while the CHDU still lacks it: its number
-// would go to the next receipt, and eKasa would hold two documents under it. The message store keeps each sending's
-// request and answer as well, so it tells of such a receipt in the marker's place. Where it cannot, the operator has
-// to find out, and no receipt takes a number until then.
+// A receipt that left for eKasa while the CHDU still lacks it holds a number that would otherwise go to the next
+// receipt, and eKasa would hold two documents under it. The crash marker tells of such a receipt, but it may be set
+// aside, or gone. The message store keeps each sending's request before it leaves, so at every start it is read for
+// the receipts that the CHDU lacks, and each one that is not settled is settled with eKasa before any receipt takes a
+// number. Where the store cannot tell, the operator has to find out, and no receipt takes a number until then.
 
 namespace nolta::qm3100::bll {
 namespace {
@@ -41,74 +45,163 @@ std::string storeFileCause(std::string_view path, std::string_view state)
     return "súbor "_cp1250 + std::string(path) + " v záznamoch správ eKasa "_cp1250 + std::string(state);
 }
 
+/// Why nothing of the sending can be trusted, if so.
+std::optional<std::string> flawOf(const EKasa::StoredSending& sending, const be::Receipt& document)
+{
+    if (sending.isRequestMissing)
+        return storeFileCause(sending.requestFile, "chýba"_cp1250);
+    if (sending.request.empty())
+        return storeFileCause(sending.requestFile, "nie je vlastný súbor pokladne"_cp1250);
+    if (!document.receiptData || !document.request)
+        return storeFileCause(sending.requestFile, "nie je požiadavka dokladu"_cp1250);
+    return std::nullopt;
+}
+
+/// eKasa's own refusal of this very request, which an answer that names another request anywhere is not.
+bool isRefusalOfItsRequest(const EKasa::StoredSending& sending, const be::Receipt& document)
+{
+    return document.response && verdictOn(document.ekasaResponse()) == Verdict::Refused &&
+           EKasa::namesOnlyRequest(sending.response, document.request->body().header.attribute("Uuid").value());
+}
+
+/// Whether the CHDU has gone on to a later month than that day's, so that it lacks nothing of that day's month.
+bool isPastMonth(const CHDU::Info& info, const std::tm& day)
+{
+    constexpr std::size_t kMonthDigits = 4;
+    return info.isValid() && info.lastReceipt.size() > kMonthDigits &&
+           info.lastReceipt.substr(0, kMonthDigits) > formatTime(day, "%y%m");
+}
+
 }  // namespace
 
 void NoltaModel::settleHeldNumbers()
 {
-    if (!pending_.holdsNumbers() || printerModel() == dal::PrinterModel::Unknown)
+    std::vector<Settlement> settled;
+    const auto announce = [&] {
+        for (const Settlement& settlement : settled) {
+            LogLocator::get()->log(errc::kUnexpected, settlement.notice);
+            publishSettlement(settlement);
+            UiLocator::get()->asyncNotify(settlement.notice);
+        }
+    };
+    try {
+        settleFromStore(settled);
+    } catch (...) {
+        announce();
+        throw;
+    }
+    announce();
+}
+
+void NoltaModel::settleFromStore(std::vector<Settlement>& settled)
+{
+    const bool isSetAside = pending_.holdsNumbers();
+    if ((!isSetAside && !isStoreUnread_) || printerModel() == dal::PrinterModel::Unknown)
         return;
-    if (printerModel() == dal::PrinterModel::Px3100)
+    if (printerModel() == dal::PrinterModel::Px3100) {
+        isStoreUnread_ = false;
         return pending_.releaseNumbers();  // It numbers its documents itself.
+    }
     if (!config_.storeXml) {
-        heldNumbersAwaitOperator_ = true;
-        throw heldNumbersError("záznamy správ eKasa sa neukladajú"_cp1250);
+        isStoreUnread_ = false;  // Nothing to read, and a sound marker tells of its own documents.
+        if (isSetAside)
+            holdForOperator("záznamy správ eKasa sa neukladajú"_cp1250);
+        return;
     }
     const PrinterUse use(*this);
-    for (be::Receipt& document : documentsTheChduLacks()) {
-        const std::string notice = settleStoredDocument(document);
-        LogLocator::get()->log(errc::kUnexpected, notice);
-        UiLocator::get()->asyncNotify(notice);
+    for (StoredDocument& stored : documentsTheChduLacks()) {
+        if (!stored.isSettled)
+            settled.push_back(settleStoredDocument(stored.latest));
     }
     pending_.releaseNumbers();
     heldNumbersAwaitOperator_ = false;
+    isStoreUnread_ = false;
 }
 
-void NoltaModel::releaseCheckedNumbers()
+void NoltaModel::holdForOperator(std::string_view cause)
 {
-    if (!pending_.holdsNumbers() || (config_.storeXml && !heldNumbersAwaitOperator_))
-        return;  // The store tells, and the next receipt settles from it.
-    Errors().attempt([this] { pending_.releaseNumbers(); });
+    heldNumbersAwaitOperator_ = true;
+    FmException held = heldNumbersError(cause, pending_.holdsNumbers());
+    try {
+        if (const std::optional<std::string> number = numberToCheck())
+            held = withNote(held, "Ďalší doklad by dostal číslo "_cp1250 + *number + ".");
+    } catch (const std::exception& error) {
+        logError(error);  // The operator looks up the last receipts instead.
+    }
+    throw held;
+}
+
+std::optional<std::string> NoltaModel::numberToCheck()
+{
+    if (!heldNumbersAwaitOperator_)
+        return std::nullopt;
+    const PrinterUse use(*this);
+    const std::tm now = localNow();
+    return documentNumber(now, nextReceiptNumber(chdu().readInfoAt(now), now));
+}
+
+bool NoltaModel::releaseCheckedNumbers(std::string_view checkedNumber)
+{
+    try {
+        // The CHDU may have gone on meanwhile: what the operator checked must be what the next receipt takes.
+        if (numberToCheck() != checkedNumber)
+            return !heldNumbersAwaitOperator_;
+        pending_.releaseNumbers();
+    } catch (const std::exception& error) {
+        logError(error);
+        return false;
+    }
     heldNumbersAwaitOperator_ = false;
+    isStoreUnread_ = false;
+    LogLocator::get()->log(errc::kUnexpected, "The operator has checked in eKasa that document " +
+                                                  std::string(checkedNumber) +
+                                                  " is not registered, and receipts take numbers again");
+    return true;
 }
 
 /// The CHDU numbers the receipts of a month one after another, so it lacks those from the next number on. A sending
-/// is filed in the month when it left, which is the receipt's own, but for a receipt that the CHDU holds already.
-std::vector<be::Receipt> NoltaModel::documentsTheChduLacks()
+/// is filed in the month when it left, which is the receipt's own, but for a receipt that the CHDU holds already. The
+/// marker's own documents are settled from the marker.
+std::vector<NoltaModel::StoredDocument> NoltaModel::documentsTheChduLacks()
 {
-    std::map<std::string, std::uint32_t> nextNumbers;
+    std::set<std::string> marked;
+    for (const InterruptedDocument& document : pending_.interrupted())
+        marked.insert(document.number);
+    for (const KeptDocument& document : pending_.kept())
+        marked.insert(document.number);
+    std::map<std::string, std::optional<std::uint32_t>> nextNumbers;
     const auto isLacking = [&](const std::tm& day, std::uint32_t number) {
         const auto [month, isNew] = nextNumbers.try_emplace(formatTime(day, "%y%m"));
-        if (isNew)
-            month->second = nextReceiptNumber(chdu().readInfoAt(day), day);
-        return number >= month->second;
+        if (isNew) {
+            const CHDU::Info info = chdu().readInfoAt(day);
+            month->second = isPastMonth(info, day) ? std::nullopt : std::optional(nextReceiptNumber(info, day));
+        }
+        return month->second && number >= *month->second && !marked.contains(documentNumber(day, number));
     };
-    std::map<std::string, be::Receipt> latest;
+    std::map<std::string, StoredDocument> documents;
     for (const EKasa::StoredSending& sending : EKasa::storedReceiptSendings(isLacking)) {
-        if (sending.request.empty()) {
-            heldNumbersAwaitOperator_ = true;
-            throw heldNumbersError(storeFileCause(sending.requestFile, "nie je vlastný súbor pokladne"_cp1250));
-        }
         be::Receipt document = dal::extractReceipt(storedMessages(sending), "");
-        if (!document.receiptData || !document.request) {
-            heldNumbersAwaitOperator_ = true;
-            throw heldNumbersError(storeFileCause(sending.requestFile, "nie je požiadavka dokladu"_cp1250));
-        }
+        if (const std::optional<std::string> flaw = flawOf(sending, document))
+            holdForOperator(*flaw);
         const std::tm created = document.receiptData->createDateIso();
         if (!isLacking(created, document.receiptData->receiptNumber()))
             continue;
         const std::string number = documentNumber(created, document.receiptData->receiptNumber());
+        const bool isRefused = isRefusalOfItsRequest(sending, document);
         document.setBillNumber(number);
-        latest.insert_or_assign(number, std::move(document));  // A later sending settles the document.
+        const auto [stored, isFirst] = documents.try_emplace(number, StoredDocument{.isSettled = true});
+        stored->second.isSettled = stored->second.isSettled && isRefused;
+        stored->second.latest = std::move(document);  // A later sending settles the document.
     }
-    std::vector<be::Receipt> documents;
-    for (auto& [number, document] : latest)
-        documents.push_back(std::move(document));
-    return documents;
+    std::vector<StoredDocument> lacking;
+    for (auto& [number, document] : documents)
+        lacking.push_back(std::move(document));
+    return lacking;
 }
 
 /// As a kept request is settled: an answer that confirms this very request registers it, and anything else has the
-/// same request sent again, whose answer decides.
-std::string NoltaModel::settleStoredDocument(be::Receipt& document)
+/// same request sent again, whose answer decides. The POS then reads the record of the document that stands.
+NoltaModel::Settlement NoltaModel::settleStoredDocument(be::Receipt& document)
 {
     const RegistrationResult kept = document.ekasaResponse();
     bool isConfirmed =
@@ -128,18 +221,27 @@ std::string NoltaModel::settleStoredDocument(be::Receipt& document)
         if (verdictOn(document.ekasaResponse()) == Verdict::Refused) {
             Errors().attempt([&] { writeRecord(chdu(), document, RecordKind::Unissued); });
             const RegistrationResult result = document.ekasaResponse();
-            return interruptedRejectionNotice(document.billNumber(),
-                                              std::to_string(result.code()) + " " + utf8ToCp1250(result.message()));
+            return {.notice = interruptedRejectionNotice(
+                        document.billNumber(), std::to_string(result.code()) + " " + utf8ToCp1250(result.message())),
+                    .failure = errc::kUnexpected};  // Not in doubt: the POS may send the sale again.
         }
     }
     const bool isOffline = !document.ekasaResponse().isOnline();
     const bool isTestReceipt = document.receiptData->receiptType() == EKasa::ReceiptType::Invalid;
     writeRecord(chdu(), document, isOffline ? RecordKind::Offline : RecordKind::Registered);
-    return interruptionNotice(
-        StandingDocument{.number = document.billNumber(),
-                         .uid = isOffline ? "" : document.ekasaResponse().id(),
-                         .sale = isTestReceipt ? StandingDocument::Sale::NeverBooked : StandingDocument::Sale::Missing,
-                         .isPrinted = false});
+    const be::FullInfo record = dal::recordOfReceipt(document);
+    const KeptDocument stood{.number = document.billNumber(),
+                             .messages = messagesOf(document),
+                             .vatPayer = !client_->hasIdentity() || client_->requireIdentity().hasIcDph(),
+                             .isOffline = isOffline};
+    return {.notice = interruptionNotice(StandingDocument{
+                .number = document.billNumber(),
+                .uid = isOffline ? "" : document.ekasaResponse().id(),
+                .sale = isTestReceipt ? StandingDocument::Sale::NeverBooked : StandingDocument::Sale::Missing,
+                .isPrinted = false}),
+            .stands = true,
+            .record = dal::PrinterInfo{.record = record, .ok = true, .text = be::lastDocumentText(record)},
+            .stood = stood};
 }
 
 }  // namespace nolta::qm3100::bll

@@ -63,15 +63,25 @@ std::optional<be::Receipt> sentReceipt(const InterruptedDocument& document)
 
 void NoltaModel::settleInterruptedDocuments()
 {
-    if (const std::optional<RejectedMarker> rejected = pending_.rejected())
-        settleRejectedMarker(*rejected);
+    const std::optional<RejectedMarker> rejected = pending_.rejected();
+    std::vector<Settlement> fromStore;
+    std::string held;
     try {
-        settleHeldNumbers();
+        settleFromStore(fromStore);
     } catch (const std::exception& error) {
         logError(error);  // The next receipt settles them before it takes a number.
         if (heldNumbersAwaitOperator_)
-            UiLocator::get()->notify(error.what());
+            held = error.what();
     }
+    if (rejected)
+        settleRejectedMarker(*rejected, fromStore);
+    for (const Settlement& settlement : fromStore) {  // The POS reads the last of them.
+        LogLocator::get()->log(errc::kUnexpected, settlement.notice);
+        publishSettlement(settlement);
+        UiLocator::get()->notify(settlement.notice);
+    }
+    if (!held.empty())
+        UiLocator::get()->notify(held);
     for (const InterruptedDocument& document : pending_.interrupted()) {
         const bool isPx3100 = printerModel() == dal::PrinterModel::Px3100 || !document.printersLast.empty();
         const Settlement settlement = isPx3100 ? settle3100(document) : settle2100(document);
@@ -91,20 +101,36 @@ void NoltaModel::settleInterruptedDocuments()
 }
 
 /// What the marker said is lost, so every job that the listener would take now may be the one under way: none is taken
-/// as a new one, and the POS reads that its last document failed.
-void NoltaModel::settleRejectedMarker(const RejectedMarker& rejected)
+/// as a new one, and the POS reads that its last document failed. Only a job that registers just what eKasa holds
+/// of a document settled from the message store is known for that document's, and done.
+void NoltaModel::settleRejectedMarker(const RejectedMarker& rejected, const std::vector<Settlement>& fromStore)
 {
     Settlement settlement{.notice = rejectedMarkerNotice(rejected.reason, getFileName(rejected.setAside))};
     publishSettlement(settlement);
     for (const std::string& path : dal::listenersJobFiles(config_)) {
         dal::FileBillLoader file(path);
-        file.setFailed(true);
+        const bool isDone = std::ranges::any_of(fromStore, [&](const Settlement& settled) {
+            return settled.stood && file.hasData() && isJobOf(file.text(), *settled.stood);
+        });
+        file.setFailed(!isDone);
         // This run never takes it again, but the next one would, for want of a marker that tells of it.
-        if (!file.finishBillFile(true) && fileExists(path))
+        if (!file.finishBillFile(isDone ? config_.deleteControl : true) && fileExists(path))
             settlement.notice += "\r\nSúbor úlohy "_cp1250 + path + " sa nedá odložiť. Odstráňte ho ručne."_cp1250;
     }
     LogLocator::get()->log(errc::kUnexpected, settlement.notice);
     UiLocator::get()->notify(settlement.notice);
+}
+
+bool NoltaModel::isJobOf(const std::string& job, const KeptDocument& stood)
+{
+    try {
+        KeptDocument document = stood;
+        document.job = job;
+        rebuildSale(document);
+        return true;
+    } catch (const std::exception&) {
+        return false;  // Another job, or one that cannot be told for this one's.
+    }
 }
 
 void NoltaModel::publishSettlement(const Settlement& settlement)

@@ -246,12 +246,23 @@ std::string cutRecordNotice(std::string_view number, std::string_view uid)
            ", ale CHDU má z jeho záznamu len časť, ktorú nemožno doplniť. Nebol vytlačený. Neposielajte znova."_cp1250;
 }
 
-FmException heldNumbersError(std::string_view cause)
+FmException heldNumbersError(std::string_view cause, bool isMarkerSetAside)
 {
+    std::string told(cause);
+    if (!isMarkerSetAside && !told.empty() && told[0] >= 'a' && told[0] <= 'z')
+        told[0] = static_cast<char>(told[0] - 'a' + 'A');  // It begins the sentence.
     return {errc::kChduUnresolved,
-            "Záznam rozpracovaných dokladov sa nepoužil a "_cp1250 + std::string(cause) +
+            (isMarkerSetAside ? "Záznam rozpracovaných dokladov sa nepoužil a "_cp1250 : std::string()) + told +
                 ", preto nie je známe, či eKasa neeviduje doklad pod číslom, ktoré by dostal ďalší doklad. Overte v "
                 "eKase posledný doklad a potom znova pripojte tlačiareň. Dovtedy sa ďalší doklad nevydá."_cp1250};
+}
+
+std::string checkedNumberQuestion(std::string_view number)
+{
+    const std::string named(number);
+    return "Doklady sa nevydávajú, lebo nie je známe, či eKasa neeviduje doklad "_cp1250 + named +
+           ", ktorého číslo by dostal ďalší doklad. Overili ste v eKase, že doklad "_cp1250 + named +
+           " neeviduje? Ak ho eviduje, zvoľte Nie a zavolajte servis."_cp1250;
 }
 
 }  // namespace nolta::qm3100::bll

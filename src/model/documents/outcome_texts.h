@@ -99,8 +99,11 @@ FmException recordsWaitError(std::string_view refused, const std::vector<std::st
 /// in eKasa and in the books, but not whole in the CHDU. `uid` is empty for one that waits to be sent.
 std::string cutRecordNotice(std::string_view number, std::string_view uid);
 
-/// Refuses the next receipt after a marker was set aside, while nothing tells whether eKasa holds the number that it
-/// would take. `cause` says why nothing does, in code page 1250.
-FmException heldNumbersError(std::string_view cause);
+/// Refuses the next receipt while nothing tells whether eKasa holds the number that it would take: a marker was set
+/// aside, or the message store lacks what it should hold. `cause` says why nothing does, in code page 1250.
+FmException heldNumbersError(std::string_view cause, bool isMarkerSetAside);
+
+/// Asks the operator whether eKasa has been checked for the document number that the next receipt would take.
+std::string checkedNumberQuestion(std::string_view number);
 
 }  // namespace nolta::qm3100::bll

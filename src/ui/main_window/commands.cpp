@@ -134,10 +134,22 @@ void TformMain::Otvoreniezsuvky1Click()
 
 void TformMain::PripojenidUR21001Click()
 {
+    connectPrinter(true);
+}
+
+void TformMain::connectPrinterForPos()
+{
+    connectPrinter(false);
+}
+
+void TformMain::connectPrinter(bool byOperator)
+{
     if (refusedWhileSaving())
         return;
-    withPrinter([this](NoltaModel& model) {
+    withPrinter([this, byOperator](NoltaModel& model) {
         bll::ensurePrinterConnected(model);
+        if (byOperator)
+            bll::askOperatorToReleaseNumbers(model);
         showPrinterConnected();
     });
 }

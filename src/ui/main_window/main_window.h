@@ -106,7 +106,11 @@ private:
     void DSummaryClick();
     void Kopiaposledndoklad1Click();
     void Otvoreniezsuvky1Click();
+    /// The operator's own reconnect, which also asks about numbers held for want of a record that tells of them.
     void PripojenidUR21001Click();
+    /// The POS's: it never lets held numbers go.
+    void connectPrinterForPos();
+    void connectPrinter(bool byOperator);
     void showPrinterConnected();
 
     // diagnostics.cpp

@@ -17,7 +17,7 @@ bool TformMain::appEventsMessage(std::uint32_t wParam)
         {pos::kIntermediateReport, [this] { withPrinter(&bll::NoltaModel::printIntermediateReport); }},
         {pos::kDailyClosure, [this] { DSummaryClick(); }},
         {pos::kSendOffline, [this] { sendOfflineDocuments(); }},
-        {pos::kConnectPrinter, [this] { PripojenidUR21001Click(); }},
+        {pos::kConnectPrinter, [this] { connectPrinterForPos(); }},
         {pos::kShowChduInfo, [this] { CHDUInfo1Click(); }},
         {pos::kShowInfo, [this] { openModalForm(forms_->formInfo); }},
     };

@@ -2,13 +2,14 @@
 
 #include <filesystem>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "ekasa/model/soap_fault.h"
 #include "foundation/errors.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
 #include "support/fake_clock.h"
+#include "support/file_size_limit.h"
 #include "support/recorders.h"
 #include "support/sandbox.h"
 
@@ -145,6 +146,65 @@ TEST_F(MessageStore, NeedsItsFoldersButNotItsFiles)
     sandbox.write("XML/202501", "in the way");
     EXPECT_EQ(test::failureOf([] { MessageFiles(); }),
               (test::Coded{-1118, "Nemozno vytvorit '" + sandbox.path("XML/202501") + "' adresár"_cp1250}));
+}
+
+/// The store is what tells of a request that left when the crash marker cannot, so one that it cannot keep is not sent.
+/// An answer that it cannot keep stops nothing: the CHDU keeps the copy that counts.
+TEST_F(MessageStore, RefusesToHaveARequestSentThatItCannotKeep)
+{
+    const MessageFiles files(42);
+    Envelope request(MessageKind::ReceiptRequest);
+    Envelope response(MessageKind::ReceiptResponse);
+    response.loadResponse("<Fault>" + std::string(4096, 'x') + "</Fault>");
+    const test::FileSizeLimit fullDisk(16);
+    try {
+        files.saveRequest(request);
+        ADD_FAILURE() << "The request was taken as kept";
+    } catch (const XmlStorageException& refusal) {
+        EXPECT_EQ(refusal.code(), -1118);
+        EXPECT_THAT(std::string(refusal.what()), testing::HasSubstr("'" + sandbox.path("XML/202412") + "'"));
+        EXPECT_THAT(std::string(refusal.what()), testing::HasSubstr("preto sa doklad neposlal"_cp1250));
+    }
+    EXPECT_NO_THROW(files.saveResponse(response));
+}
+
+/// An answer whose request's file is gone still tells that a request of that number left.
+TEST_F(MessageStore, NamesEachSendingOfAWantedNumberAlsoWhereOnlyItsAnswerIsLeft)
+{
+    sandbox.write("XML/202412/REQ2024123100041.xml", "<one/>");
+    sandbox.write("XML/202412/RESP2024123100041.xml", "<answer/>");
+    sandbox.write("XML/202412/RESP2024123100042.xml", "<answer/>");
+    sandbox.write("XML/202412/REQ2024123100042_2.xml", "<two/>");
+    sandbox.write("XML/202412/REQ2024123100007.xml", "<unwanted/>");
+    const std::vector<StoredSending> sendings =
+        storedReceiptSendings([](const std::tm&, std::uint32_t number) { return number >= 41; });
+    ASSERT_EQ(sendings.size(), 3u);
+    EXPECT_EQ(sendings[0].requestFile, sandbox.path("XML/202412/REQ2024123100041.xml"));
+    EXPECT_EQ(sendings[0].request, "<one/>");
+    EXPECT_EQ(sendings[0].response, "<answer/>");
+    EXPECT_FALSE(sendings[0].isRequestMissing);
+    EXPECT_EQ(sendings[1].requestFile, sandbox.path("XML/202412/REQ2024123100042.xml"));
+    EXPECT_TRUE(sendings[1].isRequestMissing);
+    EXPECT_EQ(sendings[1].response, "<answer/>");
+    EXPECT_EQ(sendings[2].request, "<two/>");
+    EXPECT_FALSE(sendings[2].isRequestMissing);
+}
+
+TEST(StoredAnswer, NamesOnlyItsRequestWhenNoHeaderAnywhereNamesAnother)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"<Envelope><Body><Fault><Detail ek:EkasaErrorCode='-10'/></Fault></Body></Envelope>", true},
+        {"<Envelope><Body><Header RequestUuid='AB-1'/></Body></Envelope>", true},
+        {"<Envelope><Body><Header RequestUuid='ab-1'/></Body></Envelope>", true},
+        {"<Envelope><Body><Header RequestUuid='other'/></Body></Envelope>", false},
+        {"<Envelope><Header><ek:Header RequestUuid='other'/></Header><Body><Fault><Detail><ek:Header "
+         "RequestUuid='AB-1'/></Detail></Fault></Body></Envelope>",
+         false},
+        {"<Envelope><Body><Header RequestUuid='AB-1'/><Header RequestUuid='other'/></Body></Envelope>", false},
+        {"<Envelope><Body><x:Header x:RequestUuid='other'/></Body></Envelope>", false},
+    };
+    for (const auto& [answer, namesOnlyIt] : cases)
+        EXPECT_EQ(namesOnlyRequest(answer, "AB-1"), namesOnlyIt) << answer;
 }
 
 }  // namespace
