@@ -21,7 +21,7 @@ public:
 
     /// Why the last load could not read the file whole, for the operator: which file, why, and what to do. Empty when
     /// it could, or there was none.
-    std::string problem();
+    std::string problem() override;
 
 private:
     std::mutex mutex_;

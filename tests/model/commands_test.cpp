@@ -80,6 +80,41 @@ TEST_P(BothFamilies, SettingsTakeEffectAndAreSaved)
     EXPECT_THAT(sandbox.read("config.ini"), AllOf(HasSubstr("DPH1=21\nDPH2=80\n"), HasSubstr("\ntest=1\ntype=1")));
     EXPECT_EQ(ask("\033+T0\033e"), "\x06");
     EXPECT_FALSE(model().isTestMode());
+    EXPECT_EQ(ask("\033+T1\r\033e"), "\x06");  // Arguments end with CR.
+    EXPECT_TRUE(model().isTestMode());
+    EXPECT_EQ(ask("\033+T0\r\033e"), "\x06");
+    EXPECT_FALSE(model().isTestMode());
+}
+
+/// The POS hears what is in force, and the till goes on taking jobs either way.
+TEST_P(BothFamilies, ASettingThatCannotBeSavedIsRefusedOrSaidToBeUnsaved)
+{
+    const std::vector<std::uint16_t> rates(std::begin(config().vatRates), std::end(config().vatRates));
+    sandbox.write("config.ini", sandbox.read("config.ini") + "tcpHo");  // Cut off: the start names it.
+    restart();
+    log.entries.take();
+    EXPECT_EQ(ask("\033+d21\r99\r0\r5\r20\r10\r0\r\033e"), "\x15");
+    EXPECT_EQ(ask("\033+T1\r\033e"), "\x15");
+    EXPECT_THAT(model().getVatRates(), testing::ElementsAreArray(rates));
+    EXPECT_FALSE(model().isTestMode());
+    EXPECT_THAT(log.entries.take(),
+                Contains(FieldsAre(errc::kUnexpected, AllOf(StartsWith("Nastavenie sa nezmenilo"_cp1250),
+                                                            HasSubstr("config.ini je neúplný"_cp1250)))));
+    EXPECT_TRUE(model().isAccepting());
+    EXPECT_THAT(run(sale()), IsEmpty());
+
+    // A save that fails all the same, as on a full disk: the change holds, and the operator is told to save it.
+    struct FullDisk : IConfigStorage {
+        bool load(Configuration&) override { return true; }
+        bool save(const Configuration&) override { return false; }
+    };
+    config().storage = std::make_shared<FullDisk>();
+    screen.notices.take();
+    EXPECT_EQ(ask("\033+T1\r\033e"), "\x06");
+    EXPECT_TRUE(model().isTestMode());
+    EXPECT_THAT(screen.notices.take(), Contains(StartsWith("Nastavenie z pokladničného programu platí, ale nepodarilo "
+                                                           "sa ho uložiť."_cp1250)));
+    EXPECT_TRUE(model().isAccepting());
 }
 
 TEST_P(BothFamilies, AfterAFailedDocumentThePosNeverHearsOfTheOneBefore)
