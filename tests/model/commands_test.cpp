@@ -347,8 +347,8 @@ TEST_F(Commands, ASaleThatTheBooksRefuseForGoodIsTheOperatorsAndKeepsNoClosureWa
     EXPECT_THAT(run(sale()), ElementsAre(errc::kUnexpected));
     EXPECT_THAT(lastError, AllOf(HasSubstr("Pokladna zatvorena"), HasSubstr("Doklad 25031400001 platí, ale chýba v "
                                                                             "uzávierkach.")));
-    EXPECT_EQ(infoLines().at(0), "1");  // It stands.
-    EXPECT_FALSE(sandbox.exists("pending.ini"));
+    EXPECT_EQ(infoLines().at(0), "1");                              // It stands.
+    EXPECT_THAT(markerSections(), ElementsAre("UID 25031400001"));  // Its Id alone, which no answer may give again.
 
     EXPECT_THAT(unframed(ask("\033!R\033e")), HasSubstr(R"("dayAmount":"0.00")"));
     for (const char* closure : kClosures)
@@ -391,7 +391,7 @@ TEST_F(Commands, ClosuresAndTheDaysFiguresWaitForAKeptSaleAndNameIt)
     EXPECT_THAT(run("\033x\033e"), IsEmpty());
     EXPECT_THAT(screen.notices.take(),
                 ElementsAre("Doklad 25031400001 platí, ale chýba v uzávierkach.\r\nPokladna zatvorena"_cp1250));
-    EXPECT_FALSE(sandbox.exists("pending.ini"));
+    EXPECT_THAT(markerSections(), ElementsAre("UID 25031400001"));
     restart();
     for (const char* closure : kClosures)
         EXPECT_THAT(run(closure), IsEmpty()) << closure;
@@ -441,7 +441,7 @@ TEST_F(Commands, AnIdentifierThatTheBooksSkipIsTheOperators)
                 ElementsAre(AllOf(
                     StartsWith("Doklad 25031400001 je zaevidovaný, ale v databáze predaja chýba jeho UID "_cp1250),
                     HasSubstr("left unwritten"))));
-    EXPECT_FALSE(sandbox.exists("pending.ini"));
+    EXPECT_THAT(markerSections(), ElementsAre("UID 25031400001"));  // Never written, and never given to another.
 }
 
 /// A sale that stands but waits for its CHDU record is in no closure yet, and has no printout: the closures, the day's

@@ -411,6 +411,7 @@ TEST_F(Registration, ALocationUnderTheIdOfAnEarlierLocationConfirmsNothing)
         restart();  // What the location got must outlast the program.
         server().setFaultAt(1, fault);
         EXPECT_THAT(run(location), ElementsAre(-1018));
+        EXPECT_EQ(infoLines().at(0), "-1018");  // One of the codes of a location in doubt.
         EXPECT_THAT(lastError, HasSubstr("Poloha (Národná, Žilina, 12, 01001): nie je známe"));
         EXPECT_THAT(log.entries.take(), testing::Contains(testing::FieldsAre(-1018, HasSubstr(given))));
     }
@@ -701,7 +702,7 @@ TEST_F(Registration, ASaleCompletedAfterACrashThatTheBooksRefuseForGoodIsTheOper
     EXPECT_THAT(screen.notices.take(),
                 ElementsAre(AllOf(HasSubstr("25031400001"), HasSubstr(", ale chýba v uzávierkach."_cp1250),
                                   EndsWith("Neposielajte znova.\r\nPokladna zatvorena"))));
-    EXPECT_FALSE(sandbox.exists("pending.ini"));
+    EXPECT_THAT(markerSections(), ElementsAre("UID 25031400001"));
     EXPECT_THAT(run("\033d\033e"), IsEmpty());
 }
 
