@@ -27,6 +27,7 @@ inline const std::string kEscDc1 = "\033\x11";         ///< Short status.
 inline const std::string kEscDc2 = "\033\x12";         ///< Short status.
 inline const std::string kEscBang = "\033!";           ///< Status and JSON queries.
 inline const std::string kEscPlus = "\033+";           ///< Settings.
+inline const std::string kEscPlusT = "\033+T";         ///< Switch the test mode.
 inline const std::string kEscPlusT1 = "\033+T1\033e";  ///< Test mode on.
 inline const std::string kEscPlusT0 = "\033+T0\033e";  ///< Test mode off.
 inline const std::string kEscPlusd = "\033+d";         ///< Set the VAT rates.

@@ -333,10 +333,14 @@ private:
     void refuseWhileKeptRecordFails() const;
 
     // documents/kept_identifiers.cpp
-    /// Gives the booked sale of an offline document its UID, or keeps it until the books take it.
+    /// Gives the booked sale of an offline document its UID, or a location its row, or keeps the Id until the books
+    /// take it.
     void bookIdentifier(const KeptIdentifier& identifier);
     void handOverIdentifier(const KeptIdentifier& identifier, const std::exception& refusal);
-    /// Returns whether a UID still waits.
+    /// Keeps for good the Id of a document that stands and that the books will never hold: a location's, or that of a
+    /// sale handed to the operator. Nothing for an empty one, as an offline document has.
+    void holdIdentifier(std::string_view number, std::string_view uid);
+    /// Returns whether an Id still waits.
     bool writeKeptIdentifiers(dal::SummaryService::Patience patience);
     /// Raises -1019 while the document's UID waits for the books.
     void requireWrittenIdentifier(std::string_view number) const;

@@ -35,6 +35,11 @@ bool Configuration::save() const
     return storage && storage->save(*this);
 }
 
+std::string Configuration::saveProblem() const
+{
+    return storage ? storage->problem() : "";
+}
+
 std::unique_ptr<PrinterConfig> Configuration::printerConfig() const
 {
     switch (printerType) {

@@ -24,6 +24,9 @@ public:
 
     /// False, with the reason logged, when the settings could not be stored.
     virtual bool save(const Configuration& config) = 0;
+
+    /// Why every save is refused, for the operator; empty while saves are tried.
+    virtual std::string problem() { return {}; }
 };
 
 /// Only `Serial` and `Tcp` make a printer. The file may hold any number.
@@ -117,6 +120,8 @@ struct Configuration {
 
     /// Whether the settings were written.
     bool save() const;
+    /// Why no save would be written, for the operator; empty when one is tried.
+    std::string saveProblem() const;
 
     /// A copy of the settings of the chosen printer connection; null when there is none.
     std::unique_ptr<PrinterConfig> printerConfig() const;

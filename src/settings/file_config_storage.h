@@ -22,7 +22,7 @@ public:
 
     /// Why the last load could not read the file whole, or the header or the footer at all, for the operator: which
     /// file, why, and what to do. Empty when it could, or there was none.
-    std::string problem();
+    std::string problem() override;
 
 private:
     void checkPrintFiles();

@@ -119,11 +119,13 @@ bool SummaryService::holdsLocationUid(std::string_view uid, Patience patience)
     return database().query("SELECT id FROM Location WHERE uid = ? COLLATE NOCASE LIMIT 1", uid).hasRow();
 }
 
-void SummaryService::storeLocationUid(std::string_view uid, Patience patience)
+void SummaryService::storeLocationUid(std::string_view uid, const std::optional<std::tm>& registeredAt,
+                                      Patience patience)
 {
     const std::scoped_lock lock(mutex_);
     const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
-    database().prepare("INSERT INTO Location (date, uid) VALUES (?, ?)", storedTimeNow(), uid).insertRow("Location");
+    const std::string time = registeredAt ? formatTime(*registeredAt, kStoredTimeFormat) : storedTimeNow();
+    database().prepare("INSERT INTO Location (date, uid) VALUES (?, ?)", time, uid).insertRow("Location");
 }
 
 bool SummaryService::countUnclosedReceipts()

@@ -59,8 +59,9 @@ public:
 
     /// Whether a location registered before holds this identifier, in either case of its letters.
     bool holdsLocationUid(std::string_view uid, Patience patience = Patience::Usual);
-    /// Keeps the identifier of a registered location.
-    void storeLocationUid(std::string_view uid, Patience patience = Patience::Usual);
+    /// Keeps the identifier of a location registered at that time, or now.
+    void storeLocationUid(std::string_view uid, const std::optional<std::tm>& registeredAt = std::nullopt,
+                          Patience patience = Patience::Usual);
 
     /// Whether any document still waits for a daily closure.
     bool countUnclosedReceipts();

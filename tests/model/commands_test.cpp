@@ -82,6 +82,41 @@ TEST_P(BothFamilies, SettingsTakeEffectAndAreSaved)
     EXPECT_THAT(sandbox.read("config.ini"), AllOf(HasSubstr("DPH1=21\nDPH2=80\n"), HasSubstr("\ntest=1\ntype=1")));
     EXPECT_EQ(ask("\033+T0\033e"), "\x06");
     EXPECT_FALSE(model().isTestMode());
+    EXPECT_EQ(ask("\033+T1\r\033e"), "\x06");  // Arguments end with CR.
+    EXPECT_TRUE(model().isTestMode());
+    EXPECT_EQ(ask("\033+T0\r\033e"), "\x06");
+    EXPECT_FALSE(model().isTestMode());
+}
+
+/// The POS hears what is in force, and the till goes on taking jobs either way.
+TEST_P(BothFamilies, ASettingThatCannotBeSavedIsRefusedOrSaidToBeUnsaved)
+{
+    const std::vector<std::uint16_t> rates(std::begin(config().vatRates), std::end(config().vatRates));
+    sandbox.write("config.ini", sandbox.read("config.ini") + "tcpHo");  // Cut off: the start names it.
+    restart();
+    log.entries.take();
+    EXPECT_EQ(ask("\033+d21\r99\r0\r5\r20\r10\r0\r\033e"), "\x15");
+    EXPECT_EQ(ask("\033+T1\r\033e"), "\x15");
+    EXPECT_THAT(model().getVatRates(), testing::ElementsAreArray(rates));
+    EXPECT_FALSE(model().isTestMode());
+    EXPECT_THAT(log.entries.take(),
+                Contains(FieldsAre(errc::kUnexpected, AllOf(StartsWith("Nastavenie sa nezmenilo"_cp1250),
+                                                            HasSubstr("config.ini je neúplný"_cp1250)))));
+    EXPECT_TRUE(model().isAccepting());
+    EXPECT_THAT(run(sale()), IsEmpty());
+
+    // A save that fails all the same, as on a full disk: the change holds, and the operator is told to save it.
+    struct FullDisk : IConfigStorage {
+        bool load(Configuration&) override { return true; }
+        bool save(const Configuration&) override { return false; }
+    };
+    config().storage = std::make_shared<FullDisk>();
+    screen.notices.take();
+    EXPECT_EQ(ask("\033+T1\r\033e"), "\x06");
+    EXPECT_TRUE(model().isTestMode());
+    EXPECT_THAT(screen.notices.take(), Contains(StartsWith("Nastavenie z pokladničného programu platí, ale nepodarilo "
+                                                           "sa ho uložiť."_cp1250)));
+    EXPECT_TRUE(model().isAccepting());
 }
 
 TEST_P(BothFamilies, AfterAFailedDocumentThePosNeverHearsOfTheOneBefore)
@@ -394,8 +429,8 @@ TEST_F(Commands, ASaleThatTheBooksRefuseForGoodIsTheOperatorsAndKeepsNoClosureWa
     EXPECT_THAT(run(sale()), ElementsAre(errc::kUnexpected));
     EXPECT_THAT(lastError, AllOf(HasSubstr("Pokladna zatvorena"), HasSubstr("Doklad 25031400001 platí, ale chýba v "
                                                                             "uzávierkach.")));
-    EXPECT_EQ(infoLines().at(0), "1");  // It stands.
-    EXPECT_FALSE(sandbox.exists("pending.ini"));
+    EXPECT_EQ(infoLines().at(0), "1");                              // It stands.
+    EXPECT_THAT(markerSections(), ElementsAre("UID 25031400001"));  // Its Id alone, which no answer may give again.
 
     EXPECT_THAT(unframed(ask("\033!R\033e")), HasSubstr(R"("dayAmount":"0.00")"));
     for (const char* closure : kClosures)
@@ -438,7 +473,7 @@ TEST_F(Commands, ClosuresAndTheDaysFiguresWaitForAKeptSaleAndNameIt)
     EXPECT_THAT(run("\033x\033e"), IsEmpty());
     EXPECT_THAT(screen.notices.take(),
                 ElementsAre("Doklad 25031400001 platí, ale chýba v uzávierkach.\r\nPokladna zatvorena"_cp1250));
-    EXPECT_FALSE(sandbox.exists("pending.ini"));
+    EXPECT_THAT(markerSections(), ElementsAre("UID 25031400001"));
     restart();
     for (const char* closure : kClosures)
         EXPECT_THAT(run(closure), IsEmpty()) << closure;
@@ -488,7 +523,7 @@ TEST_F(Commands, AnIdentifierThatTheBooksSkipIsTheOperators)
                 ElementsAre(AllOf(
                     StartsWith("Doklad 25031400001 je zaevidovaný, ale v databáze predaja chýba jeho UID "_cp1250),
                     HasSubstr("left unwritten"))));
-    EXPECT_FALSE(sandbox.exists("pending.ini"));
+    EXPECT_THAT(markerSections(), ElementsAre("UID 25031400001"));  // Never written, and never given to another.
 }
 
 /// A sale that stands but waits for its CHDU record is in no closure yet, and has no printout: the closures, the day's

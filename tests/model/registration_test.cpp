@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -10,6 +12,7 @@
 #include "foundation/text.h"
 #include "model/till.h"
 #include "simulators/ekasa/ekasa_replies.h"
+#include "storage/sqlite/database.h"
 
 namespace nolta::test {
 namespace {
@@ -18,10 +21,13 @@ using namespace std::chrono_literals;
 using sim::EkasaFault;
 using sim::PrinterFault;
 using testing::AllOf;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::EndsWith;
+using testing::FieldsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::StartsWith;
 
 std::string lowered(std::string text)
 {
@@ -204,6 +210,9 @@ TEST_F(Registration, ARejectedOfflineDocumentMustBeCorrectedBeforeTheNextSale)
 
     server().setFaultAt(1, EkasaFault::reject(-12));
     EXPECT_THAT(run(sale()), ElementsAre(-1124));
+    EXPECT_THAT(lastError, AllOf(HasSubstr("Doklad 25031400001: "),
+                                 HasSubstr("Kým tlačiareň znova nepripojíte, pokladňa neprijme žiadnu úlohu. "
+                                           "Odstráňte príčinu odmietnutia a potom tlačiareň pripojte znova")));
     EXPECT_FALSE(model().isAccepting());
 
     host->connectPrinter();
@@ -431,6 +440,7 @@ TEST_F(Registration, ALocationUnderTheIdOfAnEarlierLocationConfirmsNothing)
         restart();  // What the location got must outlast the program.
         server().setFaultAt(1, fault);
         EXPECT_THAT(run(location), ElementsAre(-1018));
+        EXPECT_EQ(infoLines().at(0), "-1018");  // One of the codes of a location in doubt.
         EXPECT_THAT(lastError, HasSubstr("Poloha (Národná, Žilina, 12, 01001): nie je známe"));
         EXPECT_THAT(log.entries.take(), testing::Contains(testing::FieldsAre(-1018, HasSubstr(given))));
     }
@@ -456,6 +466,104 @@ TEST_F(Registration, AnIdThatTheBooksHoldForALocationConfirmsNoReceiptAndTheOthe
     EXPECT_THAT(log.entries.take(), testing::Contains(testing::FieldsAre(
                                         -1018, AllOf(HasSubstr(lowered(saleId)), HasSubstr("25031400001")))));
     EXPECT_THAT(journal(), ElementsAre("XL 0", "XO 1", "XE 0"));
+}
+
+/// Not only the books hold Ids: the marker keeps those of a sale or a UID that waits for them, of a sale that they
+/// refused, and of a location whose row waits or was refused. An answer that gives one of them, also after a start,
+/// confirms nothing: the sale goes again, and stands under an Id of its own.
+TEST(KeptIdentifiers, ConfirmNoOtherDocumentWhereverTheTillKeepsThem)
+{
+    const std::string location = exampleJob("location.txt");
+    const auto booksAway = [](Till& till) { till.sandbox.write("Sales", "a file in the folder's place"); };
+    struct Case {
+        const char* name;
+        std::function<void(Till&)> leaveOutsideTheBooks;  ///< What the server gave last.
+        const char* holder;                               ///< As the log names it.
+    };
+    const Case cases[] = {
+        {"a sale that waits for the books",
+         [&](Till& till) {
+             booksAway(till);
+             EXPECT_THAT(till.run(sale()), IsEmpty());
+         },
+         "document 25031400001"},
+        {"a UID that waits for the books",
+         [&](Till& till) {
+             till.server().setFault(EkasaFault::unreachable());
+             EXPECT_THAT(till.run(sale()), IsEmpty());
+             till.server().setFault(EkasaFault::none());
+             std::optional<qm3100::dal::SQLite3Database> otherProgram(till.sandbox.path("Sales/sales.db"));
+             otherProgram->exec("BEGIN IMMEDIATE");
+             EXPECT_THAT(till.run("\033S\033e"), IsEmpty());
+             otherProgram.reset();
+             std::filesystem::rename(till.sandbox.folder() / "Sales", till.sandbox.folder() / "Sales.away");
+             booksAway(till);  // So that the start cannot write it.
+         },
+         "document 25031400001"},
+        {"a sale that the books refused",
+         [&](Till& till) {
+             till.refuseSales();
+             EXPECT_THAT(till.run(sale()), ElementsAre(errc::kUnexpected));
+             till.sales("DROP TRIGGER Closed");
+         },
+         "document 25031400001"},
+        {"a location whose row waits",
+         [&](Till& till) {
+             booksAway(till);
+             EXPECT_THAT(till.run(location), IsEmpty());
+         },
+         "an earlier location"},
+        {"a location whose row the books skip",
+         [&](Till& till) {
+             till.refuseSales();
+             till.sales("DROP TRIGGER Closed");
+             till.sales("CREATE TRIGGER Skip BEFORE INSERT ON Location BEGIN SELECT RAISE(IGNORE); END");
+             EXPECT_THAT(till.run(location), IsEmpty());
+             EXPECT_THAT(till.screen.notices.take(),
+                         Contains(StartsWith("Poloha je zaevidovaná, ale v databáze predaja chýba jej Id "_cp1250 +
+                                             till.server().requests().back().id)));
+         },
+         "an earlier location"},
+    };
+    for (const Case& kept : cases) {
+        Till till;
+        kept.leaveOutsideTheBooks(till);
+        const std::string held = till.server().requests().back().id;
+        ASSERT_FALSE(held.empty()) << kept.name;
+        till.restart();  // What the marker keeps outlasts the program.
+        till.log.entries.take();
+        till.server().setFaultAt(1, EkasaFault::reusedId());
+        EXPECT_THAT(till.run(sale("1.00")), IsEmpty()) << kept.name;
+        EXPECT_THAT(till.log.entries.take(), Contains(FieldsAre(-1018, AllOf(HasSubstr(held), HasSubstr(kept.holder)))))
+            << kept.name;
+        const sim::EkasaRequest resent = till.server().requests().back();
+        EXPECT_EQ(resent.header.at("SendingCount"), "2") << kept.name;
+        EXPECT_NE(lowered(resent.id), lowered(held)) << kept.name;
+        EXPECT_EQ(till.infoLines().at(0), "1") << kept.name;
+        EXPECT_EQ(till.infoLines().at(1), resent.id) << kept.name;
+    }
+}
+
+/// A location's Id that the books do not take at once is written once they do, with the time of its registration.
+TEST(KeptIdentifiers, ALocationsIdWaitsForTheBooksAndIsWrittenOnce)
+{
+    Till till;
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    std::optional<qm3100::dal::SQLite3Database> otherProgram(till.sandbox.path("Sales/sales.db"));
+    otherProgram->exec("BEGIN IMMEDIATE");
+    till.clock.set("2025-03-14T10:00:00");
+    till.screen.notices.take();
+    EXPECT_THAT(till.run(exampleJob("location.txt")), IsEmpty());
+    const std::string uid = till.server().requests().back().id;
+    EXPECT_THAT(till.screen.notices.take(),
+                Contains("Poloha je zaevidovaná, ale databáza predaja teraz neprijala jej Id "_cp1250 + uid +
+                         ". Zapíše sa doň samo, hneď ako to pôjde."_cp1250));
+    otherProgram.reset();
+    till.clock.set("2025-03-14T10:30:00");
+    till.restart();
+    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
+    EXPECT_THAT(till.sales("SELECT uid, date FROM Location"), ElementsAre(uid + "|2025-03-14 10:00:00"));
+    EXPECT_FALSE(till.sandbox.exists("pending.ini"));
 }
 
 /// The CHDU takes no other kind of document after a location that was not registered.
@@ -623,7 +731,7 @@ TEST_F(Registration, ASaleCompletedAfterACrashThatTheBooksRefuseForGoodIsTheOper
     EXPECT_THAT(screen.notices.take(),
                 ElementsAre(AllOf(HasSubstr("25031400001"), HasSubstr(", ale chýba v uzávierkach."_cp1250),
                                   EndsWith("Neposielajte znova.\r\nPokladna zatvorena"))));
-    EXPECT_FALSE(sandbox.exists("pending.ini"));
+    EXPECT_THAT(markerSections(), ElementsAre("UID 25031400001"));
     EXPECT_THAT(run("\033d\033e"), IsEmpty());
 }
 

@@ -232,6 +232,16 @@ std::vector<std::string> Till::infoLines() const
     return lines;
 }
 
+std::vector<std::string> Till::markerSections() const
+{
+    std::vector<std::string> sections;
+    for (const std::string_view line : split(sandbox.read("pending.ini"), '\n')) {
+        if (line.starts_with('[') && line.ends_with(']'))
+            sections.emplace_back(line.substr(1, line.size() - 2));
+    }
+    return sections;
+}
+
 std::string item(std::string_view name, std::string_view code, std::string_view price)
 {
     return fmt::format("^D{}^k\r\n^Q1^k ^Mks^k x ^J{}^k \033{} {} EUR\r\n", utf8ToCp1250(name), price, code, price);

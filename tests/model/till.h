@@ -88,6 +88,9 @@ public:
     /// The lines of "info.txt".
     std::vector<std::string> infoLines() const;
 
+    /// The names of the sections of "pending.ini", none when there is no such file.
+    std::vector<std::string> markerSections() const;
+
     qm3100::bll::NoltaModel& model() { return host->model(); }
     Configuration& config() { return sandbox.config(); }
     sim::Printer& printer() { return shop.printer(); }

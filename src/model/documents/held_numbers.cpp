@@ -229,6 +229,8 @@ NoltaModel::Settlement NoltaModel::settleStoredDocument(be::Receipt& document)
     const bool isOffline = !document.ekasaResponse().isOnline();
     const bool isTestReceipt = document.receiptData->receiptType() == EKasa::ReceiptType::Invalid;
     writeRecord(chdu(), document, isOffline ? RecordKind::Offline : RecordKind::Registered);
+    if (!isTestReceipt)  // Its sale was in the marker that was lost, so the books never take its Id.
+        holdIdentifier(document.billNumber(), isOffline ? "" : document.ekasaResponse().id());
     const be::FullInfo record = dal::recordOfReceipt(document);
     const KeptDocument stood{.number = document.billNumber(),
                              .messages = messagesOf(document),

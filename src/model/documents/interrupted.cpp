@@ -279,6 +279,8 @@ NoltaModel::Settlement NoltaModel::settleStanding(const InterruptedDocument& doc
     }
     if (standing.sale == StandingDocument::Sale::Waiting)
         settlement.waiting = kept;
+    if (standing.sale == StandingDocument::Sale::Missing)
+        holdIdentifier(document.number, standing.uid);
     settlement.notice = interruptionNotice(standing);
     return settlement;
 }

@@ -7,34 +7,51 @@
 
 // An offline document that eKasa registers later gives its UID to its sale in the books, which may not take it then.
 // The UID waits in the marker as a sale does, and is written as soon as they take it, with the time of its
-// registration: a sale must not keep an empty UID for good, nor tell the POS that it has none.
+// registration: a sale must not keep an empty UID for good, nor tell the POS that it has none. A location's Id waits
+// in the same way for its row. Each answer is checked against them all, so an Id that the books will never take stays
+// kept too: no other document may stand under it.
 
 namespace nolta::qm3100::bll {
 namespace {
 
 using Patience = dal::SummaryService::Patience;
 
+bool isOfLocation(const KeptIdentifier& identifier)
+{
+    return identifier.number.empty();
+}
+
 std::string missingIdentifierNotice(const KeptIdentifier& identifier)
 {
+    if (isOfLocation(identifier))
+        return "Poloha je zaevidovaná, ale v databáze predaja chýba jej Id "_cp1250 + identifier.uid;
     return "Doklad "_cp1250 + identifier.number + " je zaevidovaný, ale v databáze predaja chýba jeho UID "_cp1250 +
            identifier.uid;
 }
 
 std::string identifierWaitsNotice(const KeptIdentifier& identifier)
 {
-    return "Doklad "_cp1250 + identifier.number +
-           " je zaevidovaný, ale databáza predaja teraz neprijala jeho UID "_cp1250 + identifier.uid +
-           ". Zapíše sa doň samo, hneď ako to pôjde."_cp1250;
+    const std::string waits = isOfLocation(identifier)
+                                  ? "Poloha je zaevidovaná, ale databáza predaja teraz neprijala jej Id "_cp1250
+                                  : "Doklad "_cp1250 + identifier.number +
+                                        " je zaevidovaný, ale databáza predaja teraz neprijala jeho UID "_cp1250;
+    return waits + identifier.uid + ". Zapíše sa doň samo, hneď ako to pôjde."_cp1250;
 }
 
 std::string identifierWrittenNotice(const KeptIdentifier& identifier)
 {
+    if (isOfLocation(identifier))
+        return "Id polohy "_cp1250 + identifier.uid + " je zapísané v databáze predaja."_cp1250;
     return "UID dokladu "_cp1250 + identifier.number + " je zapísané v databáze predaja."_cp1250;
 }
 
 void write(dal::SummaryService& sales, const KeptIdentifier& identifier, Patience patience)
 {
-    sales.updateReceiptUid(identifier.number, identifier.uid, identifier.registeredAt, patience);
+    if (!isOfLocation(identifier))
+        return sales.updateReceiptUid(identifier.number, identifier.uid, identifier.registeredAt, patience);
+    // A marker that could not forget the Id once it was written has it written once only.
+    if (!sales.holdsLocationUid(identifier.uid, patience))
+        sales.storeLocationUid(identifier.uid, identifier.registeredAt, patience);
 }
 
 }  // namespace
@@ -67,6 +84,16 @@ void NoltaModel::handOverIdentifier(const KeptIdentifier& identifier, const std:
     const std::string notice = missingIdentifierNotice(identifier);
     logError(withNote(refusal, notice));
     UiLocator::get()->asyncNotify(notice + "\r\n" + refusal.what());
+    holdIdentifier(identifier.number, identifier.uid);
+}
+
+void NoltaModel::holdIdentifier(std::string_view number, std::string_view uid)
+{
+    if (uid.empty())
+        return;
+    // One that cannot be kept is the operator's, who has been told of its document.
+    Errors().attempt(
+        [&] { pending_.keepIdentifier({.number = std::string(number), .uid = std::string(uid), .isRefused = true}); });
 }
 
 bool NoltaModel::writeKeptIdentifiers(Patience patience)
@@ -83,6 +110,7 @@ bool NoltaModel::writeKeptIdentifiers(Patience patience)
                 continue;
             }
             handOverIdentifier(kept, error);
+            continue;  // It stays, refused for good.
         }
         // A marker that cannot be changed now only has the same UID written once more.
         Errors().attempt([&] { pending_.forgetIdentifier(kept); });

@@ -1,6 +1,8 @@
 #include "model/documents/pending_documents.h"
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <set>
 
 #include <fmt/core.h>
@@ -8,6 +10,7 @@
 #include "devices/chdu/stored_document.h"
 #include "ekasa/client/crypto/digest.h"
 #include "ekasa/client/envelope.h"
+#include "ekasa/client/registration_result.h"
 #include "ekasa/model/receipt_data.h"
 #include "foundation/base64.h"
 #include "foundation/date_time.h"
@@ -103,9 +106,13 @@ bool isKept(const std::string& section)
     return section.starts_with(kKeptPrefix);
 }
 
-std::string identifierSection(std::string_view number)
+/// A receipt's by its number, and a location's, which has none, by its Id. An Id has no letter that a section's name
+/// could not hold, and reads the same in either case.
+std::string identifierSection(const KeptIdentifier& identifier)
 {
-    return std::string(kIdentifierPrefix).append(number);
+    std::string key = identifier.number.empty() ? identifier.uid : identifier.number;
+    std::ranges::transform(key, key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::string(kIdentifierPrefix).append(key);
 }
 
 bool isKeptIdentifier(const std::string& section)
@@ -117,7 +124,22 @@ KeptIdentifier identifierFrom(const IniMap& marker, const std::string& section)
 {
     return {.number = getIniValue(marker, section, "number", ""),
             .uid = decoded(marker, section, "uid"),
-            .registeredAt = parseDateTime(getIniValue(marker, section, "registeredAt", ""))};
+            .registeredAt = parseDateTime(getIniValue(marker, section, "registeredAt", "")),
+            .isRefused = getIniValue(marker, section, "refused", "0") == "1"};
+}
+
+bool awaitsBooks(const KeptIdentifier& identifier)
+{
+    return !identifier.isRefused;
+}
+
+/// The Id of the document that the section keeps an answer of; empty when it keeps none that gives one.
+std::string answeredId(const IniMap& marker, const std::string& section)
+{
+    if (isKeptIdentifier(section))
+        return decoded(marker, section, "uid");
+    const std::string messages = decoded(marker, section, "messages");
+    return messages.empty() ? "" : dal::extractReceipt(messages, "").ekasaResponse().id();
 }
 
 /// What each section of one kind keeps, in the marker's order.
@@ -200,8 +222,9 @@ std::optional<std::string> flawOf(const IniMap& marker, const std::string& secti
 {
     const std::string number = getIniValue(marker, section, "number", "");
     if (isKeptIdentifier(section)) {
-        if (section != identifierSection(number) || !isDocumentNumber(number) ||
-            decoded(marker, section, "uid").empty())
+        const KeptIdentifier kept = identifierFrom(marker, section);
+        const bool isOfItsDocument = number.empty() ? EKasa::isEkasaId(kept.uid) : isDocumentNumber(number);
+        if (section != identifierSection(kept) || !isOfItsDocument || kept.uid.empty())
             return "it keeps no UID of a document";
         return std::nullopt;
     }
@@ -487,17 +510,20 @@ std::vector<KeptIdentifier> PendingDocuments::keptIdentifiers() const
 {
     const std::scoped_lock lock(mutex_);
     const IniMap marker = read();
-    return sectionsOf(marker, isKeptIdentifier, identifierFrom);
+    std::vector<KeptIdentifier> waiting = sectionsOf(marker, isKeptIdentifier, identifierFrom);
+    std::erase_if(waiting, std::not_fn(awaitsBooks));
+    return waiting;
 }
 
 void PendingDocuments::keepIdentifier(const KeptIdentifier& identifier)
 {
     const std::scoped_lock lock(mutex_);
     IniMap marker = read();
-    const std::string section = identifierSection(identifier.number);
+    const std::string section = identifierSection(identifier);
     setIniValue(marker, section, "number", identifier.number);
     setEncoded(marker, section, "uid", identifier.uid);
     setIniValue(marker, section, "registeredAt", formatTime(identifier.registeredAt, kIsoDateTimeFormat));
+    setIniValue(marker, section, "refused", identifier.isRefused);
     save(marker);
 }
 
@@ -505,8 +531,22 @@ void PendingDocuments::forgetIdentifier(const KeptIdentifier& identifier)
 {
     const std::scoped_lock lock(mutex_);
     IniMap marker = read();
-    if (marker.erase(identifierSection(identifier.number)) != 0)
+    if (marker.erase(identifierSection(identifier)) != 0)
         save(marker);
+}
+
+std::optional<std::string> PendingDocuments::holderOf(std::string_view uid, std::string_view number) const
+{
+    const std::scoped_lock lock(mutex_);
+    const IniMap marker = read();
+    for (const auto& [section, values] : marker) {
+        if (section == current_ || section == kSetAsideSection)
+            continue;
+        const std::string holder = getIniValue(marker, section, "number", "");
+        if ((number.empty() || holder != number) && EKasa::isSameIdentifier(answeredId(marker, section), uid))
+            return holder;
+    }
+    return std::nullopt;
 }
 
 std::string pendingDocumentsPath()

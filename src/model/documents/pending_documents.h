@@ -56,11 +56,14 @@ struct KeptDocument {
     Awaits awaits = Awaits::Booking;
 };
 
-/// A registered document whose UID the books did not take when it came: it is written as soon as they do.
+/// The Id that eKasa gave a document that stands, while the books do not hold it: an offline receipt's UID that came
+/// later, or a location's. It is written as soon as the books take it. One that they refused for good, and the UID of
+/// a sale that they refused, stay kept: an answer that gives it confirms no other document.
 struct KeptIdentifier {
-    std::string number;
+    std::string number;  ///< The receipt's; empty for a location.
     std::string uid;
     std::tm registeredAt{};  ///< Local, by the till's clock, as when it is written at once.
+    bool isRefused = false;  ///< The books will never take it, so it is never written and never forgotten.
 };
 
 /// The marker. Every change is on the disk, synced, when it returns, and raises `Streams::Error` otherwise. Any thread
@@ -139,9 +142,15 @@ public:
     /// UID. False when no such document waits.
     bool registerKept(std::string_view number, std::string_view messages);
 
+    /// Those that wait for the books.
     std::vector<KeptIdentifier> keptIdentifiers() const;
     void keepIdentifier(const KeptIdentifier& identifier);
     void forgetIdentifier(const KeptIdentifier& identifier);
+
+    /// The number of a document other than the one under way and than the receipt `number` whose Id, in either case
+    /// of its letters, the marker keeps as `uid`: in an answer, or waiting for the books, or refused by them. Empty for
+    /// a location; nothing when the marker keeps none.
+    std::optional<std::string> holderOf(std::string_view uid, std::string_view number) const;
 
 private:
     IniMap read() const;

@@ -1,6 +1,7 @@
 #include "devices/chdu/handler.h"
 #include "devices/link/printer.h"
 #include "ekasa/client/client.h"
+#include "ekasa/client/registration_result.h"
 #include "ekasa/model/location.h"
 #include "ekasa/model/receipt_data.h"
 #include "foundation/text.h"
@@ -77,13 +78,16 @@ void NoltaModel::recordSale(const Bill& bill, const be::Receipt& receipt, const 
         storeSale(summaryService(), chdu().cachedInfo().serialNumber, receipt, payments);
     } catch (const std::exception& error) {
         const FmException failure = bookingFailure(error);
-        if (!dal::mayPassLater(error))
+        if (!dal::mayPassLater(error)) {
+            holdIdentifier(receipt.billNumber(), receipt.ekasaResponse().id());
             throw failure;
+        }
         try {
             keepForBooking(bill, receipt);
         } catch (const std::exception& keeping) {
             logError(keeping);
-            throw failure;  // Nothing keeps it: the operator must add it by hand.
+            holdIdentifier(receipt.billNumber(), receipt.ekasaResponse().id());
+            throw failure;  // Nothing keeps the sale: the operator must add it by hand.
         }
         return logError(failure);
     }

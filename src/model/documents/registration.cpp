@@ -76,6 +76,18 @@ RecordKind recordKindOf(const be::Receipt& document)
     }
 }
 
+/// The books are asked at once: a document that waits for them keeps its Id in the marker.
+constexpr auto kAtOnce = dal::SummaryService::Patience::None;
+
+/// The number of the receipt other than `number` that the books hold under the Id, empty for a location; nothing when
+/// none holds it.
+std::optional<std::string> holderInBooks(dal::SummaryService& books, std::string_view uid, std::string_view number)
+{
+    if (std::optional<std::string> holder = books.otherHolderOfUid(uid, number, kAtOnce))
+        return holder;
+    return books.holdsLocationUid(uid, kAtOnce) ? std::optional<std::string>("") : std::nullopt;
+}
+
 /// The CHDU did not take the record of a receipt that stands: eKasa holds its number, or will.
 struct UnrecordedReceipt {
     FmException refusal;
@@ -260,8 +272,13 @@ void NoltaModel::opravaDokladu(const std::string& timestamp)
         }
         countSendings();
     }
-    if (!isRegistered())
-        throw withNote(chduHoldsErrorReceipt(), documentName(document) + ": " + rejection(document).what());
+    if (!isRegistered()) {
+        // Like every device error, this one stops the listener, so the operator must know what starts it again.
+        throw withNote(withNote(chduHoldsErrorReceipt(), documentName(document) + ": " + rejection(document).what()),
+                       "Kým tlačiareň znova nepripojíte, pokladňa neprijme žiadnu úlohu. Odstráňte príčinu "
+                       "odmietnutia a potom tlačiareň pripojte znova: odmietnutý doklad sa pošle znova pred ďalším "
+                       "dokladom."_cp1250);
+    }
 
     recordIdentifier(document);
     if (writeCorrection(chdu(), timestamp, document.request->toString()) &&
@@ -271,34 +288,35 @@ void NoltaModel::opravaDokladu(const std::string& timestamp)
 
 /// A faulty server may confirm a request under the Id of another document, in either case of its letters. Such an
 /// answer confirms nothing, just as one to another request: no two documents may share an Id, be they sales or
-/// locations. Books that cannot be read at once are no reason for doubt, and must not keep a registered document from
-/// its CHDU record; the sale's own record will tell of them. A location's Id is kept here, as nothing else keeps it.
+/// locations, booked or still kept in the marker. Books that cannot be read at once are no reason for doubt, and must
+/// not keep a registered document from its CHDU record; the sale's own record will tell of them. A location's Id is
+/// kept here, as nothing else keeps it.
 void NoltaModel::requireNewIdentifier(const be::Receipt& document)
 {
     const RegistrationResult result = document.ekasaResponse();
     if (result.code() != RegistrationResult::kRegistered || result.id().empty())
         return;
-    constexpr auto kAtOnce = dal::SummaryService::Patience::None;
     const bool isLocation = document.isLocationDocument();
-    std::optional<std::string> holder;
-    try {
-        dal::SummaryService& books = summaryService(kAtOnce);
-        // A receipt sent again keeps the Id of its own number; a location has none.
-        holder = books.otherHolderOfUid(result.id(), isLocation ? "" : document.billNumber(), kAtOnce);
-        if (!holder && books.holdsLocationUid(result.id(), kAtOnce))
-            holder = "";
-        if (!holder && isLocation)
-            books.storeLocationUid(result.id(), kAtOnce);
-    } catch (const std::exception&) {
-        return;
+    // A receipt sent again keeps the Id of its own number; a location has none.
+    const std::string own = isLocation ? "" : document.billNumber();
+    std::optional<std::string> holder = pending_.holderOf(result.id(), own);
+    if (!holder) {
+        try {
+            holder = holderInBooks(summaryService(kAtOnce), result.id(), own);
+        } catch (const std::exception&) {
+            // No reason for doubt, as said above.
+        }
     }
-    if (!holder)
-        return;
-    const std::string earlier = holder->empty() ? "an earlier location" : "document " + *holder;
-    LogLocator::get()->log(errc::kUnknownResponse, fmt::format("The answer to request '{}' gives the Id '{}' of {}",
-                                                               result.requestUuid(), result.id(), earlier));
-    const std::string owner = holder->empty() ? " skoršej polohy"_cp1250 : " dokladu " + *holder;
-    throw UnknownResponseException(document.response->receivedText(), "Odpoveď dáva Id "_cp1250 + result.id() + owner);
+    if (holder) {
+        const std::string earlier = holder->empty() ? "an earlier location" : "document " + *holder;
+        LogLocator::get()->log(errc::kUnknownResponse, fmt::format("The answer to request '{}' gives the Id '{}' of {}",
+                                                                   result.requestUuid(), result.id(), earlier));
+        const std::string owner = holder->empty() ? " skoršej polohy"_cp1250 : " dokladu " + *holder;
+        throw UnknownResponseException(document.response->receivedText(),
+                                       "Odpoveď dáva Id "_cp1250 + result.id() + owner);
+    }
+    if (isLocation)
+        bookIdentifier({.uid = result.id(), .registeredAt = platform::localNow()});
 }
 
 /// Comes before the CHDU's record, after which nothing would bring the document up again. A UID that the books do not

@@ -82,6 +82,14 @@ be::Interval reportInterval(std::string_view job, std::string_view code)
     refuseRange();
 }
 
+std::optional<bool> testModeArgument(std::string_view job)
+{
+    const std::vector<std::string> lines = argumentLines(job, kEscPlusT);
+    if (lines.size() != 1 || (lines[0] != "1" && lines[0] != "0"))
+        return std::nullopt;
+    return lines[0] == "1";
+}
+
 std::optional<std::array<std::uint16_t, 7>> vatRateArguments(std::string_view job)
 {
     std::array<std::uint16_t, 7> rates{};

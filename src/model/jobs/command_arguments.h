@@ -24,6 +24,9 @@ std::string_view rawBlock(std::string_view job);
 /// The two lines of ESC X S, document numbers, or of ESC X D, dates as YYYYMMDD. Raises -507 for anything else.
 be::Interval reportInterval(std::string_view job, std::string_view code);
 
+/// The switch of ESC + T: 1 or 0, with or without the CR that ends an argument. Nothing for anything else.
+std::optional<bool> testModeArgument(std::string_view job);
+
 /// The seven lines of ESC + d; nothing unless each is a whole number.
 std::optional<std::array<std::uint16_t, 7>> vatRateArguments(std::string_view job);
 

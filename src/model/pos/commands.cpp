@@ -4,7 +4,9 @@
 #include "devices/fiscal/fiscal_2100.h"
 #include "devices/fiscal/status_frame.h"
 #include "foundation/escape_codes.h"
+#include "foundation/log.h"
 #include "foundation/text.h"
+#include "foundation/user_interface.h"
 #include "model/jobs/command_arguments.h"
 #include "model/nolta_model.h"
 #include "model/pos/answers.h"
@@ -194,21 +196,34 @@ std::string NoltaModel::handleJsonRequest(const be::Receipt& job)
     }
 }
 
+/// The POS hears what is in force: a change that would not be saved is refused before it is made, since the next start
+/// would undo it, and one whose save fails all the same stays in force, for the operator to save.
 std::string NoltaModel::changeSetting(const be::Receipt& job)
 {
-    if (contains(job.text, kEscPlusT1) || contains(job.text, kEscPlusT0)) {
-        requirePrinter();  // A notice that waits for the operator is no answer for a POS.
-        setTestMode(contains(job.text, kEscPlusT1));
-    } else if (contains(job.text, kEscPlusd)) {
-        const auto rates = vatRateArguments(job.text);
+    const std::optional<bool> testMode = testModeArgument(job.text);
+    std::optional<VatRates> rates;
+    if (!testMode && contains(job.text, kEscPlusd)) {
+        rates = vatRateArguments(job.text);
         if (!rates)
             throw FmException(errc::kInvalidData, "Neplatné sadzby DPH"_cp1250);
-        setVatRates(*rates);
-    } else {
-        return printerModel() == dal::PrinterModel::Px3100 ? forwardCommand(job) : verdict(false);
     }
-    if (!config_.save())
-        throw Streams::Error("Nastavenie platí, ale nepodarilo sa ho uložiť"_cp1250);
+    if (!testMode && !rates)
+        return printerModel() == dal::PrinterModel::Px3100 ? forwardCommand(job) : verdict(false);
+    if (const std::string problem = config_.saveProblem(); !problem.empty())
+        throw FmException(errc::kUnexpected, "Nastavenie sa nezmenilo, lebo by sa nedalo uložiť. "_cp1250 + problem);
+    if (testMode) {
+        requirePrinter();  // A notice that waits for the operator is no answer for a POS.
+        setTestMode(*testMode);
+    } else {
+        setVatRates(*rates);
+    }
+    if (!config_.save()) {
+        const std::string notice =
+            "Nastavenie z pokladničného programu platí, ale nepodarilo sa ho uložiť. Po ďalšom spustení by neplatilo: "
+            "uložte ho v nastaveniach."_cp1250;
+        LogLocator::get()->log(errc::kFileAccess, notice);
+        UiLocator::get()->asyncNotify(notice);
+    }
     return verdict(true);
 }
 
