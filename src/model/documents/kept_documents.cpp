@@ -33,6 +33,12 @@ bool awaitsBooking(const KeptDocument& kept)
     return kept.awaits == KeptDocument::Awaits::Booking;
 }
 
+/// A receipt of test mode counts in no closure, whatever the mode is when its record is written.
+bool isTestReceipt(const be::Receipt& document)
+{
+    return document.receiptData && document.receiptData->receiptType() == EKasa::ReceiptType::Invalid;
+}
+
 }  // namespace
 
 /// The job is read again as at its first run, and takes the number, the dates and the codes that were registered. The
@@ -145,6 +151,10 @@ bool NoltaModel::bookKeptSales(Patience patience)
     for (const KeptDocument& kept : pending_.kept()) {
         if (!awaitsBooking(kept))
             continue;
+        if (isTestReceipt(dal::extractReceipt(kept.messages, kept.number))) {  // As an earlier build may have kept it.
+            Errors().attempt([&] { pending_.forget(kept); });
+            continue;
+        }
         // Trying again would never do better, so the operator takes over, and closures go on without the sale.
         const auto handOver = [&](const std::exception& error, const std::string& notice) {
             logError(withNote(error, missingSaleNotice(kept.number)));
@@ -216,9 +226,13 @@ void NoltaModel::completeKeptRecords()
             logError(error);
             throw awaitsChduError(kept.number, uid);
         }
-        // Either way the CHDU holds its number now, and eKasa its sale, which the books must count.
+        // Either way the CHDU holds its number now, and eKasa its sale, which the books must count, unless it is a
+        // test.
         kept.awaits = KeptDocument::Awaits::Booking;
-        pending_.keep(kept);
+        if (isTestReceipt(document))
+            pending_.forget(kept);
+        else
+            pending_.keep(kept);
         UiLocator::get()->asyncNotify(isCutShort
                                           ? cutRecordNotice(kept.number, uid)
                                           : documentName(document) + " je zapísaný v CHDU. Nebol vytlačený."_cp1250);
