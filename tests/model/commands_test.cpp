@@ -446,27 +446,22 @@ TEST_F(Commands, QuestionsAboutASaleThatTheChduHasNotRecordedGetTheReason)
     printer().inject({.kind = sim::PrinterFault::Refuse, .at = "W XO", .times = sim::PrinterFault::kAlways});
     ASSERT_THAT(run(receipt(item("Tovar", "1NNN", "12.30"), "12.30", "^nT-2^k")), ElementsAre(errc::kChduUnresolved));
     takePaper();
-    const std::string waits = "25031400002, ktorý platí, ešte nie je zapísaný v CHDU"_cp1250;
-    const std::pair<const char*, short> questions[] = {
-        {"\033!r25031400002\r\033e", errc::kChduUnresolved},
-        {"\033!nT-2\033e", errc::kChduUnresolved},
-        {"\033Q25031400002\r\033e", errc::kChduUnresolved},
-        {"\033U25031400002\r\033e", errc::kChduUnresolved},
-        {"\033C25031400002\r\033e", -1120},
+    const std::string waits = "doklad 25031400002, ktorý platí, ešte nie je zapísaný v CHDU"_cp1250;
+    const std::string noCopy =
+        "Kópia sa nedá vytlačiť: posledný doklad 25031400002 platí, ale ešte nie je zapísaný v "
+        "CHDU"_cp1250;
+    const std::tuple<const char*, short, std::string> questions[] = {
+        {"\033!r25031400002\r\033e", errc::kChduUnresolved, waits},
+        {"\033!nT-2\033e", errc::kChduUnresolved, waits},
+        {"\033Q25031400002\r\033e", errc::kChduUnresolved, waits},
+        {"\033U25031400002\r\033e", errc::kChduUnresolved, waits},
+        {"\033C25031400002\r\033e", -1120, noCopy},
     };
-    for (const auto& [question, code] : questions) {
+    for (const auto& [question, code, reason] : questions) {
         host->connectPrinter();  // The CHDU still refuses it, and no job is taken after the refusal.
         log.entries.take();
         EXPECT_EQ(ask(question), "\x15") << question;
-        EXPECT_THAT(
-            log.entries.take(),
-            Contains(FieldsAre(
-                code,
-                HasSubstr(
-                    code == -1120
-                        ? "Kópia sa nedá vytlačiť: posledný doklad 25031400002 platí, ale ešte nie je zapísaný v CHDU"_cp1250
-                        : waits))))
-            << question;
+        EXPECT_THAT(log.entries.take(), Contains(FieldsAre(code, HasSubstr(reason)))) << question;
     }
     host->connectPrinter();
     try {
@@ -474,8 +469,7 @@ TEST_F(Commands, QuestionsAboutASaleThatTheChduHasNotRecordedGetTheReason)
         ADD_FAILURE() << "The window's copy is printed";
     } catch (const FmException& error) {
         EXPECT_EQ(error.code(), -1120);
-        EXPECT_THAT(error.what(),
-                    HasSubstr("posledný doklad 25031400002 platí, ale ešte nie je zapísaný v CHDU"_cp1250));
+        EXPECT_THAT(error.what(), HasSubstr(noCopy));
     }
     EXPECT_EQ(takePaper(), "");
 

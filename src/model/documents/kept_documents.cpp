@@ -151,7 +151,7 @@ bool NoltaModel::bookKeptSales(Patience patience)
     for (const KeptDocument& kept : pending_.kept()) {
         if (!awaitsBooking(kept))
             continue;
-        if (isTestReceipt(dal::extractReceipt(kept.messages, kept.number))) {  // As an earlier build may have kept it.
+        if (isTestReceipt(dal::extractReceipt(kept.messages, kept.number))) {  // Its record is all there is to it.
             Errors().attempt([&] { pending_.forget(kept); });
             continue;
         }
@@ -226,13 +226,9 @@ void NoltaModel::completeKeptRecords()
             logError(error);
             throw awaitsChduError(kept.number, uid);
         }
-        // Either way the CHDU holds its number now, and eKasa its sale, which the books must count, unless it is a
-        // test.
+        // Either way the CHDU holds its number now, and eKasa its sale, which the books must count.
         kept.awaits = KeptDocument::Awaits::Booking;
-        if (isTestReceipt(document))
-            pending_.forget(kept);
-        else
-            pending_.keep(kept);
+        pending_.keep(kept);
         UiLocator::get()->asyncNotify(isCutShort
                                           ? cutRecordNotice(kept.number, uid)
                                           : documentName(document) + " je zapísaný v CHDU. Nebol vytlačený."_cp1250);
