@@ -293,6 +293,36 @@ TEST_F(Commands, AFailedClosureOrSummaryIsLoggedOnceAsUnexpectedAndAReportSaysWh
     EXPECT_THAT(sales("SELECT summaryId FROM Receipt"), ElementsAre("0"));
 }
 
+/// A damaged index of open documents would close another day than the books hold: the closure closes and prints
+/// nothing, and tells the operator which file to check, and how, until the file is mended.
+TEST_F(Commands, AClosureOverADamagedIndexClosesNothingAndNamesTheCheck)
+{
+    run(sale("5.00"));
+    const auto declareIndex = [&](const std::string& condition) {
+        sales(
+            "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = 'CREATE INDEX idx_receipt_open ON Receipt "
+            "(summaryId) WHERE " +
+            condition + "' WHERE name = 'idx_receipt_open'");
+    };
+    // The program reads the declaration when it starts, and keeps the index as declared: the next sale misses it.
+    declareIndex("summaryId = 1");
+    restart();
+    run(sale("7.00"));
+    declareIndex("summaryId = 0");
+    restart();
+    takePaper();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_THAT(run("\033d\033e"), ElementsAre(errc::kUnexpected));
+        EXPECT_THAT(lastError, AllOf(StartsWith("Dennú uzávierku sa nepodarilo vytvoriť.\r\n"),
+                                     HasSubstr("Sales/sales.db\" \"PRAGMA integrity_check\"")));
+    }
+    EXPECT_EQ(takePaper(), "");
+    EXPECT_THAT(sales("SELECT summaryId FROM Receipt NOT INDEXED"), ElementsAre("0", "0"));
+
+    sales("REINDEX");
+    EXPECT_THAT(printedBy("\033d\033e"), HasSubstr("12.00"));
+}
+
 TEST_F(Commands, AClosureWithoutItsDatabaseIsLoggedOnceAsSuch)
 {
     sandbox.write("Sales/sales.db/in the way", "");
