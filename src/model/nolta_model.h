@@ -226,11 +226,6 @@ public:
     /// Both raise -1120 when the CHDU holds no such printout.
     void checkPrintedCopy();
     void printParagonCopy(std::string_view documentNumber);
-    /// Raises -1120 for a copy of a document that stands but waits for its CHDU record, which has nothing of it to
-    /// copy yet, and would copy another.
-    void requireRecordedCopy(const EKasa::ChduDocumentFilter::Bound& named) const;
-    /// Raises -1015, with `refused` and the reason, for any other question about such a document.
-    void requireRecordedDocument(const EKasa::ChduDocumentFilter::Bound& named, std::string_view refused) const;
 
     void openSummaryService();
 
@@ -328,6 +323,13 @@ private:
     bool writeKeptIdentifiers(dal::SummaryService::Patience patience);
     /// Raises -1019 while the document's UID waits for the books.
     void requireWrittenIdentifier(std::string_view number) const;
+
+    // reports.cpp
+    /// Raises -1120 for a copy of a document that stands but waits for its CHDU record, which has nothing of it to
+    /// copy yet, and would copy another.
+    void requireRecordedCopy(const EKasa::ChduDocumentFilter::Bound& named) const;
+    /// Raises -1015, with `refused` and the reason, for any other question about such a document.
+    void requireRecordedDocument(const EKasa::ChduDocumentFilter::Bound& named, std::string_view refused) const;
 
     // pos/commands.cpp
     /// Refuses a question about the sale of a document that stands but that the books do not hold yet, with `refused`
