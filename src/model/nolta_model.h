@@ -18,6 +18,7 @@
 #include "devices/fiscal/full_info.h"
 #include "devices/fiscal/printer_status.h"
 #include "devices/link/printer_model.h"
+#include "ekasa/model/chdu_document_filter.h"
 #include "intake/conversion/px2100_receipt_parser.h"
 #include "model/bill.h"
 #include "model/bill_intake.h"
@@ -38,7 +39,6 @@ class IHandler;
 }
 namespace EKasa {
 class Auth;
-class ChduDocumentFilter;
 class Client;
 class Location;
 }  // namespace EKasa
@@ -344,6 +344,18 @@ private:
     bool writeKeptIdentifiers(dal::SummaryService::Patience patience);
     /// Raises -1019 while the document's UID waits for the books.
     void requireWrittenIdentifier(std::string_view number) const;
+
+    // reports.cpp
+    /// Raises -1120 for a copy of a document that stands but waits for its CHDU record, which has nothing of it to
+    /// copy yet, and would copy another.
+    void requireRecordedCopy(const EKasa::ChduDocumentFilter::Bound& named) const;
+    /// Raises -1015, with `refused` and the reason, for any other question about such a document.
+    void requireRecordedDocument(const EKasa::ChduDocumentFilter::Bound& named, std::string_view refused) const;
+
+    // pos/commands.cpp
+    /// Refuses a question about the sale of a document that stands but that the books do not hold yet, with `refused`
+    /// and the reason: -1015 while its CHDU record waits, -1019 while its sale waits for the books.
+    void requireBookedDocument(std::string_view identifier, bool byTransaction, std::string_view refused);
 
     // documents/mailing.cpp
     bool emailReceiptPdf(const be::Receipt& receipt, std::string_view printout);

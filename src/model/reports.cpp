@@ -21,6 +21,21 @@ constexpr short kNoCopy = -1120;
     throw FmException(kNoCopy, "Tlačená kópia dokladu neexistuje v CHDU"_cp1250);
 }
 
+/// A document that stands but waits for its CHDU record has no printout yet: the CHDU's would be another's.
+[[noreturn]] void raiseUnrecordedCopy(std::string_view number, bool isLast)
+{
+    throw FmException(kNoCopy, "Kópia sa nedá vytlačiť: "_cp1250 +
+                                   (isLast ? "posledný doklad "_cp1250 : std::string("doklad ")) + std::string(number) +
+                                   " platí, ale ešte nie je zapísaný v CHDU a nebol vytlačený."_cp1250);
+}
+
+bool namesDocument(const EKasa::ChduDocumentFilter::Bound& named, std::string_view number)
+{
+    const auto bound = EKasa::ChduDocumentFilter::Bound::fromDateNumber(number);
+    return named.number == bound.number && named.calendar.tm_year == bound.calendar.tm_year &&
+           named.calendar.tm_mon == bound.calendar.tm_mon && named.calendar.tm_mday == bound.calendar.tm_mday;
+}
+
 std::string failedReportText(ClosureKind kind)
 {
     switch (kind) {
@@ -126,8 +141,7 @@ void NoltaModel::checkPrintedCopy()
     const PrinterUse use(*this);
     // The CHDU's last printout is then the one of the document before, which must not pass for the last one's.
     if (const std::vector<std::string> unrecorded = keptNumbers(KeptDocument::Awaits::ChduRecord); !unrecorded.empty())
-        throw FmException(kNoCopy, "Kópia sa nedá vytlačiť: posledný doklad "_cp1250 + unrecorded.back() +
-                                       " platí, ale ešte nie je zapísaný v CHDU a nebol vytlačený."_cp1250);
+        raiseUnrecordedCopy(unrecorded.back(), true);
     if (!printer().fiscal().printLastDocumentCopy())
         raiseNoCopy();
 }
@@ -139,11 +153,29 @@ void NoltaModel::printParagonCopy(std::string_view documentNumber)
         throw FmException(errc::kNoPrinter, "Printer not initialized on paragon copy call");
     if (!isDigits(documentNumber))
         raiseNoCopy();
+    requireRecordedCopy(EKasa::ChduDocumentFilter::Bound::fromDateNumber(documentNumber));
     if (printerModel() == dal::PrinterModel::Px3100) {
         if (queryFiscal(kEscC + std::string(documentNumber) + '\r' + kEsce) != std::string{kAck})
             raiseNoCopy();
     } else if (!fiscal2100().printDocumentCopy(EKasa::ChduDocumentFilter::Bound::fromDateNumber(documentNumber))) {
         raiseNoCopy();
+    }
+}
+
+void NoltaModel::requireRecordedCopy(const EKasa::ChduDocumentFilter::Bound& named) const
+{
+    const std::vector<std::string> unrecorded = keptNumbers(KeptDocument::Awaits::ChduRecord);
+    for (const std::string& number : unrecorded) {
+        if (namesDocument(named, number))
+            raiseUnrecordedCopy(number, number == unrecorded.back());
+    }
+}
+
+void NoltaModel::requireRecordedDocument(const EKasa::ChduDocumentFilter::Bound& named, std::string_view refused) const
+{
+    for (const std::string& number : keptNumbers(KeptDocument::Awaits::ChduRecord)) {
+        if (namesDocument(named, number))
+            throw recordsWaitError(refused, {number});
     }
 }
 

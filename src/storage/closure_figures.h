@@ -52,7 +52,7 @@ struct ClosureFigures {
     ClosureFigures();
 
     ClosureKind kind = ClosureKind::Daily;
-    int dailyCloseNumber = 0;  ///< The number that the next daily closure takes, or that this one took.
+    std::int64_t dailyCloseNumber = 0;  ///< The number that the next daily closure takes, or that this one took.
     ClosureBound from;
     ClosureBound to;
 

@@ -410,6 +410,36 @@ TEST_F(Commands, AFailedClosureOrSummaryIsLoggedOnceAsUnexpectedAndAReportSaysWh
     EXPECT_THAT(sales("SELECT summaryId FROM Receipt"), ElementsAre("0"));
 }
 
+/// A damaged index of open documents would close another day than the books hold: the closure closes and prints
+/// nothing, and tells the operator which file to check, and how, until the file is mended.
+TEST_F(Commands, AClosureOverADamagedIndexClosesNothingAndNamesTheCheck)
+{
+    run(sale("5.00"));
+    const auto declareIndex = [&](const std::string& condition) {
+        sales(
+            "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = 'CREATE INDEX idx_receipt_open ON Receipt "
+            "(summaryId) WHERE " +
+            condition + "' WHERE name = 'idx_receipt_open'");
+    };
+    // The program reads the declaration when it starts, and keeps the index as declared: the next sale misses it.
+    declareIndex("summaryId = 1");
+    restart();
+    run(sale("7.00"));
+    declareIndex("summaryId = 0");
+    restart();
+    takePaper();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_THAT(run("\033d\033e"), ElementsAre(errc::kUnexpected));
+        EXPECT_THAT(lastError, AllOf(StartsWith("Dennú uzávierku sa nepodarilo vytvoriť.\r\n"),
+                                     HasSubstr("Sales/sales.db\" \"PRAGMA integrity_check\"")));
+    }
+    EXPECT_EQ(takePaper(), "");
+    EXPECT_THAT(sales("SELECT summaryId FROM Receipt NOT INDEXED"), ElementsAre("0", "0"));
+
+    sales("REINDEX");
+    EXPECT_THAT(printedBy("\033d\033e"), HasSubstr("12.00"));
+}
+
 TEST_F(Commands, AClosureWithoutItsDatabaseIsLoggedOnceAsSuch)
 {
     sandbox.write("Sales/sales.db/in the way", "");
@@ -522,7 +552,7 @@ TEST_F(Commands, AnIdentifierThatTheBooksSkipIsTheOperators)
     EXPECT_THAT(screen.notices.take(),
                 ElementsAre(AllOf(
                     StartsWith("Doklad 25031400001 je zaevidovaný, ale v databáze predaja chýba jeho UID "_cp1250),
-                    HasSubstr("left unwritten"))));
+                    HasSubstr("Riadok tabuľky Receipt sa nezapísal a databáza neuviedla prečo"_cp1250))));
     EXPECT_THAT(markerSections(), ElementsAre("UID 25031400001"));  // Never written, and never given to another.
 }
 
@@ -553,6 +583,62 @@ TEST_F(Commands, ClosuresAndCopiesWaitForASaleThatTheChduHasNotRecordedAndNameIt
     host->connectPrinter();
     EXPECT_THAT(journal(), ElementsAre("XO 1", "XO 2"));
     EXPECT_THAT(printedBy("\033x\033e"), HasSubstr("17.30"));
+}
+
+/// A question about a sale that waits for its CHDU record is refused with the reason in the log, and the window's copy
+/// of it says what the copy of the last document says. Of the sale before it, the CHDU still answers.
+TEST_F(Commands, QuestionsAboutASaleThatTheChduHasNotRecordedGetTheReason)
+{
+    ASSERT_THAT(run(sale("5.00")), IsEmpty());
+    printer().inject({.kind = sim::PrinterFault::Refuse, .at = "W XO", .times = sim::PrinterFault::kAlways});
+    ASSERT_THAT(run(receipt(item("Tovar", "1NNN", "12.30"), "12.30", "^nT-2^k")), ElementsAre(errc::kChduUnresolved));
+    takePaper();
+    const std::string waits = "doklad 25031400002, ktorý platí, ešte nie je zapísaný v CHDU"_cp1250;
+    const std::string noCopy =
+        "Kópia sa nedá vytlačiť: posledný doklad 25031400002 platí, ale ešte nie je zapísaný v "
+        "CHDU"_cp1250;
+    const std::tuple<const char*, short, std::string> questions[] = {
+        {"\033!r25031400002\r\033e", errc::kChduUnresolved, waits},
+        {"\033!nT-2\033e", errc::kChduUnresolved, waits},
+        {"\033Q25031400002\r\033e", errc::kChduUnresolved, waits},
+        {"\033U25031400002\r\033e", errc::kChduUnresolved, waits},
+        {"\033C25031400002\r\033e", -1120, noCopy},
+    };
+    for (const auto& [question, code, reason] : questions) {
+        host->connectPrinter();  // The CHDU still refuses it, and no job is taken after the refusal.
+        log.entries.take();
+        EXPECT_EQ(ask(question), "\x15") << question;
+        EXPECT_THAT(log.entries.take(), Contains(FieldsAre(code, HasSubstr(reason)))) << question;
+    }
+    host->connectPrinter();
+    try {
+        model().printParagonCopy("25031400002");
+        ADD_FAILURE() << "The window's copy is printed";
+    } catch (const FmException& error) {
+        EXPECT_EQ(error.code(), -1120);
+        EXPECT_THAT(error.what(), HasSubstr(noCopy));
+    }
+    EXPECT_EQ(takePaper(), "");
+
+    EXPECT_THAT(unframed(ask("\033Q25031400001\r\033e")), HasSubstr("5.00"));
+    EXPECT_NO_THROW(model().printParagonCopy("25031400001"));
+    EXPECT_THAT(takePaper(), HasSubstr("5.00"));
+}
+
+/// A test receipt counts in no closure, also when its CHDU record comes later.
+TEST_F(Commands, ATestReceiptWhoseChduRecordComesLaterIsNeverBooked)
+{
+    config().printer.test = true;
+    printer().inject({.kind = sim::PrinterFault::Refuse, .at = "W XO", .times = sim::PrinterFault::kAlways});
+    ASSERT_THAT(run(sale("11.15")), ElementsAre(errc::kChduUnresolved));
+    printer().clearFaults();
+    host->connectPrinter();
+    EXPECT_THAT(journal(), ElementsAre("XO 1"));
+    EXPECT_FALSE(sandbox.exists("pending.ini"));
+    EXPECT_THAT(sales("SELECT uniqueNumber FROM Receipt"), IsEmpty());
+    restart();
+    EXPECT_THAT(sales("SELECT uniqueNumber FROM Receipt"), IsEmpty());
+    EXPECT_THAT(printedBy("\033d\033e"), AllOf(HasSubstr("NEEXISTUJE"), Not(HasSubstr("Neplatné"))));
 }
 
 /// While no job is taken, a question gets its answer at once: the last document's record, or NAK, which that record

@@ -6,6 +6,7 @@ namespace nolta::qm3100::dal {
 namespace {
 
 using be::Interval;
+using testing::AllOf;
 using testing::DoubleNear;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -147,6 +148,90 @@ TEST_F(Closure, AFailureIsRaisedUnloggedAndClosesNothing)
     EXPECT_EQ(service().reportText(), "");
     EXPECT_EQ(rows({"id"}, "DailySummary"), "");
     EXPECT_TRUE(service().countUnclosedReceipts());
+}
+
+/// A damaged file's index of open documents, as `PRAGMA integrity_check` reports it, would have a day closed with
+/// another day's figures, and a document left open for good. The closure refuses for as long as the damage stays,
+/// closes nothing, and names the file and its check; rebuilt, the index closes the day whole.
+TEST_F(Closure, ADamagedIndexOfOpenDocumentsClosesNothingAndTheMessageNamesItsCheck)
+{
+    // SQLite keeps the index as it is declared while it writes; a changed declaration has it miss what it should hold.
+    const auto behindTheIndex = [&](const std::string& declaredAs, const std::string& change) {
+        const auto declare = [&](const std::string& condition) {
+            exec(
+                "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = 'CREATE INDEX idx_receipt_open ON "
+                "Receipt (summaryId) WHERE " +
+                condition + "' WHERE name = 'idx_receipt_open'");
+        };
+        declare(declaredAs);
+        exec(change);
+        declare("summaryId = 0");
+    };
+    const struct {
+        const char* damage;
+        std::function<void()> make;
+        const char* closedAfterRepair;
+    } cases[] = {
+        {"an open document missing",
+         [&] {
+             behindTheIndex("summaryId = 1",
+                            "INSERT INTO Receipt (uniqueNumber, errCode, type, amount) VALUES "
+                            "('25030500004', 1, 'b', 4)");
+         },
+         "1,1; 2,2; 2,3; 2,4"},
+        {"a closed document listed",
+         [&] {
+             behindTheIndex("summaryId = 9", "UPDATE Receipt SET summaryId = 1 WHERE uniqueNumber = '25030500002'");
+         },
+         "1,1; 1,2; 2,3"},
+        {"a closed document opened again",
+         [&] {
+             behindTheIndex("summaryId = 9", "UPDATE Receipt SET summaryId = 0 WHERE uniqueNumber = '25030500001'");
+         },
+         "2,1; 2,2; 2,3"},
+    };
+    int file = 0;
+    for (const auto& [damage, make, closedAfterRepair] : cases) {
+        path_ = sandbox_.path("sales-" + std::to_string(++file) + ".db");
+        reopen();
+        store(receipt("25030500001"));
+        report(ClosureKind::Daily);
+        store(receipt("25030500002"));
+        store(receipt("25030500003"));
+        make();
+        ASSERT_THAT(rows({"integrity_check"}, "pragma_integrity_check"), HasSubstr("idx_receipt_open")) << damage;
+        const std::string before = rows({"summaryId", "id"}, "Receipt NOT INDEXED");
+
+        for (const auto kind : {ClosureKind::Daily, ClosureKind::Intermediate, ClosureKind::Daily}) {
+            try {
+                report(kind);
+                ADD_FAILURE() << damage << ": closed";
+            } catch (const SQLite3Error& error) {
+                EXPECT_FALSE(error.mayPass()) << damage;
+                EXPECT_THAT(error.what(), AllOf(HasSubstr(path_),
+                                                HasSubstr(R"(sqlite3 ")" + path_ + R"(" "PRAGMA integrity_check")")))
+                    << damage;
+            }
+        }
+        EXPECT_EQ(rows({"id"}, "DailySummary"), "1") << damage;
+        EXPECT_EQ(rows({"summaryId", "id"}, "Receipt NOT INDEXED"), before) << damage;
+
+        exec("REINDEX");
+        EXPECT_THAT(report(ClosureKind::Daily), HasSubstr("Číslo DU: 2\r\n")) << damage;
+        EXPECT_EQ(rows({"summaryId", "id"}, "Receipt NOT INDEXED"), closedAfterRepair) << damage;
+    }
+}
+
+/// Closures are numbered by the books' 64-bit ids.
+TEST_F(Closure, ItsNumberIsPrintedWhole)
+{
+    service();
+    exec("INSERT INTO DailySummary (id, date) VALUES (2147483647, '2025-03-04 20:00:00')");
+    store(receipt("25030500001"));
+    EXPECT_THAT(report(ClosureKind::Intermediate), HasSubstr("Číslo DU: 2147483648\r\n"));
+    EXPECT_THAT(report(ClosureKind::Daily), HasSubstr("Číslo DU: 2147483648\r\n"));
+    EXPECT_EQ(rows({"summaryId"}, "Receipt"), "2147483648");
+    EXPECT_EQ(figures(ClosureKind::Intermediate).dailyCloseNumber, 2147483649);
 }
 
 TEST_F(Closure, NeedsAChduIdentifier)

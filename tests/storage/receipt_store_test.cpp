@@ -174,6 +174,7 @@ TEST_F(ReceiptStore, ARowThatIsSkippedInSilenceRefusesTheWholeOperationForGood)
             ADD_FAILURE() << trigger << ": nothing is refused";
         } catch (const std::exception& error) {
             EXPECT_FALSE(mayPassLater(error)) << trigger << ": " << error.what();
+            EXPECT_THAT(error.what(), testing::HasSubstr(" sa nezapísal a databáza neuviedla prečo"_cp1250)) << trigger;
         }
         EXPECT_EQ(contents(), before) << trigger;
         exec("DROP TRIGGER Skip");

@@ -72,6 +72,29 @@ TEST(ClosureReport, RoundingAloneIsNoNegativeItem)
     EXPECT_THAT(report(figures), HasSubstr("ZÁPORNÝ OBRAT                   0.00 EUR"));
 }
 
+/// A figure that fills its field, or runs over it, takes the blanks in front of it and leaves one, so that no two
+/// figures read as one. Where the line has too few, its fields stay as they are.
+TEST(ClosureReport, KeepsABlankBetweenFiguresWhereTheLineHasRoom)
+{
+    ClosureFigures figures;
+    figures.dailySales = {{'b', {20'000, 1'200'000}}, {'B', {3, 1'234'567.89}}};
+    figures.movementsByPayment = {{"V1", {12'345, 98'765'432.10}}};
+    figures.vats = {{23, {12'345'678.90, 0, 1}}, {19, {100'000'000, 18'691'588.79, 2}}};
+    figures.invoicePayments = 123'456'789'012.34;
+
+    const auto text = report(figures);
+    for (const char* line : {
+             "23% 12345678.90     0.00 12345678.90 EUR\r\n",   // The base moves into the room that the tax leaves.
+             "19%81308411.2118691588.79100000000.00 EUR\r\n",  // Nothing is left to take.
+             "Úhrada Faktúry       123456789012.34 EUR\r\n",
+             "93654090.11 18691588.79 123569134691.24 EUR\r\n",
+             "Faktúry                 3 1234567.89 EUR\r\n",
+             "Doklady             20000 1200000.00 EUR\r\n",
+             "  - Cash:          12345 98765432.10 EUR\r\n",
+         })
+        EXPECT_THAT(text, HasSubstr(line));
+}
+
 TEST(ClosureReport, SurvivesUnknownCodesLongLabelsAndAnyWidth)
 {
     ClosureFigures figures;

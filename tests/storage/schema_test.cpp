@@ -11,6 +11,7 @@
 namespace nolta::qm3100::dal {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::FieldsAre;
 using testing::HasSubstr;
@@ -61,6 +62,32 @@ TEST_F(Schema, OpeningPurgesOrphansAndOpenDocumentsWithAFourDigitYear)
     EXPECT_EQ(rows({"id"}, "Receipt ORDER BY id"), "2; 4");
     EXPECT_EQ(rows({"receiptId"}, "Tender"), "2; 4");
     EXPECT_EQ(rows({"receiptId"}, "Item"), "2; 4");
+}
+
+/// A document that a trigger keeps from the purge would lose its items and payments: the purge then removes nothing,
+/// says so, and is tried again at the next opening.
+TEST_F(Schema, APurgeThatLeavesARowPurgesNothingAndSaysSo)
+{
+    for (const char* number : {"25030500001", "2025030500002"})
+        store(receipt(number));
+    const auto contents = [&] {
+        return rows({"id"}, "Receipt") + " / " + rows({"receiptId"}, "Tender") + " / " + rows({"receiptId"}, "Item");
+    };
+    const std::string before = contents();
+    for (const char* table : {"Receipt", "Item", "Tender"}) {
+        exec(fmt::format("CREATE TRIGGER Keep BEFORE DELETE ON {} BEGIN SELECT RAISE(IGNORE); END", table));
+        reopen();
+        EXPECT_EQ(contents(), before) << table;
+        EXPECT_THAT(ui_.notices.take(),
+                    ElementsAre(AllOf(StartsWith("Databázu predaja sa pri otvorení nepodarilo vyčistiť"_cp1250),
+                                      HasSubstr("Riadok tabuľky "_cp1250 + table + " sa nezapísal"_cp1250))))
+            << table;
+        EXPECT_THAT(log_.entries.take(), ElementsAre(FieldsAre(errc::kSalesDatabase, HasSubstr(table)))) << table;
+        exec("DROP TRIGGER Keep");
+    }
+    reopen();
+    EXPECT_EQ(contents(), "1 / 1 / 1");
+    EXPECT_THAT(ui_.notices.take(), IsEmpty());
 }
 
 TEST_F(Schema, AVersion0FileGetsItsVatFiguresFromItsItems)

@@ -44,6 +44,12 @@ std::string uidOf(const KeptDocument& kept, const be::Receipt& document)
     return kept.isOffline ? "" : document.ekasaResponse().id();
 }
 
+/// A receipt of test mode counts in no closure, whatever the mode is when its record is written.
+bool isTestReceipt(const be::Receipt& document)
+{
+    return document.receiptData && document.receiptData->receiptType() == EKasa::ReceiptType::Invalid;
+}
+
 }  // namespace
 
 /// The job is read again as at its first run, and takes the number, the dates and the codes that were registered. The
@@ -157,6 +163,10 @@ bool NoltaModel::bookKeptSales(Patience patience)
     for (const KeptDocument& kept : pending_.kept()) {
         if (!awaitsBooking(kept))
             continue;
+        if (isTestReceipt(dal::extractReceipt(kept.messages, kept.number))) {  // Its record is all there is to it.
+            Errors().attempt([&] { pending_.forget(kept); });
+            continue;
+        }
         // Trying again would never do better, so the operator takes over, and closures go on without the sale.
         const auto handOver = [&](const std::exception& error, const std::string& notice) {
             logError(withNote(error, missingSaleNotice(kept.number)));

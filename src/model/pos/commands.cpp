@@ -1,12 +1,17 @@
+#include <algorithm>
+#include <iterator>
+
 #include <fmt/format.h>
 
 #include "devices/chdu/handler.h"
 #include "devices/fiscal/fiscal_2100.h"
 #include "devices/fiscal/status_frame.h"
+#include "ekasa/model/receipt_data.h"
 #include "foundation/escape_codes.h"
 #include "foundation/log.h"
 #include "foundation/text.h"
 #include "foundation/user_interface.h"
+#include "intake/bill_loader.h"
 #include "model/jobs/command_arguments.h"
 #include "model/nolta_model.h"
 #include "model/pos/answers.h"
@@ -42,6 +47,17 @@ void writeAnswerFile(const dal::JobSequence& command, std::string_view answer)
 Bound documentNamedIn(const be::Receipt& job)
 {
     return Bound::fromKeyedText(job.text, job.sequence.code());
+}
+
+/// The POS's identifier of a kept document's sale; empty when its job cannot be read.
+std::string transactionOf(const KeptDocument& kept)
+{
+    try {
+        const std::unique_ptr<be::Receipt> receipt = dal::BufferBillLoader(kept.job).readReceipts(true);
+        return receipt && receipt->receiptData ? utf8ToCp1250(receipt->receiptData->extraText()) : "";
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 }  // namespace
@@ -108,18 +124,24 @@ std::string NoltaModel::carryOutCommand(const be::Receipt& job)
         return dal::statusFrameFor(printer_ ? printer_->status(nullptr) : be::PrinterStatus::NotConfigured);
     if (code.starts_with(kEscBang))
         return handleJsonRequest(job);
-    if (code == kEscC)
+    if (code == kEscC) {
+        requireRecordedCopy(documentNamedIn(job));
         return verdict(fiscal2100().printDocumentCopy(documentNamedIn(job)));
-    if (code == kEscQ)
+    }
+    if (code == kEscQ) {
+        requireRecordedDocument(documentNamedIn(job), "Doklad nemožno prečítať"_cp1250);
         return fiscal2100().readDocument(documentNamedIn(job));
+    }
     if (code == kEscq) {
         // A receipt that waits for its CHDU record is the last one, though the CHDU has nothing of it to show yet.
         const std::vector<std::string> unrecorded = keptNumbers(KeptDocument::Awaits::ChduRecord);
         const std::string last = unrecorded.empty() ? chdu().readInfo(true).lastReceipt : unrecorded.back();
         return fiscal2100().readDocument(Bound::fromDateNumber(last));
     }
-    if (code == kEscU)
+    if (code == kEscU) {
+        requireRecordedDocument(documentNamedIn(job), "Údaje dokladu nemožno poskytnúť"_cp1250);
         return fiscal2100().readDocumentInfo(documentNamedIn(job));
+    }
     if (code == kEscg)
         return {kEtx};
     carryOutSilentCommand(job);
@@ -165,6 +187,8 @@ std::string NoltaModel::handleJsonRequest(const be::Receipt& job)
     };
     // A registered document is not shown without its UID, which is written first if it waits.
     const auto document = [&](ClosureKind kind) {
+        requireBookedDocument(commandIdentifier(job.text, job.sequence.code()),
+                              kind == ClosureKind::DocumentByTransaction, "Údaje dokladu nemožno poskytnúť"_cp1250);
         writeKeptIdentifiers(dal::SummaryService::Patience::None);
         return figures(kind, [this](const dal::ClosureFigures& found) {
             requireWrittenIdentifier(found.uniqueNumber);
@@ -194,6 +218,22 @@ std::string NoltaModel::handleJsonRequest(const be::Receipt& job)
     default:
         return {};
     }
+}
+
+void NoltaModel::requireBookedDocument(std::string_view identifier, bool byTransaction, std::string_view refused)
+{
+    const auto isNamed = [&](const KeptDocument& kept) {
+        return byTransaction ? transactionOf(kept) == identifier : kept.number == identifier;
+    };
+    std::vector<KeptDocument> named;
+    std::ranges::copy_if(pending_.kept(), std::back_inserter(named), isNamed);
+    if (named.empty())
+        return;
+    if (named.back().awaits == KeptDocument::Awaits::ChduRecord)
+        throw recordsWaitError(refused, {named.back().number});
+    // A POS that asks is not kept waiting for another program's lock.
+    if (bookKeptSales(dal::SummaryService::Patience::None) && std::ranges::any_of(pending_.kept(), isNamed))
+        throw salesWaitError(refused, {named.back().number});
 }
 
 /// The POS hears what is in force: a change that would not be saved is refused before it is made, since the next start

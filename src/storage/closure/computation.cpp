@@ -245,21 +245,48 @@ void readSingleDocument(const Selection& candidates, ClosureFigures& figures)
     }
 }
 
-int nextCloseNumber(SQLite3Database& database)
+std::int64_t nextCloseNumber(SQLite3Database& database)
 {
-    return database.query("SELECT MAX(id) AS lastNumber FROM DailySummary").get<int>("lastNumber") + 1;
+    return database.query("SELECT MAX(id) AS lastNumber FROM DailySummary").get<std::int64_t>("lastNumber") + 1;
 }
 
-/// Returns the closure's number. A document left open would be counted again by the next day's closure.
-int closeOpenDocuments(SQLite3Database& database)
+/// Open documents are found through an index of their own, which a damaged file may hold short of a document, or
+/// with one that is closed: a closure would then count and close another day than the table holds, and leave a
+/// document open for good. So what the index lists must be what the table's own rows, read by their ids, hold.
+/// Documents get ever larger ids, and a daily closure closes every open one, so open documents follow the last
+/// closed one: only the rows after it are read, not the years before them. Returns the number of open documents.
+std::int64_t countOpenDocuments(SQLite3Database& database)
 {
-    const auto open =
-        database.query("SELECT COUNT(*) AS count FROM Receipt WHERE summaryId == 0").get<std::int64_t>("count");
+    const auto lastClosed =
+        database
+            .query(
+                "SELECT IFNULL((SELECT id FROM Receipt NOT INDEXED WHERE summaryId <> 0 ORDER BY id DESC LIMIT 1), "
+                "0) AS id")
+            .get<std::int64_t>("id");
+    const auto listed = database.query(
+        "SELECT COUNT(*) AS listed, COUNT(*) FILTER (WHERE stored.summaryId = 0) AS open, "
+        "COUNT(*) FILTER (WHERE stored.summaryId = 0 AND stored.id > ?1) AS recent "
+        "FROM Receipt AS entry LEFT JOIN Receipt AS stored NOT INDEXED ON stored.id = entry.id "
+        "WHERE entry.summaryId == 0",
+        lastClosed);
+    const auto stored =
+        database.query("SELECT COUNT(*) AS count FROM Receipt NOT INDEXED WHERE id > ? AND summaryId = 0", lastClosed)
+            .get<std::int64_t>("count");
+    const auto count = listed.get<std::int64_t>("listed");
+    if (listed.get<std::int64_t>("open") != count || listed.get<std::int64_t>("recent") != stored)
+        throw DamagedIndexError(database.path(), "idx_receipt_open");
+    return count;
+}
+
+/// Returns the closure's number. What it closes must be what it counted: a document left open would be counted again
+/// by the next day's closure.
+std::int64_t closeOpenDocuments(SQLite3Database& database, std::int64_t open)
+{
     const auto number =
         database.prepare("INSERT INTO DailySummary (date) VALUES(?)", storedTimeNow()).insertRow("DailySummary");
     if (database.prepare("UPDATE Receipt SET summaryId = ? WHERE summaryId == 0", number).runCounted() != open)
         throw SkippedRowError("Receipt");
-    return static_cast<int>(number);
+    return number;
 }
 
 }  // namespace
@@ -270,6 +297,9 @@ ClosureFigures computeClosure(SQLite3Database& database, ClosureKind kind, const
     ClosureFigures figures;
     figures.kind = kind;
     figures.dailyCloseNumber = nextCloseNumber(database);
+
+    const bool selectsOpenDocuments = kind == ClosureKind::Daily || kind == ClosureKind::Intermediate;
+    const std::int64_t open = selectsOpenDocuments ? countOpenDocuments(database) : 0;
 
     const Selection documents(database, buildReceiptFilter(kind, interval));
     if (!readRange(documents, figures))
@@ -284,7 +314,7 @@ ClosureFigures computeClosure(SQLite3Database& database, ClosureKind kind, const
         readAmounts(documents, figures);
 
     if (kind == ClosureKind::Daily)
-        figures.dailyCloseNumber = closeOpenDocuments(database);
+        figures.dailyCloseNumber = closeOpenDocuments(database, open);
     return figures;
 }
 

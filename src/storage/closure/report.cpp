@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -85,9 +86,45 @@ std::string right(const std::string& text, int width)
     return repeated(' ', width - lengthOf(text)) + text;
 }
 
-std::string amount(double value, int width)
+/// A figure, right-aligned in a field of that width.
+struct Field {
+    std::string text;
+    int width;
+};
+
+/// The start of a line, then its figures, each in its field: a figure too long for its field is written whole, and
+/// runs into the one before it.
+std::string byFields(const std::string& start, const std::vector<Field>& fields)
 {
-    return right(formatAmount(value), width);
+    std::string line = start;
+    for (const Field& field : fields)
+        line += right(field.text, field.width);
+    return line;
+}
+
+/// The same, but a figure that would touch the text before it takes blanks from the fields in front of it, as far as
+/// they go, so that figures do not run into each other. Where there are too few, the line keeps its fields.
+std::string inColumns(const std::string& start, const std::vector<Field>& fields)
+{
+    // From the right, where each figure would begin: at the end of its field, or a blank before the next figure.
+    std::vector<int> begins(fields.size());
+    int end = lengthOf(start);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        begins[i] = end += fields[i].width;
+    int limit = std::numeric_limits<int>::max();
+    for (std::size_t i = fields.size(); i-- > 0;) {
+        begins[i] = std::min(begins[i], limit) - lengthOf(fields[i].text);
+        limit = begins[i] - 1;
+    }
+    // From the left, each a blank after the text before it.
+    std::string line = start;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto used = static_cast<int>(line.find_last_not_of(' ') + 1);  // 0 for a line of blanks
+        line.resize(static_cast<std::size_t>(std::max(begins[i], used == 0 ? 0 : used + 1)), ' ');
+        line += fields[i].text;
+    }
+    const std::string asFields = byFields(start, fields);
+    return line.size() <= asFields.size() ? line : asFields;
 }
 
 /// Writes one report, section by section.
@@ -268,7 +305,10 @@ private:
 
     void line(const std::string& text) { text_ += text + "\r\n"; }
     void heading(const std::string& title) { line(title + rule(width_ - lengthOf(title))); }
-    void amountLine(const std::string& start, double value, int width) { line(start + amount(value, width) + " EUR"); }
+    void amountLine(const std::string& start, double value, int width)
+    {
+        line(inColumns(start, {{formatAmount(value), width}}) + " EUR");
+    }
 
     void optionalAmountLine(const std::string& start, double value, int width)
     {
@@ -278,12 +318,15 @@ private:
 
     void vatLine(const std::string& name, double base, double tax, double gross)
     {
-        amountLine(name + amount(base, vatColumn_) + amount(tax, vatColumn_), gross, vatColumn_);
+        line(inColumns(name, {{formatAmount(base), vatColumn_},
+                              {formatAmount(tax), vatColumn_},
+                              {formatAmount(gross), vatColumn_}}) +
+             " EUR");
     }
 
     void countLine(const std::string& name, std::int64_t count, double value)
     {
-        amountLine(left(name, width_ - 18) + right(std::to_string(count), 4), value, 10);
+        line(inColumns(left(name, width_ - 18), {{std::to_string(count), 4}, {formatAmount(value), 10}}) + " EUR");
     }
 
     const ClosureFigures& figures_;

@@ -6,6 +6,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/log.h"
+#include "foundation/user_interface.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
 #include "storage/schema/upgrade.h"
@@ -80,13 +81,13 @@ CREATE TABLE IF NOT EXISTS Location(
 )sql";
 
 // Rows that have lost their document, and open documents numbered with a four-digit year instead of YYMMDDNNNNN.
-constexpr const char* kPurgeScript = R"sql(
-DELETE FROM Tender WHERE receiptId < (SELECT MIN(id) FROM Receipt);
-DELETE FROM Item WHERE receiptId < (SELECT MIN(id) FROM Receipt);
-DELETE FROM Tender WHERE receiptId IN (SELECT id FROM Receipt WHERE summaryId = 0 AND uniqueNumber LIKE '20%');
-DELETE FROM Item WHERE receiptId IN (SELECT id FROM Receipt WHERE summaryId = 0 AND uniqueNumber LIKE '20%');
-DELETE FROM Receipt WHERE summaryId = 0 AND uniqueNumber LIKE '20%';
-)sql";
+constexpr std::pair<const char*, const char*> kPurged[] = {
+    {"Tender", "receiptId < (SELECT MIN(id) FROM Receipt)"},
+    {"Item", "receiptId < (SELECT MIN(id) FROM Receipt)"},
+    {"Tender", "receiptId IN (SELECT id FROM Receipt WHERE summaryId = 0 AND uniqueNumber LIKE '20%')"},
+    {"Item", "receiptId IN (SELECT id FROM Receipt WHERE summaryId = 0 AND uniqueNumber LIKE '20%')"},
+    {"Receipt", "summaryId = 0 AND uniqueNumber LIKE '20%'"},
+};
 
 // These keep the day's work independent of the years of history beside it.
 // SQLite uses the first one only for a query that spells out the 0, never for one that binds it.
@@ -105,12 +106,24 @@ void logFailure(const std::exception& error)
     LogLocator::get()->log(errc::kSalesDatabase, error.what());
 }
 
+/// A row that stays, as a trigger's RAISE(IGNORE) keeps it, would lose its items or payments: nothing is purged then.
 void purge(SQLite3Database& database)
 {
     try {
         TransactionScope transaction(database);
-        database.exec(kPurgeScript);
+        for (const auto& [table, condition] : kPurged) {
+            const auto purged =
+                database.query(fmt::format("SELECT COUNT(*) AS count FROM {} WHERE {}", table, condition))
+                    .get<std::int64_t>("count");
+            if (database.prepare(fmt::format("DELETE FROM {} WHERE {}", table, condition)).runCounted() != purged)
+                throw SkippedRowError(table);
+        }
         transaction.commit();
+    } catch (const SkippedRowError& error) {
+        logFailure(error);
+        UiLocator::get()->notify(
+            "Databázu predaja sa pri otvorení nepodarilo vyčistiť, skúsi sa to znova pri ďalšom otvorení.\r\n"_cp1250 +
+            error.what());
     } catch (const SQLite3Error&) {
         // Expected of an old file, which gets its uniqueNumber column only from the upgrade.
     }

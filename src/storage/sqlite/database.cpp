@@ -12,7 +12,7 @@ void SQLite3Database::Closer::operator()(sqlite3* connection) const
     sqlite3_close_v2(connection);
 }
 
-SQLite3Database::SQLite3Database(std::string_view path, const std::string& initialSql)
+SQLite3Database::SQLite3Database(std::string_view path, const std::string& initialSql) : path_(path)
 {
     sqlite3* connection = nullptr;
     // A link anywhere in the path is refused: the books stay in the folder that names them, where no one else may put

@@ -36,6 +36,9 @@ public:
 
     std::int64_t lastInsertRowId() const;
 
+    /// As it was given when the file was opened.
+    const std::string& path() const { return path_; }
+
     /// How long a statement waits for another connection's lock before it fails as busy.
     void setBusyTimeout(std::chrono::milliseconds timeout);
 
@@ -54,6 +57,7 @@ private:
     std::string errorText() const;
     int errorCode() const;
 
+    std::string path_;
     std::unique_ptr<sqlite3, Closer> connection_;
 };
 

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include "platform/code_page.h"
+
 namespace nolta::qm3100::dal {
 
 bool SQLite3Error::mayPass() const
@@ -26,8 +28,19 @@ bool SQLite3Error::mayPass() const
 }
 
 SkippedRowError::SkippedRowError(std::string_view table)
-    : SQLite3Error(fmt::format("A row of table {} was left unwritten, and the database gave no reason", table),
+    : SQLite3Error("Riadok tabuľky "_cp1250 + std::string(table) + " sa nezapísal a databáza neuviedla prečo"_cp1250,
                    SQLITE_CONSTRAINT_TRIGGER)
+{}
+
+DamagedIndexError::DamagedIndexError(std::string_view path, std::string_view index)
+    : SQLite3Error(
+          fmt::format(
+              fmt::runtime("Databáza predaja {0} je poškodená: jej index {1} nesúhlasí s tabuľkou dokladov. "
+                           "Uzávierka by nezodpovedala dokladom, preto sa nič neuzavrelo. Ukončite program a "
+                           "skontrolujte databázu príkazom sqlite3 \"{0}\" \"PRAGMA integrity_check\". Ak hlási "
+                           "len chyby indexov, opraví ich príkaz sqlite3 \"{0}\" \"REINDEX\"."_cp1250),
+              path, index),
+          SQLITE_CORRUPT)
 {}
 
 }  // namespace nolta::qm3100::dal

@@ -36,6 +36,13 @@ public:
     explicit SkippedRowError(std::string_view table);
 };
 
+/// An index of the file does not agree with its table, as `PRAGMA integrity_check` would report: what is found through
+/// it is not what the table holds. No retry cures it; the message names the file and the check.
+class DamagedIndexError : public SQLite3Error {
+public:
+    DamagedIndexError(std::string_view path, std::string_view index);
+};
+
 class ColumnNotFound : public SQLite3Error {
 public:
     explicit ColumnNotFound(const std::string& name)

@@ -148,7 +148,16 @@ void TFormPrehlad::btnPrintCopyClick()
     const std::string number = ansiCString(editCopyNum_->text());
     if (number.size() != kDocumentNumberLength)
         return showMessage("Zadané číslo dokladu nie je platné\r\nZadajte číslo v tvare YYMMDD00001");
-    whenIdle([number](bll::NoltaModel& model) { showingFailure([&] { model.printParagonCopy(number); }); });
+    whenIdle([number](bll::NoltaModel& model) {
+        showingFailure([&] {
+            try {
+                model.printParagonCopy(number);
+            } catch (const std::exception& error) {
+                logError(error);  // As the menu's copy of the last document logs it.
+                throw;
+            }
+        });
+    });
 }
 
 }  // namespace nolta::qm3100::ui

@@ -78,6 +78,30 @@ TEST_F(PrehladForm, OffersTheLastDocumentForAReportAndACopy)
                                                            QMessageBox::Critical)));
 }
 
+/// A sale that waits for its CHDU record has no printout yet, and the CHDU would copy another in its place.
+TEST_F(PrehladForm, TheCopyOfASaleThatWaitsForItsChduRecordSaysSoAndIsLogged)
+{
+    test::RecordingLog log;
+    start();
+    sell("11.00");
+    shop->printer().inject({.kind = sim::PrinterFault::Refuse, .at = "W XO", .times = sim::PrinterFault::kAlways});
+    sell("22.00");
+    ASSERT_THAT(screen.errors.take(), ElementsAre(Field(&test::Coded::code, errc::kChduUnresolved)));
+    takePaper();
+    log.entries.take();
+    open();
+    typeInto("editCopyNum", "25031400002");
+    press("btnPrintCopy");
+    waitUntilIdle();
+    EXPECT_THAT(desktop.takeBoxes(),
+                ElementsAre(FieldsAre("RK3100 Error",
+                                      "Kópia sa nedá vytlačiť: posledný doklad 25031400002 platí, ale ešte nie je "
+                                      "zapísaný v CHDU a nebol vytlačený.",
+                                      QMessageBox::Critical)));
+    EXPECT_THAT(log.entries.take(), ElementsAre(FieldsAre(-1120, HasSubstr("25031400002"))));
+    EXPECT_EQ(takePaper(), "");
+}
+
 TEST_F(PrehladForm, AReportThatTheSalesDatabaseFailsIsShownAndLoggedOnce)
 {
     test::RecordingLog log;
