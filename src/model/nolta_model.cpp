@@ -46,7 +46,12 @@ NoltaModel::NoltaModel(ModelCallbacks callbacks)
     configureEkasaClient(false);
     platform::sleepFor(std::chrono::milliseconds(config_.appDelay));  // The job folder may not be there before.
     openListener();  // It takes nothing before start-up has settled what the last run left.
-    registerWindowMessage(config_.messages.idMessage);  // Last: from here on the main thread calls in.
+    try {
+        openMessageChannel(config_.messages.idMessage);  // Last: from here on the main thread calls in.
+    } catch (...) {
+        intake_.close();  // While all that its listener may call still stands.
+        throw;
+    }
 }
 
 NoltaModel::~NoltaModel()

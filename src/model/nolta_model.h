@@ -77,8 +77,9 @@ struct ModelCallbacks {
 /// Failures are raised, as `FmException` or as the standard exceptions of the layers below.
 class NoltaModel {
 public:
-    /// Opens the listener, but takes no bill before `endStartUp`. Raises -1102 when a library is missing, and -1240
-    /// when the listener's port is taken. Needs a `platform::MainThread` that outlives it.
+    /// Opens the listener, but takes no bill before `endStartUp`. Raises -1102 when a library is missing, -1240
+    /// when the listener's port is taken, and -1004 when the POS's message channel cannot be opened: another program
+    /// would answer the POS in its place. Needs a `platform::MainThread` that outlives it.
     explicit NoltaModel(ModelCallbacks callbacks = {});
 
     /// Main thread. Lets a bill in progress finish. No other thread may still be inside an operation.
@@ -116,8 +117,12 @@ public:
 
     // Messages of the POS: pos/window_messages.cpp.
 
-    /// Opens the message channel under that name in place of the present one. Returns `messageId`.
+    /// Opens the message channel under that name in place of the present one. Returns `messageId`, which is 0 when
+    /// the channel could not be opened; that is logged.
     unsigned registerWindowMessage(std::string_view name);
+
+    /// As `registerWindowMessage`, but raises -1004 with the cause and what to do when the channel cannot be opened.
+    void openMessageChannel(std::string_view name);
 
     /// 0 while no channel is open.
     unsigned messageId() const { return windowMessageId_; }

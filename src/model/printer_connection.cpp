@@ -199,7 +199,7 @@ bool NoltaModel::reloadConfiguration()
         email_ = dal::createEmail(config_.email);
         errors.attempt([this] { openSummaryService(); });
     }
-    registerWindowMessage(config_.messages.idMessage);
+    errors.attempt([this] { openMessageChannel(config_.messages.idMessage); });
     errors.report(*UiLocator::get());
     setListening(false);  // The report of an error may have switched it on.
     return saved;

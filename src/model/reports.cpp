@@ -105,6 +105,7 @@ void NoltaModel::printClosure(ClosureKind kind, const be::Interval& interval)
 {
     const PrinterUse use(*this);
     requireReady(printer().fiscal().checkState());  // A day is closed only once, so not before it can be printed.
+    writeKeptRecords();  // The printer answers, so a sale that waits only for its CHDU record may get it and count.
     requireStandingSales("Uzávierku nemožno vykonať"_cp1250, dal::SummaryService::Patience::Usual);
     int length = 0;
     try {

@@ -187,7 +187,7 @@ void runStartScript()
 /// A request to end closes the program as the operator would, so a bill in progress is finished.
 void runUntilClosed(TformMain& formMain)
 {
-    const StopWatch watch([&formMain] { formMain.beginClosing(); });
+    const StopWatch watch([&formMain] { formMain.endOnRequest(); });
     formMain.show();
     Application::exec();
 }
@@ -209,7 +209,7 @@ int run()
         loadSettings();
         if (!instance.claim(config.messages.idApp)) {
             handOverToRunningInstance(config.messages.idApp);
-            return 0;
+            return 1;  // As a console's, so that a script can tell that this start did not serve.
         }
     } catch (const platform::FolderLockRefused& refusal) {
         return refuseToServe(refusal);

@@ -120,7 +120,12 @@ start_desktop() {
     export DISPLAY=:$(<"$work/display")
     openbox >/dev/null 2>&1 &
     await xdotool get_num_desktops
+    start_tray
+}
+
+start_tray() {
     trayer --edge top --align left --widthtype pixel --width 120 --height 32 >/dev/null 2>&1 &
+    tray=$!
     await window panel
 }
 
@@ -162,13 +167,20 @@ start_program
 check not test -e "$shop/blocek.txt"
 check test -s "$shop/sendEmail.bat" -a -s "$shop/CHDU3100_FW/CHDU3100_FWUPD.bat"
 
-echo "A second instance touches nothing, and brings the first one's window back"
+# A start that does not serve ends with 1, as a console does.
+ended_with_one() {
+    local status=0
+    wait "$1" || status=$?
+    check test "$status" = 1
+}
+
+echo "A second instance touches nothing, brings the first one's window back and ends with 1"
 "$shop/rk3100" &
 second=$!
 await has_focus RK3100
 picture second-instance
 answer_box Return
-wait "$second"
+ended_with_one "$second"
 await has_focus 'eKASA PX3100'
 check test "$(<"$shop/starts.txt")" = started
 
@@ -180,7 +192,7 @@ for session in "XDG_RUNTIME_DIR=$work/other" "--unset=XDG_RUNTIME_DIR"; do
     picture "other-session-${session%%=*}"
     await centred RK3100
     answer_box Return
-    wait "$second"
+    ended_with_one "$second"
 done
 cp "$build/bin/rk3100-console" "$shop"
 status=0
@@ -195,7 +207,7 @@ second=$!
 await has_focus RK3100
 kill -TERM "$second"
 await not is_running "$second"
-wait "$second"
+ended_with_one "$second"
 
 echo "It takes a job and shows its figures"
 before=$(look_of_main_window)
@@ -207,6 +219,13 @@ picture figures
 echo "The window manager's close command only sends it to the tray"
 xdotool key alt+F4
 await is_ready
+
+echo "When the tray goes away, the window that was hidden there comes back"
+kill "$tray"
+wait "$tray" || true
+await window 'eKASA PX3100'
+picture tray-gone
+start_tray
 
 echo "After the main window was shown and sent back, a form opens wholly on the screen"
 xdotool mousemove --window "$(tray_icon)" 10 10 click 1
@@ -254,10 +273,20 @@ kill -STOP "$simulator"  # The request stays unanswered.
 kill -KILL "$program"
 wait "$program" || true
 kill -CONT "$simulator"
+echo "A request to end while it asks to print the sale ends it at once, and the next start asks again"
 "$shop/rk3100" &
 program=$!
 await has_focus RK3100
 answer_this_box Return  # The notice that comes with a PX2100.
+await has_focus RK3100
+kill -TERM "$program"
+await not is_running "$program"
+wait "$program"
+check test -e "$shop/pending.ini"
+"$shop/rk3100" &
+program=$!
+await has_focus RK3100
+answer_this_box Return
 await has_focus RK3100
 picture print-question
 await centred RK3100

@@ -641,6 +641,28 @@ TEST_F(Commands, ATestReceiptWhoseChduRecordComesLaterIsNeverBooked)
     EXPECT_THAT(printedBy("\033d\033e"), AllOf(HasSubstr("NEEXISTUJE"), Not(HasSubstr("Neplatné"))));
 }
 
+/// The operator's closure does not wait for a reconnect: once the printer answers, it writes the record that a kept
+/// sale waits for, and then counts the sale; while the CHDU still refuses the record, it is refused.
+TEST_F(Commands, AClosureFirstTriesToWriteTheRecordThatAKeptSaleWaitsFor)
+{
+    ASSERT_THAT(run(sale("5.00")), IsEmpty());
+    printer().inject({.kind = sim::PrinterFault::Refuse, .at = "W XO", .times = sim::PrinterFault::kAlways});
+    ASSERT_THAT(run(sale()), ElementsAre(errc::kChduUnresolved));
+    takePaper();
+    try {
+        model().printDailyReport();
+        ADD_FAILURE() << "The day is closed without the sale";
+    } catch (const FmException& error) {
+        EXPECT_EQ(error.code(), errc::kChduUnresolved);
+    }
+    EXPECT_THAT(journal(), ElementsAre("XO 1"));
+
+    printer().clearFaults();
+    EXPECT_NO_THROW(model().printDailyReport());
+    EXPECT_THAT(journal(), ElementsAre("XO 1", "XO 2"));
+    EXPECT_THAT(takePaper(), HasSubstr("17.30"));
+}
+
 /// While no job is taken, a question gets its answer at once: the last document's record, or NAK, which that record
 /// explains. Nothing that it asks for is done.
 TEST_F(Commands, WhileNoJobIsTakenEveryQuestionIsAnsweredAtOnce)

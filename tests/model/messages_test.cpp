@@ -162,13 +162,48 @@ TEST_F(MessagesOfAUserSession, TheChannelIsInTheUsersRuntimeFolder)
     EXPECT_EQ(till.awaitMessage(window), (Message{0, 0}));
 }
 
-TEST_F(MessagesOfAUserSession, AChannelFolderThatOthersMayWriteIsRefused)
+/// Another program would answer the POS in its place, so the till does not serve, and says why.
+TEST_F(MessagesOfAUserSession, ATillWhoseChannelCannotBeOpenedDoesNotServeAndSaysWhy)
 {
-    std::filesystem::create_directory(runtime / "rk3100");
-    std::filesystem::permissions(runtime / "rk3100", std::filesystem::perms::all);
+    namespace fs = std::filesystem;
+    const fs::path folder = runtime / "rk3100";
+    {
+        const platform::MessageChannel other(till.shop.messageName(), [](auto, auto) {});
+        till.start();
+        EXPECT_THAT(till.takeErrors(), ElementsAre(-1004));
+        EXPECT_THAT(till.lastError, AllOf(HasSubstr(".sock už drží iný spustený program tohto účtu"),
+                                          HasSubstr("vlastné [MESSAGES] idMessage")));
+        EXPECT_FALSE(till.host->startUp()) << "It has no model to serve with";
+    }
+    const std::function<void()> spoilers[] = {
+        [&] {
+            fs::create_directory(folder);
+            fs::permissions(folder, fs::perms::all);
+        },
+        [&] { fs::create_directory_symlink(till.sandbox.folder(), folder); },
+        [&] { till.sandbox.write("run/rk3100", "a file"); },
+    };
+    for (const auto& spoil : spoilers) {
+        till.host.reset();
+        till.takeErrors();
+        spoil();
+        till.start();
+        EXPECT_THAT(till.takeErrors(), ElementsAre(-1004));
+        EXPECT_THAT(till.lastError,
+                    AllOf(HasSubstr(folder.native() + " nie je priečinok len tohto účtu"), HasSubstr("Odstráňte ho")));
+        fs::remove(folder);
+    }
+}
+
+TEST_F(MessagesOfAUserSession, ASavedNameThatAnotherProgramHoldsIsReported)
+{
     till.start();
+    const platform::MessageChannel other("RK3100-other", [](auto, auto) {});
+    till.config().messages.idMessage = "RK3100-other";
+    till.model().reloadConfiguration();
+    EXPECT_THAT(till.takeErrors(), ElementsAre(-1004));
+    EXPECT_THAT(till.lastError, HasSubstr("RK3100-other.sock už drží iný spustený program"));
     EXPECT_EQ(till.model().messageId(), 0U);
-    EXPECT_THAT(till.log.entries.all(), Contains(Field(&Coded::code, -1004)));
 }
 
 TEST_F(Messages, TheChannelIsPrivateAndHasOneOwner)

@@ -1,5 +1,7 @@
 #include "model/jobs/operator_jobs.h"
 
+#include <sstream>
+
 #include <gmock/gmock.h>
 
 #include "ekasa/model/location.h"
@@ -72,13 +74,18 @@ TEST_F(OperatorJobs, CoinCountingListsWhatWasCounted)
                                    "\033e");
 }
 
-TEST_F(OperatorJobs, CoinCountingKeepsEveryCentOfAHugeCount)
+/// Every line keeps to the paper's 40 columns, also at the most that the form's seven digits allow of each.
+TEST_F(OperatorJobs, CoinCountingKeepsEveryCentOfAHugeCountWithinTheLine)
 {
-    const CountedMoney euros[] = {{500, 9'999'999}};
-    const CountedMoney cents[] = {{1, 1}};
+    const CountedMoney euros[] = {{200, 9'999'999}, {500, 9'999'999}};
+    const CountedMoney cents[] = {{1, 1}, {50, 9'999'999}};
     printout.printCoinCounting(euros, cents);
-    EXPECT_THAT(printout.text(), HasSubstr("ks = 4999999500 EUR"));
-    EXPECT_THAT(printout.text(), HasSubstr(" 4999999500.01 EUR"));
+    EXPECT_THAT(printout.text(), HasSubstr("\r\n 500 EUR  x  9999999 ks = 4999999500 EUR\r\n"));
+    EXPECT_THAT(printout.text(), HasSubstr("\r\n  50 CENT x  9999999 ks = 4999999.50 EUR\r\n"));
+    EXPECT_THAT(printout.text(), HasSubstr("\r\nCelkom" + std::string(17, ' ') + "7004999299.51 EUR\r\n"));
+    std::istringstream lines(printout.text());
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 41U) << line;  // With its CR.
 }
 
 TEST_F(OperatorJobs, ALocationHasTheFieldsOfItsKind)

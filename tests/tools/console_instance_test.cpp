@@ -47,6 +47,38 @@ TEST(ConsoleInstances, ASecondOneInTheFolderStandsBackWhicheverSessionStartsIt)
     }
 }
 
+/// A console in each of two folders of the account, under the same names: the second would share the first's channel.
+constexpr char kTwoFolders[] = R"(
+XDG_RUNTIME_DIR=$1 ./first/rk3100-console >first.txt 2>/dev/null &
+until grep -qs 'waiting for the printer' first.txt; do sleep 0.01; done
+XDG_RUNTIME_DIR=$1 ./second/rk3100-console >second.txt 2>/dev/null
+echo $? >status.txt
+kill $!
+wait
+)";
+
+TEST(ConsoleInstances, ASecondTillOnTheSameMessageChannelSaysWhyAndDoesNotServe)
+{
+    const Sandbox sandbox;
+    sandbox.write("two folders.sh", kTwoFolders);
+    for (const char* till : {"first", "second"}) {
+        fs::create_directory(sandbox.folder() / till);
+        fs::copy(builtFile("rk3100-console"), sandbox.folder() / till);
+    }
+    const fs::path runtime = sandbox.folder() / "run";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+
+    platform::runScript(
+        {.program = sandbox.path("two folders.sh"), .arguments = {runtime}, .workingFolder = sandbox.path("")}, 30s);
+    EXPECT_EQ(sandbox.read("status.txt"), "1\n");
+    EXPECT_THAT(sandbox.read("second.txt"),
+                testing::AllOf(testing::HasSubstr("error -1004: Nepodarilo sa zaregistrovať aplikáciu: kanál " +
+                                                  (runtime / "rk3100/RK3100W.sock").native() +
+                                                  " už drží iný spustený program tohto účtu"),
+                               testing::Not(testing::HasSubstr("ready"))));
+}
+
 TEST(ConsoleInstances, WithoutTheFolderLockItDoesNotServe)
 {
     const Sandbox sandbox;

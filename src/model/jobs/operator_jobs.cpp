@@ -117,13 +117,15 @@ void CashPrintout::printCoinCounting(std::span<const CountedMoney> euros, std::s
                 continue;
             const Cents value = unitValue * faceValue * count;
             const std::string sum = unitValue == kEuro ? std::to_string(value / kEuro) : centsText(value);
-            text_ += fmt::format("{:>6} {:<4} x  {:>7} ks = {:>8} EUR\r\n", faceValue, unit, count, sum);
+            // The columns give way at the left to a sum longer than its own.
+            text_ +=
+                fmt::format("{:>40}\r\n", fmt::format("{} {:<4} x  {:>7} ks = {:>8} EUR", faceValue, unit, count, sum));
         }
     };
     list(euros, "EUR", kEuro);
     list(cents, "CENT", 1);
 
-    text_ += kRule + fmt::format("{:<28}{:>8} EUR\r\n", "Celkom", centsText(countedTotal(euros, cents))) + kRule;
+    text_ += kRule + fmt::format("Celkom{:>30} EUR\r\n", centsText(countedTotal(euros, cents))) + kRule;
     text_ += cp852ToAnsi(dal::parseHexEscapes(config_.footer)) + kEsce;  // A job is converted when it is printed.
 }
 

@@ -13,6 +13,8 @@
 #include "model/printer_use.h"
 #include "output/status_files.h"
 #include "platform/code_page.h"
+#include "platform/files.h"
+#include "platform/message_channel.h"
 
 namespace nolta::qm3100::bll {
 namespace {
@@ -39,9 +41,42 @@ std::int32_t packedIpcStatus(std::string status)
     return static_cast<std::int32_t>(bytesToUInt32BE(status.substr(1)));
 }
 
+/// Names the channel, what stands in its way and what to do: without it the POS of this till would reach another
+/// program, or none.
+std::string channelFailureText(std::string_view name, const std::system_error& error)
+{
+    const std::filesystem::path socket = platform::MessageChannel::socketPath(name);
+    const std::errc cause{error.code().value()};
+    std::string text = "Nepodarilo sa zaregistrovať aplikáciu: "_cp1250;
+    if (name.empty())
+        return text + "[MESSAGES] idMessage je prázdne. Zadajte ho v config.ini."_cp1250;
+    if (cause == std::errc::address_in_use) {
+        return text + "kanál "_cp1250 + platform::pathText(socket) +
+               " už drží iný spustený program tohto účtu a správy POS by dostal on. Ukončite ho, alebo dajte tejto "
+               "pokladnici v config.ini vlastné [MESSAGES] idMessage."_cp1250;
+    }
+    if (cause == std::errc::permission_denied || cause == std::errc::not_a_directory ||
+        cause == std::errc::too_many_symbolic_link_levels) {
+        return text + platform::pathText(socket.parent_path()) +
+               " nie je priečinok len tohto účtu: patrí inému, doň môžu zapisovať aj iné, alebo je to odkaz či "
+               "súbor. Odstráňte ho; program si ho vytvorí znova."_cp1250;
+    }
+    return text + platform::convertText(error.what(), platform::CodePage::Utf8, platform::CodePage::Cp1250);
+}
+
 }  // namespace
 
 unsigned NoltaModel::registerWindowMessage(std::string_view name)
+{
+    try {
+        openMessageChannel(name);
+    } catch (const FmException& error) {
+        logError(error);
+    }
+    return windowMessageId_;
+}
+
+void NoltaModel::openMessageChannel(std::string_view name)
 {
     const auto forward = [this](WindowHandle sender, Message message) {
         postToMain([=, this] { onWindowMessage(sender, message); });
@@ -59,11 +94,9 @@ unsigned NoltaModel::registerWindowMessage(std::string_view name)
             channelName_ = name;
             windowMessageId_ = messageIdOf(name);
         } catch (const std::system_error& error) {
-            LogLocator::get()->log(errc::kMessageNotRegistered,
-                                   "Nepodarilo sa zaregistrovať aplikáciu: "_cp1250 + error.what());
+            throw FmException(errc::kMessageNotRegistered, channelFailureText(name, error));
         }
     });
-    return windowMessageId_;
 }
 
 void NoltaModel::onWindowMessage(WindowHandle sender, Message message)

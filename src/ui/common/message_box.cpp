@@ -4,8 +4,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "ui/common/placement.h"
@@ -37,6 +41,7 @@ public:
         }
         // Near enough to the size that the box takes when it is shown.
         ensurePolished();
+        scrollTextBeyondScreen();
         resize(sizeHint());
         centreOnScreen(*this);
     }
@@ -64,6 +69,29 @@ protected:
     }
 
 private:
+    /// A text too long for the screen scrolls within the box, so that the box and its buttons stay on the screen.
+    void scrollTextBeyondScreen()
+    {
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        auto* label = findChild<QLabel*>("qt_msgbox_label");
+        const int overflow = sizeHint().height() - roomOnScreen(*this);
+        if (!grid || !label || overflow <= 0)
+            return;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+        grid->removeWidget(label);
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName("boxTextScroll");
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroll->setWidgetResizable(true);
+        scroll->setFixedSize(label->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width(),
+                             std::max(label->sizeHint().height() - overflow, fontMetrics().height()));
+        scroll->setWidget(label);
+        grid->addWidget(scroll, row, column, rows, columns);
+    }
+
     /// The window manager draws the title in a font of its own, most often a bold one of the desktop's size.
     int titleWidth() const
     {

@@ -169,4 +169,10 @@ void placeWithinScreen(QWidget& window)
     placeNow(window, Placing::KeepWhereItIs);
 }
 
+int roomOnScreen(const QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    return screen ? screen->availableGeometry().marginsRemoved(frameMargins(window)).height() : QWIDGETSIZE_MAX;
+}
+
 }  // namespace nolta::qm3100::ui

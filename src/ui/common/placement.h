@@ -19,4 +19,7 @@ void centreOnScreen(QWidget& window);
 /// Leaves the window where it stands when it fits there, and otherwise moves it in only as far as needed.
 void placeWithinScreen(QWidget& window);
 
+/// The height that the window's content may take on its screen, frame excluded.
+int roomOnScreen(const QWidget& window);
+
 }  // namespace nolta::qm3100::ui

@@ -124,7 +124,7 @@ std::unique_ptr<EKasa::Location> TformLocation::readLocation() const
                            .prn = editPrn_->text().toStdString(),
                            .other = editOther_->text().toStdString()});
     } catch (const FmException& refusal) {
-        showMessage(toUnicodeString(refusal.what()));
+        showWarning(toUnicodeString(refusal.what()));
         return nullptr;
     }
 }

@@ -206,12 +206,12 @@ bool TformOperations::checkEntries()
         return false;
     }
     if (const auto refusal = document_.refusal(configurationLocator())) {
-        showMessage(toUnicodeString(*refusal));
+        showWarning(toUnicodeString(*refusal));
         return false;
     }
     for (QLineEdit* required : {editIssueNum_, editAmount_}) {
         if (document_.isInvoice() && required->text().isEmpty()) {
-            showMessage("Musíte vyplniť hodnotu");
+            showWarning("Musíte vyplniť hodnotu");
             required->setFocus();
             return false;
         }
@@ -230,13 +230,14 @@ void TformOperations::buttonPrintClick()
     // The form closes only once the document stands, and nothing closes it before its fate is known. After a
     // failure, which the operator is shown, what was typed is still there to be printed again.
     const QPointer<TformOperations> form(this);
-    isInFlight_ = wasTaken(model()->submitPrintJob(document_.job(configurationLocator()), [form](bool stands) {
+    const bool isTaken = wasTaken(model()->submitPrintJob(document_.job(configurationLocator()), [form](bool stands) {
         if (!form)
             return;
         form->isInFlight_ = false;
         if (stands)
             form->close();
     }));
+    isInFlight_ = isInFlight_ || isTaken;  // A second press while its document is in flight is only refused.
 }
 
 }  // namespace nolta::qm3100::ui

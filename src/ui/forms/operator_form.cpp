@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include "foundation/log.h"
 #include "model/nolta_model.h"
+#include "model/refusals.h"
 #include "platform/calendar.h"
 #include "ui/common/handlers.h"
 #include "ui/common/message_box.h"
@@ -23,8 +25,11 @@ constexpr int kLabelSpacing = 3;
 
 bool OperatorForm::wasTaken(bool answer)
 {
-    if (!answer)
-        showWarning("Printer is busy");
+    if (!answer) {
+        const FmException busy = bll::printerBusy();
+        logError(busy);
+        showWarning(toUnicodeString(busy.what()));
+    }
     return answer;
 }
 

@@ -147,7 +147,7 @@ void TFormPrehlad::btnPrintCopyClick()
 {
     const std::string number = ansiCString(editCopyNum_->text());
     if (number.size() != kDocumentNumberLength)
-        return showMessage("Zadané číslo dokladu nie je platné\r\nZadajte číslo v tvare YYMMDD00001");
+        return showWarning("Zadané číslo dokladu nie je platné\r\nZadajte číslo v tvare YYMMDD00001");
     whenIdle([number](bll::NoltaModel& model) {
         showingFailure([&] {
             try {

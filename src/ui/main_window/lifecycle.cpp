@@ -60,8 +60,6 @@ void TformMain::adoptModel(std::unique_ptr<bll::NoltaModel> model)
 {
     model_ = std::move(model);
     forms_->setModel(model_.get());
-    if (model_->messageId() == 0 && configurationLocator().messages.use)
-        showError(FmException(errc::kMessageNotRegistered, "Nepodarilo sa zaregistrovať aplikáciu"_cp1250));
 }
 
 void TformMain::updateLoadCaption(const std::string& caption)
@@ -97,7 +95,8 @@ void TformMain::appEventsMinimize()
 {
     if (closing_)
         return;
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    isInTray_ = QSystemTrayIcon::isSystemTrayAvailable();
+    if (isInTray_)
         hide();
     else
         setWindowState(windowState() | Qt::WindowMinimized);
@@ -111,6 +110,16 @@ void TformMain::trayIconDblClick()
         return;
     bringToFront(*this);
     beginLoad();
+}
+
+/// A window hidden in a tray that goes away would leave the operator neither icon nor window.
+void TformMain::showWithoutTray()
+{
+    if (!isInTray_ || !isHidden() || closing_ || QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    isInTray_ = false;
+    showNormal();  // Without taking the keyboard from the POS.
+    raise();
 }
 
 void TformMain::FormHide()

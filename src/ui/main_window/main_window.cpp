@@ -6,6 +6,8 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <chrono>
 
 #include "foundation/constants.h"
 #include "model/nolta_model.h"
@@ -58,6 +60,10 @@ TformMain::TformMain(SingleInstance& instance)
     Lang::addObserver(languageObserver_);
     releaseUnusedStyleRules();
     instance_.onRestore = [this] { trayIconDblClick(); };
+    // No signal tells that the tray has gone.
+    auto* trayWatch = new QTimer(this);
+    on(trayWatch, &QTimer::timeout, [this] { showWithoutTray(); });
+    trayWatch->start(std::chrono::seconds(1));
 }
 
 TformMain::~TformMain()
@@ -144,17 +150,14 @@ void TformMain::showBalloon(const QString& title, const QString& text)
     trayIcon_->showMessage(title, text, QSystemTrayIcon::Information);
 }
 
+/// The forms that make a document, and the configuration window, stay open to the operator: what they ask of the
+/// printer meanwhile is refused with "Printer is busy", or waits until the document is done, and either way the
+/// operator is told and keeps what was typed. A disabled window would drop a click without a word.
 void TformMain::enableForms(bool enabled)
 {
     if (enabled ? --disablings_ != 0 : disablings_++ != 0)
         return;
-    const std::initializer_list<QWidget*> windows = {this,
-                                                     &forms_->formMincovka,
-                                                     &forms_->formInfo,
-                                                     &forms_->formOperations,
-                                                     &forms_->formConfig,
-                                                     &forms_->formLocation,
-                                                     &forms_->formEkasaBills};
+    const std::initializer_list<QWidget*> windows = {this, &forms_->formInfo, &forms_->formEkasaBills};
     for (QWidget* window : windows) {
         if (!enabled && window->isVisible())
             focusedControls_.emplace_back(window->focusWidget());

@@ -44,6 +44,11 @@ public:
     /// Ends the event loop, and keeps the commands that it leaves from starting anything new.
     void beginClosing();
 
+    /// A request to end from outside, for which nobody need be at the till. What is under way is finished, but no box
+    /// waits for anyone: a notice is only logged, and a question, whose No could not be undone, ends the program at
+    /// once and is asked again at the next start, as after a kill.
+    void endOnRequest();
+
     /// Lets the work in progress finish and destroys the model. For after the event loop, when no command is left on
     /// the stack that could still use it.
     void releaseModel();
@@ -85,6 +90,7 @@ private:
     void onLoadDone();
     void appEventsMinimize();
     void trayIconDblClick();
+    void showWithoutTray();
     void FormHide();
     void offerWebInfo();
     void ActionCloseExecute();
@@ -93,6 +99,7 @@ private:
     void showNotice(const QString& title, const QString& text);
     void showError(const FmException& error);
     void askInfoRepeat(const FmException& error);
+    [[noreturn]] static void endAtOnce();
 
     // commands.cpp
     void connectCommands();
@@ -140,7 +147,10 @@ private:
 
     TrayImage trayImage_ = TrayImage::Attention;  ///< Also decides whether bills are taken after start-up.
     bool closing_ = false;
-    int disablings_ = 0;  ///< A progress run may lie within a bill.
+    bool endsOnRequest_ = false;
+    int questionsOpen_ = 0;
+    bool isInTray_ = false;  ///< Hidden there, as the operator or the start-up left it.
+    int disablings_ = 0;     ///< A progress run may lie within a bill.
     std::vector<QPointer<QWidget>> focusedControls_;
 
     std::unique_ptr<bll::NoltaModel> model_;  ///< Set and reset on the main thread, while no worker is using it.

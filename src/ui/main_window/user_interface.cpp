@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <cstdlib>
 
+#include "foundation/log.h"
 #include "model/error_policy.h"
 #include "model/errors.h"
 #include "model/nolta_model.h"
@@ -30,19 +31,46 @@ void TformMain::showNotice(const QString& title, const QString& text)
 
 void TformMain::notify(const std::string& text)
 {
-    mainThread().synchronize([&] { showWarning(toUnicodeString(text)); });
+    mainThread().synchronize([&] {
+        if (endsOnRequest_)
+            return LogLocator::get()->log(0, text);
+        showWarning(toUnicodeString(text));
+    });
 }
 
 bool TformMain::ask(const std::string& question)
 {
     bool yes = false;
-    mainThread().synchronize([&] { yes = askYesOrNo(toUnicodeString(question)); });
+    mainThread().synchronize([&] {
+        if (endsOnRequest_)
+            endAtOnce();
+        ++questionsOpen_;
+        yes = askYesOrNo(toUnicodeString(question));
+        --questionsOpen_;
+    });
     return yes;
 }
 
 void TformMain::error(const FmException& error)
 {
-    mainThread().synchronize([&] { showError(error); });
+    mainThread().synchronize([&] {
+        if (!endsOnRequest_)  // Whoever raised it has logged it.
+            showError(error);
+    });
+}
+
+void TformMain::endOnRequest()
+{
+    endsOnRequest_ = true;
+    if (questionsOpen_ > 0)
+        endAtOnce();
+    beginClosing();
+}
+
+/// Everything that a document has reached is on the disk, and the question waits there for the next start.
+void TformMain::endAtOnce()
+{
+    std::_Exit(EXIT_SUCCESS);  // `exit` would destroy static objects under the running threads.
 }
 
 bool TformMain::start()

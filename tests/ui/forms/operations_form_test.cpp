@@ -111,6 +111,8 @@ TEST_F(OperationsForm, ADocumentThatFailsLeavesTheFormOpenWithWhatWasTyped)
         pay(1, "25");
         fill("editDescription", "Odvod tržby");
         press("buttonPrint");
+        press("buttonPrint");
+        EXPECT_THAT(desktop.takeTexts(), ElementsAre("Printer is busy"));
         form.close();  // As the window manager's close does.
         QTest::keyClick(form.focusWidget(), Qt::Key_Escape);
         EXPECT_TRUE(form.isVisible()) << "Nothing closes it while its document is in flight";
@@ -134,8 +136,11 @@ TEST_F(OperationsForm, AnInvoiceIsPrintedWithItsChangeTakenOffTheCash)
         pay(1, "120");
         EXPECT_EQ(text("labelAmountLeft") + text("labelLeft"), "Vrátiť-20,00");
         press("buttonPrint");
-        EXPECT_THAT(desktop.takeTexts(),
-                    ElementsAre("Zostáva uhradiť sa musí rovnať alebo byť menšie ako 0 !", "Musíte vyplniť hodnotu"));
+        const auto warning = [](const char* text) {
+            return AllOf(Field(&test::ShownBox::text, text), Field(&test::ShownBox::icon, QMessageBox::Warning));
+        };
+        EXPECT_THAT(desktop.takeBoxes(), ElementsAre(warning("Zostáva uhradiť sa musí rovnať alebo byť menšie ako 0 !"),
+                                                     warning("Musíte vyplniť hodnotu")));
         EXPECT_EQ(focused(), "editIssueNum");
         type("FA.2025,7");
         fill("editPaymentType", "Žltý kôň");

@@ -1,14 +1,19 @@
 #include <QLineEdit>
+#include <optional>
+#include <vector>
 
 #include <gmock/gmock.h>
 
+#include "platform/message_channel.h"
 #include "ui/common/styles.h"
 #include "ui/main_window/program.h"
 
 namespace nolta::test {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
+using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::MatchesRegex;
@@ -68,26 +73,75 @@ TEST(MainWindow, APx3100HasNoOfflineSendingAndATcpListenerShowsItsAddress)
                 MatchesRegex("TCP Server: [0-9.]+ : " + std::to_string(program.shop.listenerPort())));
 }
 
-TEST(MainWindow, DuringABillTheFormsAreDisabledAndAnEntryKeepsTheKeyboard)
+/// The main window and the menu wait for the document. A form that makes one stays the operator's, and says that the
+/// printer is busy when asked to print meanwhile, with what was typed still there.
+TEST(MainWindow, DuringABillAFormSaysThatThePrinterIsBusyAndKeepsItsEntries)
 {
     Program program;
     program.start();
-    QWidget& form = Program::form("formMincovka");
-    const auto use = [&] {
-        auto& edit = find<QLineEdit>(form, "editCent1");
-        edit.setFocus();
+    struct Case {
+        const char* item;
+        const char* form;
+        std::vector<const char*> fields;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"Mincovka1", "formMincovka", {"editCent1"}, "Button1"},
+        {"Vklad1", "formOperations", {"editAmount", "editValue"}, "buttonPrint"},
+        {"Poloha1", "formLocation", {"editOther"}, "btnSave"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.form);
+        QWidget& form = Program::form(each.form);
+        const auto use = [&] {
+            for (const char* field : each.fields)
+                find<QLineEdit>(form, field).setText("5");
+            auto& edit = find<QLineEdit>(form, each.fields.front());
+            edit.setFocus();
+            program.beginSale();
+            EXPECT_FALSE(program.window->isEnabled());
+            EXPECT_THROW(program.choose("Konfiguracia1"), std::logic_error);
+            EXPECT_EQ(program.text("labelProcess"), "Spracúva sa doklad");
+            screenshot(*program.window, "main-processing");
+
+            click(form, each.button);
+            EXPECT_THAT(program.desktop.takeTexts(), ElementsAre("Printer is busy"));
+            EXPECT_TRUE(form.isVisible());
+            for (const char* field : each.fields)
+                EXPECT_EQ(textOf(form, field), "5") << field;
+            EXPECT_EQ(form.focusWidget(), &edit);
+            program.finishSale();
+            ASSERT_TRUE(waitFor([&] { return program.window->isEnabled(); }));
+            EXPECT_EQ(program.text("labelProcess"), "");
+        };
+        EXPECT_TRUE(whileShown(
+            form, [&] { program.choose(each.item); }, use));
+    }
+    EXPECT_THAT(program.log.entries.take(), Contains(Field(&Coded::code, -510)).Times(3));
+}
+
+/// The save waits for the document, which the window says, and stores what was typed once the document is done.
+TEST(MainWindow, ASaveDuringABillWaitsForItAndKeepsTheEntries)
+{
+    Program program;
+    program.start();
+    QWidget& config = Program::form("formConfig");
+    const auto save = [&] {
+        find<QLineEdit>(config, "editLoginPass").setText("test");
+        click(config, "buttonLogin");
+        find<QLineEdit>(config, "editComRInter").setText("1234");
         program.beginSale();
-        EXPECT_FALSE(form.isEnabled());
-        EXPECT_THROW(program.choose("Konfiguracia1"), std::logic_error);
-        EXPECT_EQ(program.text("labelProcess"), "Spracúva sa doklad");
-        screenshot(*program.window, "main-processing");
+        click(config, "btnSaveConfig");
+        EXPECT_FALSE(find(config, "btnSaveConfig").isEnabled()) << "It says that it is saving";
+        EXPECT_NE(program.sandbox.config().serial.comReadInter, 1234);
         program.finishSale();
-        ASSERT_TRUE(waitFor([&] { return form.isEnabled(); }));
-        EXPECT_EQ(form.focusWidget(), &edit);
-        EXPECT_EQ(program.text("labelProcess"), "");
+        EXPECT_EQ(program.desktop.nextBox().text, "Nastavenie je uložené");
+        EXPECT_EQ(program.sandbox.config().serial.comReadInter, 1234);
+        EXPECT_EQ(textOf(config, "editComRInter"), "1234");
     };
     EXPECT_TRUE(whileShown(
-        form, [&] { program.choose("Mincovka1"); }, use));
+        config, [&] { program.choose("Konfiguracia1"); }, save));
+    EXPECT_TRUE(program.printed("UID: "));
 }
 
 TEST(MainWindow, WithoutAModelItStaysOnViewAndTriesAgainAfterTheConfiguration)
@@ -116,12 +170,22 @@ TEST(MainWindow, AFirstStartEndsInTheConfigurationWindow)
         Program::form("formConfig"), [&] { program.start(); }, [] {}));
 }
 
-TEST(MainWindow, ATakenMessageChannelIsReportedWhenThePosNeedsIt)
+TEST(MainWindow, ATillWhoseMessageChannelIsTakenSaysSoAndDoesNotServe)
 {
-    Program program({.settings = {{"MESSAGES", {{"use", "1"}}}}});
-    const platform::MessageChannel other(program.shop.messageName(), [](auto, auto) {});
+    Program program;
+    std::optional<platform::MessageChannel> other(std::in_place, program.shop.messageName(), [](auto, auto) {});
     program.start();
-    EXPECT_THAT(program.desktop.takeTexts(), ElementsAre("Nepodarilo sa zaregistrovať aplikáciu"));
+    const ShownBox box = program.desktop.nextBox();
+    EXPECT_EQ(box.title, "RK3100 Error");
+    EXPECT_THAT(box.text, HasSubstr(".sock už drží iný spustený program tohto účtu"));
+    EXPECT_EQ(program.text("labelState"), Program::kAttention);
+    EXPECT_FALSE(program.window->isMinimized());
+
+    other.reset();
+    program.window->hide();  // Coming on view again tries anew.
+    program.start();
+    EXPECT_EQ(program.text("labelState"), Program::kReady);
+    EXPECT_THAT(program.desktop.takeTexts(), IsEmpty());
 }
 
 TEST(MainWindow, ASecondInstanceIsTurnedAwayAndRestoresTheFirst)

@@ -78,6 +78,7 @@ void Program::sell(const std::string& job)
 
 void Program::beginSale()
 {
+    serverWasAsked_ = false;
     shop.server().setObserver([this, mayAnswer = serverMayAnswer_.emplace().get_future().share()](const auto&) {
         serverWasAsked_ = true;
         mayAnswer.wait();

@@ -118,7 +118,8 @@ TEST_F(OnScreen, EveryBoxOpensWhollyOnTheScreenInItsMiddleAndAsWideAsItsTitle)
     desktop.answer({QMessageBox::Cancel});
     EXPECT_FALSE(qm3100::ui::askYesNoCancel("Info read has failed,try again?"));
     qm3100::ui::showWarning(QString("Doklad platí a bol doplnený do uzávierok. ").repeated(4));  // It is wrapped.
-    EXPECT_THAT(titles, testing::ElementsAre("RK3100 Error", "RK3100 Service", "RK3100", "RK3100", "RK3100"));
+    qm3100::ui::showInformation(QString("Paper Feed:   false\n").repeated(60));  // Taller than the screen: it scrolls.
+    EXPECT_THAT(titles, testing::ElementsAre("RK3100 Error", "RK3100 Service", "RK3100", "RK3100", "RK3100", "RK3100"));
 }
 
 }  // namespace
