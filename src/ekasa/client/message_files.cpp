@@ -240,7 +240,7 @@ void MessageFiles::saveResponse(const Envelope& response) const
         std::ignore = save(responseName_, response.page());
     else
         std::ignore =
-        save(responseName_, confirmsNothing ? std::string_view(response.receivedText()) : response.toString());
+            save(responseName_, confirmsNothing ? std::string_view(response.receivedText()) : response.toString());
 }
 
 void MessageFiles::logResult(const RegistrationResult& result) const

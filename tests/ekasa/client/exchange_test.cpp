@@ -466,7 +466,7 @@ TEST_F(Exchange, GivesUpOnAnAnswerThatNeverEnds)
     HttpClient http(HttpClient::Content::Soap);
     http.setTimeout(2s);
     EXPECT_THAT(http.post(service.url(), "<request/>"),
-                testing::FieldsAre(HttpResult::kOffline, "EKasa je offline", false));
+                testing::FieldsAre(HttpResult::kOffline, "EKasa je offline", "", false));
 }
 
 TEST(StripTags, KeepsOnlyWhatStandsOutsideTags)
