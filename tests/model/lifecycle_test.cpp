@@ -190,6 +190,31 @@ TEST(Stopped, TellsThePosWhyAndDropsTheSaleThatItGaveUp)
     EXPECT_EQ(till.server().requests().size(), 2u);
 }
 
+/// A CHDU that stays silent about a kept record holds the POS up no longer than the operator's reconnect, which tries
+/// it once: the sale sent next is refused before the printer is asked anything, and the POS has its answer at once.
+TEST(Stopped, WhileAKeptRecordCannotBeWrittenThePosIsAnsweredAtOnce)
+{
+    Till till({.listener = sim::JobListener::Tcp});
+    till.clock.setTimeoutRule([&](std::chrono::milliseconds timeout) {
+        till.printer().waitUntilQuiet();  // A silence then costs next to no time.
+        return timeout / 2000;
+    });
+    till.start();
+    till.printer().inject({.kind = sim::PrinterFault::Silence, .at = "W XO", .times = sim::PrinterFault::kAlways});
+    ASSERT_THAT(till.run(sale()), ElementsAre(-1015));
+    till.host->connectPrinter();
+    till.hangUp();
+    const int exchanges = till.printer().count();
+
+    PosConnection pos = PosConnection::toPort(till.shop.listenerPort());
+    pos.send(sale("1.00") + "\033I\033e");
+    till.runUntil([&] { return pos.available() > 0; });
+    EXPECT_THAT(pos.take(), testing::StartsWith("-1015\r\nNONE\r\n"));
+    EXPECT_EQ(till.printer().count(), exchanges);
+    EXPECT_EQ(till.server().requests().size(), 1u);
+    till.clock.setTimeoutRule({});
+}
+
 TEST(Reloading, ATrialOfOtherSettingsLeavesThePrinterWorking)
 {
     Till till({.link = sim::PrinterLink::Serial});
