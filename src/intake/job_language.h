@@ -19,8 +19,8 @@ inline constexpr std::string_view kTenderDigits = "12345678";
 
 inline constexpr std::size_t kItemCodeSize = 4;
 
-/// The most bytes that one job may hold, on every channel; a larger one is refused without being read. Many times the
-/// largest document that the language allows, and small enough that the crash marker keeps one with its requests.
+/// The most bytes that one job may hold, on every channel; a larger one is refused without being read. Several times
+/// the largest document that the language allows, and small enough that the crash marker keeps one with its requests.
 inline constexpr std::size_t kMaxJobSize = std::size_t{1} << 20;
 
 // The amount lines of an invoice payment. They are printed like items, but are not registered as such.

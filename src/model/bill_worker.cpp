@@ -15,8 +15,8 @@ namespace Streams = dal::Streams;
 
 constexpr int kResendsAfterBill = 10;
 
-/// What the debug and the error file keep of a job: every document that a POS sends in practice, whole, and no more of
-/// a job that fills its file behind its end, so that no job can fill the disk with its copies.
+/// What the debug and the error file keep of a job: every document that a POS sends in practice, whole, but not the
+/// blanks or fill around a large one, which would swell both files by up to the size of a job each time.
 constexpr std::size_t kMostCopiedBytes = 64 * 1024;
 
 std::string copyOf(const std::string& job)
@@ -27,12 +27,12 @@ std::string copyOf(const std::string& job)
            " bajtov úlohy sa nezapísalo]"_cp1250;
 }
 
-void keepCopies(std::string_view job, const Configuration& config)
+void keepCopies(const std::string& job, const Configuration& config)
 {
     if (config.debug)
-        Streams::appendToDebugFile(job);
+        Streams::appendToDebugFile(copyOf(job));
     if (config.billCopy)
-        Streams::appendToJournal(job);
+        Streams::appendToJournal(job);  // The shop's own journal of its jobs, which it asked for whole.
 }
 
 /// Returns false when a job file that should be gone is still there.
@@ -98,8 +98,8 @@ void NoltaModel::billTask(Bill& bill)
 void NoltaModel::processBill(Bill& bill)
 {
     const std::lock_guard lock(deviceLock_);
-    lastBillText_ = copyOf(bill.loader->data());
-    keepCopies(lastBillText_, config_);
+    lastBillText_ = copyOf(bill.loader->data());  // For the error file.
+    keepCopies(bill.loader->data(), config_);
 
     std::optional<PrinterUse> use;
     bill.errors.attempt([&] {

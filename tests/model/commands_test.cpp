@@ -305,11 +305,13 @@ TEST_P(OneJobAFile, AFileThatHoldsNothingFailsAsAnEmptyJob)
 }
 
 /// The largest document that the language allows, behind blanks and followed by fill up to the limit, stands with its
-/// requests in the marker; the logs keep only its beginning. A byte more, or a file of 1 GiB, is refused unread.
+/// requests in the marker; the debug and the error file keep only its beginning. A byte more, or a file of 1 GiB, is
+/// refused unread.
 TEST_P(OneJobAFile, AJobUpToTheLimitIsTakenAndALargerOneIsRefusedUnread)
 {
     config().debug = true;
-    std::string name = "\"";  // Of 255 letters, each of which takes five or six times its room in the request.
+    config().billCopy = true;  // The shop's own journal, which keeps every job whole.
+    std::string name = "\"";   // Of 255 letters, each of which takes five or six times its room in the request.
     for (int i = 0; i < 127; ++i)
         name += "&\"";
     std::string items;
@@ -322,6 +324,7 @@ TEST_P(OneJobAFile, AJobUpToTheLimitIsTakenAndALargerOneIsRefusedUnread)
     EXPECT_EQ(infoLines().at(0), "1");
     EXPECT_LT(std::filesystem::file_size(sandbox.path("debug.txt")), 65 * 1024u);
     EXPECT_THAT(cp1250ToUtf8(sandbox.read("debug.txt")), HasSubstr(" bajtov úlohy sa nezapísalo]"));
+    EXPECT_EQ(sandbox.read("zurnal.txt"), largest);
 
     const std::string larger = sale("1.00") + std::string(kMaxJobSize + 1 - sale("1.00").size(), '\0');
     EXPECT_THAT(run(larger), ElementsAre(errc::kInvalidData));
