@@ -9,6 +9,7 @@
 #include "foundation/text.h"
 #include "intake/job_language.h"
 #include "model/till.h"
+#include "storage/schema/receipt_database.h"
 #include "storage/sqlite/database.h"
 
 namespace nolta::test {
@@ -626,6 +627,30 @@ TEST_F(Commands, QuestionsAboutASaleThatTheChduHasNotRecordedGetTheReason)
     EXPECT_THAT(unframed(ask("\033Q25031400001\r\033e")), HasSubstr("5.00"));
     EXPECT_NO_THROW(model().printParagonCopy("25031400001"));
     EXPECT_THAT(takePaper(), HasSubstr("5.00"));
+}
+
+/// Nor does the POS read a sale that waits for the books without being told why, by number or by its identifier.
+TEST_F(Commands, QuestionsAboutASaleThatWaitsForTheBooksGetTheReason)
+{
+    sandbox.write("Sales", "a file in the folder's place");
+    ASSERT_THAT(run(receipt(item("Tovar", "1NNN", "12.30"), "12.30", "^nT-2^k")), IsEmpty());
+    screen.notices.take();
+    std::filesystem::remove(sandbox.folder() / "Sales");
+    std::filesystem::create_directories(sandbox.folder() / "Sales");
+    const auto otherProgram = qm3100::dal::openReceiptDatabase(sandbox.path("Sales/sales.db"));
+    otherProgram->exec("BEGIN IMMEDIATE");  // The books can be read, but not written.
+    for (const char* question : {"\033!r25031400001\r\033e", "\033!nT-2\033e"}) {
+        log.entries.take();
+        EXPECT_EQ(ask(question), "\x15") << question;
+        EXPECT_THAT(log.entries.take(),
+                    Contains(FieldsAre(errc::kSalesDatabase,
+                                       AllOf(StartsWith("Údaje dokladu nemožno poskytnúť: "_cp1250),
+                                             HasSubstr("25031400001, ktorý platí, ešte nie je zapísaný v databáze "
+                                                       "predaja"_cp1250)))))
+            << question;
+    }
+    otherProgram->exec("COMMIT");
+    EXPECT_THAT(unframed(ask("\033!nT-2\033e")), HasSubstr(R"("billAmount":"12.30")"));
 }
 
 /// A test receipt counts in no closure, also when its CHDU record comes later.
