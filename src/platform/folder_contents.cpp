@@ -50,7 +50,6 @@ constexpr Entry kEntries[] = {
     {"XML", Kind::Folder},
     {"XML/xmlLog.txt", Kind::Kept},
     {"mail", Kind::Folder},
-    {"mail/email.sts", Kind::Kept},
     {"CHDU3100_FW", Kind::Folder},
     {"CHDU3100_FW/CHDU3100_FWUPD.bat", Kind::Trusted},
     {"errorLog.txt", Kind::Kept},
