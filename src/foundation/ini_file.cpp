@@ -65,7 +65,8 @@ void IniFile::parse(std::string_view text)
 
 bool IniFile::save() const
 {
-    return !path_.empty() && !platform::replaceFile(path_, iniText(map));
+    // The start refuses settings that others may write, whatever the file mode mask would allow.
+    return !path_.empty() && !platform::replaceFile(path_, iniText(map), platform::Access::OwnerOnly);
 }
 
 bool IniFile::getBool(const std::string& section, const std::string& key, bool defaultValue) const

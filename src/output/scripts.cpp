@@ -168,21 +168,23 @@ std::string firmwareScript()
     return joinPath(firmwareFolder(), "CHDU3100_FWUPD.bat");
 }
 
+// The program runs only a script that no other account may change, so it writes its own so, whatever the file mode
+// mask would let others do. /bin/sh runs a script that is not executable.
 bool writeEmailScript(std::string_view path)
 {
-    return !platform::replaceFile(path, kEmailScript);
+    return !platform::replaceFile(path, kEmailScript, platform::Access::OwnerOnly);
 }
 
 bool writeFirmwareScript(std::string_view path)
 {
-    return !platform::replaceFile(path, kFirmwareScript);
+    return !platform::replaceFile(path, kFirmwareScript, platform::Access::OwnerOnly);
 }
 
 void writeMissingScripts()
 {
     if (!ensureDirectory(mailFolder(), platform::Access::OwnerOnly))
         logUnwritable(mailFolder());
-    if (!ensureDirectory(firmwareFolder()))
+    if (!ensureDirectory(firmwareFolder(), platform::Access::OwnerOnly))
         logUnwritable(firmwareFolder());
     if (!fileExists(emailScript()) && !writeEmailScript(emailScript()))
         logUnwritable(emailScript());

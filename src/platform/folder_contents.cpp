@@ -50,7 +50,6 @@ constexpr Entry kEntries[] = {
     {"XML", Kind::Folder},
     {"XML/xmlLog.txt", Kind::Kept},
     {"mail", Kind::Folder},
-    {"mail/email.sts", Kind::Kept},
     {"CHDU3100_FW", Kind::Folder},
     {"CHDU3100_FW/CHDU3100_FWUPD.bat", Kind::Trusted},
     {"errorLog.txt", Kind::Kept},
@@ -87,7 +86,7 @@ std::string whatToRemove(Kind kind)
     case Kind::Folder:
         return "program si priečinok vytvorí sám"_cp1250;
     case Kind::Books:
-        return "ak je to databáza tejto pokladne, dajte na jej miesto ju samu, inak ho odstráňte a program si "
+        return "ak je to databáza tejto pokladne, dajte na jej miesto ju samu, inak to odstráňte a program si "
                "založí novú"_cp1250;
     default:
         return "program si súbor vytvorí sám, keď ho bude potrebovať"_cp1250;

@@ -79,9 +79,10 @@ bool write(const std::string& path, std::string_view text, platform::Access acce
     return !error;
 }
 
+/// The start refuses a file of settings that others may write, so none is written so, whatever the file mode mask.
 bool writeProgramFile(std::string_view name, std::string_view text)
 {
-    return write(programFile(name), text, platform::Access::Everyone);
+    return write(programFile(name), text, platform::Access::OwnerOnly);
 }
 
 /// These are set by hand, and a save leaves them as they stand in the file.

@@ -197,7 +197,6 @@ int run()
 {
     catchStopRequests();
     const Configuration& config = configurationLocator();
-    applyStyle(storedStyle());
 
     // Nothing in the folder is touched before it is clear that it is the program's own, and that no other instance is
     // working there. Reading the settings may log a fault of theirs.
@@ -206,6 +205,7 @@ int run()
     try {
         platform::requireOwnFolder(getExeDirectory());
         mended = platform::requireOwnContents(getExeDirectory());
+        applyStyle(storedStyle());
         loadSettings();
         if (!instance.claim(config.messages.idApp)) {
             handOverToRunningInstance(config.messages.idApp);

@@ -125,8 +125,10 @@ TEST_F(PrivateData, WhatNamesACustomerIsTheTillUsersAlone)
             }
         }
     }
-    // What the POS, the service or the mail script reads keeps the usual permissions.
-    for (const char* shared : {"info.txt", "debug.txt", "mail/email.sts"})
+    // The copy of the job holds the customer's address.
+    EXPECT_EQ(permissions("debug.txt"), fs::perms(0600));
+    // What the POS or the mail script reads keeps the usual permissions.
+    for (const char* shared : {"info.txt", "mail/email.sts"})
         EXPECT_EQ(permissions(shared), fs::perms(0644)) << shared;
 }
 

@@ -79,6 +79,29 @@ TEST(ConsoleInstances, ASecondTillOnTheSameMessageChannelSaysWhyAndDoesNotServe)
                                testing::Not(testing::HasSubstr("ready"))));
 }
 
+/// Two runs, one after the other, with a file mode mask that would let every account write what is made.
+constexpr char kTwoRunsOpenToAll[] = R"(
+umask 000
+for run in 1 2; do
+    ./rk3100-console >out$run.txt 2>err$run.txt </dev/null &
+    until grep -qs 'waiting for the printer' out$run.txt || ! kill -0 $! 2>/dev/null; do sleep 0.01; done
+    kill $! 2>/dev/null
+    wait $!
+done
+)";
+
+TEST(ConsoleInstances, WhatARunMakesInTheFolderNeverKeepsTheNextFromServing)
+{
+    const Sandbox sandbox;
+    fs::copy(builtFile("rk3100-console"), sandbox.folder());
+    sandbox.write("runs.sh", kTwoRunsOpenToAll);
+    platform::runScript({.program = sandbox.path("runs.sh"), .workingFolder = sandbox.path("")}, 60s);
+    for (const char* made : {"sendEmail.bat", "CHDU3100_FW", "CHDU3100_FW/CHDU3100_FWUPD.bat", "mail"})
+        EXPECT_TRUE(sandbox.exists(made)) << made;
+    EXPECT_THAT(sandbox.read("err2.txt"), testing::Not(testing::HasSubstr("nespustí")));
+    EXPECT_THAT(sandbox.read("out2.txt"), testing::HasSubstr("waiting for the printer"));
+}
+
 TEST(ConsoleInstances, WithoutTheFolderLockItDoesNotServe)
 {
     const Sandbox sandbox;
