@@ -33,6 +33,8 @@ and start it there. It prints what the windows would show and answers every ques
 It ends on SIGTERM or SIGINT, or when a file named "terminate" appears in its folder.
 Where another program already works in the folder, it says so and ends; where it cannot take
 the folder's lock file, or another account may change the folder, it says why on stderr and ends.
+Where the message channel of its [MESSAGES] idMessage cannot be set up, it says why and ends.
+Each of these ends with exit status 1.
 )";
 
 std::atomic<bool> stopRequested = false;
