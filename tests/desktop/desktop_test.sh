@@ -263,44 +263,55 @@ wait "$program"
 check grep -q canCloseMessage "$shop/config.ini"
 check not test -s "$shop/errorLog.txt"
 
+# Starts the program, hands it a sale, and kills it while eKasa holds the sale's request unanswered.
+kill_in_exchange() {
+    start_program
+    cp "$jobs/receipt.txt" "$work/job"
+    mv "$work/job" "$shop/blocek.txt"
+    deadline=$((SECONDS + 90))
+    until [[ -e $shop/pending.ini ]]; do ((SECONDS < deadline)) || exit 1; done
+    kill -STOP "$simulator"  # The request stays unanswered.
+    kill -KILL "$program"
+    wait "$program" || true
+    kill -CONT "$simulator"
+}
+
+# The window system may tell a frame smaller than the box while the window manager frames it, so a box was at times
+# put with its frame's corner in the middle: a few rounds give that a chance to show.
 echo "Killed while eKasa has its sale, it asks at the next start to print the sale, and says that it stands"
-start_program
-cp "$jobs/receipt.txt" "$work/job"
-mv "$work/job" "$shop/blocek.txt"
-deadline=$((SECONDS + 90))
-until [[ -e $shop/pending.ini ]]; do ((SECONDS < deadline)) || exit 1; done
-kill -STOP "$simulator"  # The request stays unanswered.
-kill -KILL "$program"
-wait "$program" || true
-kill -CONT "$simulator"
-echo "A request to end while it asks to print the sale ends it at once, and the next start asks again"
-"$shop/rk3100" &
-program=$!
-await has_focus RK3100
-answer_this_box Return  # The notice that comes with a PX2100.
-await has_focus RK3100
-kill -TERM "$program"
-await not is_running "$program"
-wait "$program"
-check test -e "$shop/pending.ini"
-"$shop/rk3100" &
-program=$!
-await has_focus RK3100
-answer_this_box Return
-await has_focus RK3100
-picture print-question
-await centred RK3100
-answer_this_box Return
-await has_focus RK3100
-picture stands-notice
-await centred RK3100
-answer_box Return
-await is_ready
-check test "$(grep -c '^UID: ' "$paper")" = 2
-from_tray_menu Up Up Return
-answer_box alt+o
-await not is_running "$program"
-wait "$program"
+for round in 1 2 3; do
+    kill_in_exchange
+    if ((round == 1)); then
+        echo "A request to end while it asks to print the sale ends it at once, and the next start asks again"
+        "$shop/rk3100" &
+        program=$!
+        await has_focus RK3100
+        answer_this_box Return  # The notice that comes with a PX2100.
+        await has_focus RK3100
+        kill -TERM "$program"
+        await not is_running "$program"
+        wait "$program"
+        check test -e "$shop/pending.ini"
+    fi
+    "$shop/rk3100" &
+    program=$!
+    await has_focus RK3100
+    answer_this_box Return
+    await has_focus RK3100
+    picture print-question
+    await centred RK3100
+    answer_this_box Return
+    await has_focus RK3100
+    picture stands-notice
+    await centred RK3100
+    answer_box Return
+    await is_ready
+    check test "$(grep -c '^UID: ' "$paper")" = $((round + 1))
+    from_tray_menu Up Up Return
+    answer_box alt+o
+    await not is_running "$program"
+    wait "$program"
+done
 
 echo 'The file "terminate" ends it at once, without a word and without saving'
 start_program

@@ -39,6 +39,8 @@ that the next one would take, it names that number. Once you have checked in eKa
 does not hold it, write the number into a file named "checked" in its folder.
 Where another program already works in the folder, it says so and ends; where it cannot take
 the folder's lock file, or another account may change the folder, it says why on stderr and ends.
+Where the message channel of its [MESSAGES] idMessage cannot be set up, it says why and ends.
+Each of these ends with exit status 1.
 )";
 
 std::atomic<bool> stopRequested = false;

@@ -41,7 +41,7 @@ public:
         }
         // Near enough to the size that the box takes when it is shown.
         ensurePolished();
-        scrollTextBeyondScreen();
+        scrollTextBeyondScreen(sizeHint().height());
         resize(sizeHint());
         centreOnScreen(*this);
     }
@@ -51,6 +51,8 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
+        if (scrollTextBeyondScreen(height()))
+            setFixedSize(sizeHint());  // The size that the box has given itself counts the whole text.
         centreOnScreen(*this);
     }
 
@@ -70,13 +72,14 @@ protected:
 
 private:
     /// A text too long for the screen scrolls within the box, so that the box and its buttons stay on the screen.
-    void scrollTextBeyondScreen()
+    /// Returns whether it had to. The box's height before it is shown is only near the one that it then takes.
+    bool scrollTextBeyondScreen(int boxHeight)
     {
         auto* grid = qobject_cast<QGridLayout*>(layout());
         auto* label = findChild<QLabel*>("qt_msgbox_label");
-        const int overflow = sizeHint().height() - roomOnScreen(*this);
-        if (!grid || !label || overflow <= 0)
-            return;
+        const int overflow = boxHeight - roomOnScreen(*this);
+        if (!grid || !label || overflow <= 0 || label->parentWidget() != this)
+            return false;
         int row = 0, column = 0, rows = 0, columns = 0;
         grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
         grid->removeWidget(label);
@@ -90,6 +93,7 @@ private:
                              std::max(label->sizeHint().height() - overflow, fontMetrics().height()));
         scroll->setWidget(label);
         grid->addWidget(scroll, row, column, rows, columns);
+        return true;
     }
 
     /// The window manager draws the title in a font of its own, most often a bold one of the desktop's size.

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -12,16 +13,25 @@
 namespace nolta::qm3100::ui {
 namespace {
 
+/// Whether the window system has told the window's frame. While the window manager is still framing it, the window
+/// system may tell a frame that is smaller than the window itself, which no frame is.
+bool hasFrame(const QWindow& window)
+{
+    const QMargins margins = window.frameMargins();
+    return !margins.isNull() && margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 &&
+           margins.bottom() >= 0;
+}
+
 /// The window's own frame once it has had one, and before that the frame of another window, since the window
 /// manager gives them all the same.
 QMargins frameMargins(const QWidget& window)
 {
     if (window.windowFlags() & Qt::FramelessWindowHint)
         return {};
-    if (const QWindow* own = window.windowHandle(); own && !own->frameMargins().isNull())
+    if (const QWindow* own = window.windowHandle(); own && hasFrame(*own))
         return own->frameMargins();
     for (const QWindow* other : QGuiApplication::topLevelWindows()) {
-        if (!(other->flags() & Qt::FramelessWindowHint) && !other->frameMargins().isNull())
+        if (!(other->flags() & Qt::FramelessWindowHint) && hasFrame(*other))
             return other->frameMargins();
     }
     return {};
@@ -135,7 +145,7 @@ private:
     bool isOffCentre() const
     {
         const QWindow* own = window_.windowHandle();
-        return placing_ == Placing::Centre && !isCentredAgain_ && own && !own->frameMargins().isNull() &&
+        return placing_ == Placing::Centre && !isCentredAgain_ && own && hasFrame(*own) &&
                placed(window_, placing_) != window_.geometry();
     }
 
@@ -172,7 +182,16 @@ void placeWithinScreen(QWidget& window)
 int roomOnScreen(const QWidget& window)
 {
     const QScreen* screen = window.screen();
-    return screen ? screen->availableGeometry().marginsRemoved(frameMargins(window)).height() : QWIDGETSIZE_MAX;
+    if (!screen)
+        return QWIDGETSIZE_MAX;
+    QMargins frame = frameMargins(window);
+    if (frame.isNull() && !(window.windowFlags() & Qt::FramelessWindowHint)) {
+        // No window on view has told its frame yet: a title bar as the style draws one, and a thin border.
+        const int border = 2;
+        frame = {border, window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window) + border, border,
+                 border};
+    }
+    return screen->availableGeometry().marginsRemoved(frame).height();
 }
 
 }  // namespace nolta::qm3100::ui
