@@ -805,5 +805,28 @@ TEST_P(KillingInTheExchangeUnderADamagedMarker, LeavesTheNumberToTheDocumentThat
 INSTANTIATE_TEST_SUITE_P(, KillingInTheExchangeUnderADamagedMarker, testing::ValuesIn(kDamages),
                          [](const auto& test) { return std::string(test.param.name); });
 
+class KillingInTheExchangeWithTheMarkerGone : public testing::Test, protected KillingOnce {};
+
+/// The marker is removed after the kill, and the job file with it, so nothing but the message store tells of the sale:
+/// the start finds it there, settles it with eKasa, and the CHDU records it before the next sale takes a number.
+TEST_F(KillingInTheExchangeWithTheMarkerGone, LeavesTheNumberToTheDocumentThatEKasaHolds)
+{
+    Sale sale(1);
+    killInTheExchange(sale);
+    std::filesystem::remove(sandbox.folder() / "pending.ini");
+    std::filesystem::remove(sandbox.folder() / "blocek.txt");
+
+    const Sale next = recover(sale);
+    const std::vector<sim::EkasaRequest> requests = server().requests();
+    ASSERT_TRUE(isSentAgainAtTheStart(sale));
+    EXPECT_THAT(sale.told, HasSubstr("Doklad platí (UID " + requests[0].id + ")"));
+    EXPECT_EQ(sale.info.at(0), "1");
+
+    const Audit audit(*this);
+    EXPECT_EQ(audit.judge(sale), Fate::InDoubt);  // Its sale is missing from the books, as the operator is told.
+    EXPECT_EQ(audit.judge(next), Fate::Stands);
+    expectNoNumberTwice();
+}
+
 }  // namespace
 }  // namespace nolta::test

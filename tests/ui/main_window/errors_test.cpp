@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QTest>
+#include <filesystem>
 
 #include <gmock/gmock.h>
 
@@ -189,6 +190,39 @@ TEST(ErrorPolicy, TheModelsQuestionsAreAnsweredOnlyByYesOrNo)
                             "The document could not be saved in the CHDU.\nTry again?"));
     EXPECT_TRUE(program.window->ask("?")) << "Enter means Yes";
     Lang::loadLanguage("SK");
+}
+
+/// Where nothing on the disk tells whether eKasa holds the number that the next receipt would take, the POS's
+/// reconnect lets no receipt take it: only the operator's own, whose question names that number, and only on Yes.
+TEST(ErrorPolicy, OnlyTheOperatorsReconnectLetsReceiptsTakeNumbersThatNothingOnTheDiskTellsOf)
+{
+    Program program({.settings = {{"GENERAL", {{"storeXml", "0"}}}}});
+    program.sandbox.write("pending.ini", "not the till's own");
+    program.start();
+    program.desktop.takeTexts();
+    const auto isRefused = [&] {
+        program.sell();
+        return std::filesystem::remove(program.sandbox.folder() / "blocek.err");
+    };
+    EXPECT_TRUE(isRefused());
+    EXPECT_THAT(program.desktop.takeTexts(), testing::Contains(HasSubstr("Ďalší doklad by dostal číslo 25031400001.")));
+
+    program.send(0xFF05);
+    EXPECT_TRUE(isRefused());
+    program.desktop.answer({QMessageBox::No});
+    program.choose("PripojenidUR21001");
+    const std::vector<std::string> texts = program.desktop.takeTexts();
+    EXPECT_EQ(std::ranges::count_if(
+                  texts, [](const std::string& text) { return text.find("Overili ste") != std::string::npos; }),
+              1);
+    EXPECT_THAT(texts, testing::Contains(HasSubstr("Overili ste v eKase, že doklad 25031400001 neeviduje?")));
+    EXPECT_TRUE(isRefused());
+    EXPECT_EQ(program.shop.server().requests().size(), 0u);
+
+    program.desktop.answer({QMessageBox::Yes});
+    program.choose("PripojenidUR21001");
+    EXPECT_FALSE(isRefused());
+    EXPECT_EQ(program.shop.server().requests().size(), 1u);
 }
 
 }  // namespace
