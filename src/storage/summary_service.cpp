@@ -84,7 +84,7 @@ bool SummaryService::storeMissingReceipt(std::string_view chduId, bool vatPayer,
     return !isStored;
 }
 
-void SummaryService::updateReceiptUid(std::string_view uniqueNumber, std::string_view uid,
+bool SummaryService::updateReceiptUid(std::string_view uniqueNumber, std::string_view uid,
                                       const std::optional<std::tm>& registeredAt, Patience patience)
 {
     const std::scoped_lock lock(mutex_);
@@ -99,6 +99,7 @@ void SummaryService::updateReceiptUid(std::string_view uniqueNumber, std::string
             .runCounted() != holders)
         throw SkippedRowError("Receipt");
     transaction.commit();
+    return holders != 0;
 }
 
 std::optional<std::string> SummaryService::otherHolderOfUid(std::string_view uid, std::string_view uniqueNumber,

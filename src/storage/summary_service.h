@@ -47,8 +47,8 @@ public:
                              std::string_view transactionId, Patience patience = Patience::Usual);
 
     /// Gives a document that was stored offline its identifier, registered at that local time (left out, now). An
-    /// unknown number changes nothing.
-    void updateReceiptUid(std::string_view uniqueNumber, std::string_view uid,
+    /// unknown number changes nothing. Returns whether the database holds a document with that number.
+    bool updateReceiptUid(std::string_view uniqueNumber, std::string_view uid,
                           const std::optional<std::tm>& registeredAt = std::nullopt,
                           Patience patience = Patience::Usual);
 

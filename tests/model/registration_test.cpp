@@ -507,6 +507,20 @@ TEST(KeptIdentifiers, ConfirmNoOtherDocumentWhereverTheTillKeepsThem)
              till.sales("DROP TRIGGER Closed");
          },
          "document 25031400001"},
+        {"the UID of an offline sale that the books refused",
+         [&](Till& till) {
+             till.refuseSales();
+             till.server().setFault(EkasaFault::unreachable());
+             EXPECT_THAT(till.run(sale()), ElementsAre(errc::kUnexpected));
+             till.server().setFault(EkasaFault::none());
+             EXPECT_THAT(till.run("\033S\033e"), IsEmpty());
+             EXPECT_THAT(till.screen.notices.take(),
+                         Contains(StartsWith("Doklad 25031400001 je zaevidovaný, ale v databáze predaja chýba jeho "
+                                             "UID "_cp1250 +
+                                             till.server().requests().back().id)));
+             till.sales("DROP TRIGGER Closed");
+         },
+         "document 25031400001"},
         {"a location whose row waits",
          [&](Till& till) {
              booksAway(till);

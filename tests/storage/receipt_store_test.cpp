@@ -98,9 +98,9 @@ TEST_F(ReceiptStore, AnOfflineDocumentGetsItsIdentifierLater)
         store(sale);
     }
     clock_.set("2025-03-06T09:30:00");
-    service().updateReceiptUid("25030500002", "O-LATE");
-    service().updateReceiptUid("' OR '' = '", "O-NOBODY");
-    service().updateReceiptUid("25030500001", "O-KEPT", parseDateTime("2025-03-05T10:15:00"));
+    EXPECT_TRUE(service().updateReceiptUid("25030500002", "O-LATE"));
+    EXPECT_FALSE(service().updateReceiptUid("' OR '' = '", "O-NOBODY"));
+    EXPECT_TRUE(service().updateReceiptUid("25030500001", "O-KEPT", parseDateTime("2025-03-05T10:15:00")));
 
     EXPECT_EQ(rows({"transactionId", "uid", "dateReg"}, "Receipt ORDER BY id"),
               "'25030500001','O-KEPT','2025-03-05 10:15:00'; '25030500002','O-LATE','2025-03-06 09:30:00'");

@@ -45,10 +45,15 @@ std::string identifierWrittenNotice(const KeptIdentifier& identifier)
     return "UID dokladu "_cp1250 + identifier.number + " je zapísané v databáze predaja."_cp1250;
 }
 
+/// A sale that the books refused before its UID came never takes it, so its UID is refused with it.
 void write(dal::SummaryService& sales, const KeptIdentifier& identifier, Patience patience)
 {
-    if (!isOfLocation(identifier))
-        return sales.updateReceiptUid(identifier.number, identifier.uid, identifier.registeredAt, patience);
+    if (!isOfLocation(identifier)) {
+        if (!sales.updateReceiptUid(identifier.number, identifier.uid, identifier.registeredAt, patience))
+            throw FmException(errc::kUnexpected,
+                              "Predaj dokladu "_cp1250 + identifier.number + " nie je v databáze predaja"_cp1250);
+        return;
+    }
     // A marker that could not forget the Id once it was written has it written once only.
     if (!sales.holdsLocationUid(identifier.uid, patience))
         sales.storeLocationUid(identifier.uid, identifier.registeredAt, patience);

@@ -20,7 +20,8 @@ struct Configuration;
 // or to say that it is in doubt. So a small file in the program's folder follows each document through the steps
 // that outlast the process, in their order: the job and its signed request are kept before the request leaves, each
 // later sending of it before it leaves too, eKasa's answer before the CHDU records it, and a sale that stands but that
-// the books did not take stays kept until they do, as does the UID of an offline document that they did not take.
+// the books did not take stays kept until they do, as does the UID of an offline document or the Id of a location that
+// they did not take. An Id that they refused for good stays for good, so that no answer gives it to another document.
 
 namespace nolta::qm3100::bll {
 

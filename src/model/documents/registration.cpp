@@ -290,7 +290,7 @@ void NoltaModel::opravaDokladu(const std::string& timestamp)
 /// answer confirms nothing, just as one to another request: no two documents may share an Id, be they sales or
 /// locations, booked or still kept in the marker. Books that cannot be read at once are no reason for doubt, and must
 /// not keep a registered document from its CHDU record; the sale's own record will tell of them. A location's Id is
-/// kept here, as nothing else keeps it.
+/// booked here, or kept until the books take it, as nothing else keeps it.
 void NoltaModel::requireNewIdentifier(const be::Receipt& document)
 {
     const RegistrationResult result = document.ekasaResponse();
