@@ -112,7 +112,9 @@ private:
                 placeAgain();
             break;
         case QEvent::WindowActivate:
-            handedOver_ = true;
+            // On a busy computer the focus may come before the window manager has told the frame, and the frame's
+            // own move must still centre the window.
+            handedOver_ = isFramed();
             break;
         case QEvent::Move:
             // A size or place that the program gives the window while it is shown is its own business.
@@ -134,9 +136,15 @@ private:
         if (!fits(window_) || isOffCentre()) {
             isCentredAgain_ = placing_ == Placing::Centre;
             place(window_, placing_);
-        } else if (framed_) {
+        } else if (framed_ && isFramed()) {
             handedOver_ = true;
         }
+    }
+
+    bool isFramed() const
+    {
+        const QWindow* own = window_.windowHandle();
+        return own && hasFrame(*own);
     }
 
     /// A window to be centred is centred once more when the window manager has framed it away from the middle: it was
@@ -144,8 +152,7 @@ private:
     /// that a window manager that keeps it elsewhere is not fought.
     bool isOffCentre() const
     {
-        const QWindow* own = window_.windowHandle();
-        return placing_ == Placing::Centre && !isCentredAgain_ && own && hasFrame(*own) &&
+        return placing_ == Placing::Centre && !isCentredAgain_ && isFramed() &&
                placed(window_, placing_) != window_.geometry();
     }
 
