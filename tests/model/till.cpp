@@ -234,8 +234,9 @@ std::vector<std::string> Till::infoLines() const
 
 std::vector<std::string> Till::markerSections() const
 {
+    const std::string marker = sandbox.read("pending.ini");
     std::vector<std::string> sections;
-    for (const std::string_view line : split(sandbox.read("pending.ini"), '\n')) {
+    for (const std::string_view line : split(marker, '\n')) {
         if (line.starts_with('[') && line.ends_with(']'))
             sections.emplace_back(line.substr(1, line.size() - 2));
     }
