@@ -828,5 +828,128 @@ TEST_F(KillingInTheExchangeWithTheMarkerGone, LeavesTheNumberToTheDocumentThatEK
     expectNoNumberTwice();
 }
 
+/// How the sale's own sendings went before the kill, the marker then gone: eKasa registered the sale, but no answer
+/// that says so reached the till. The start's sending of it is then refused, and that refusal cannot undo the
+/// registration.
+struct Doubt {
+    const char* name;
+    std::vector<sim::EkasaFault> sendings;  ///< The answers to the sale's own sendings, in order.
+    bool killsAtTheRecord = false;          ///< Else in the exchange of the last of them, once eKasa has it.
+};
+
+void PrintTo(const Doubt& doubt, std::ostream* out)
+{
+    *out << doubt.name;
+}
+
+const sim::EkasaFault kGateway = sim::EkasaFault::afterRegistering(sim::EkasaFault::httpError(504));
+
+const Doubt kDoubts[] = {
+    {"Killed", {sim::EkasaFault::none()}},
+    {"AGatewayThenKilled", {kGateway, sim::EkasaFault::none()}},
+    {"APageThenKilled",
+     {sim::EkasaFault::afterRegistering(sim::EkasaFault::httpError(200, "<html/>")), sim::EkasaFault::none()}},
+    {"NoIdThenKilled", {sim::EkasaFault::afterRegistering(sim::EkasaFault::noId()), sim::EkasaFault::none()}},
+    // The store then holds a refusal of one sending and the doubt of the other, in either order.
+    {"CurablyRefusedThenKilled", {sim::EkasaFault::reject(-104), sim::EkasaFault::none()}},
+    {"AGatewayThenRefused", {kGateway, sim::EkasaFault::reject(-100)}, true},
+};
+
+/// What eKasa says to the start's own sending of the sale.
+struct Refusal {
+    const char* name;
+    sim::EkasaFault answer;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out)
+{
+    *out << refusal.name;
+}
+
+const Refusal kRefusals[] = {
+    {"Refused100", sim::EkasaFault::reject(-100)},
+    {"Refused10", sim::EkasaFault::reject(-10)},
+    {"RefusedAsRegistered", sim::EkasaFault::reject(-100, "Doklad s týmto OKP je už zaevidovaný.")},
+};
+
+class KillingInDoubtWithTheMarkerGone : public testing::TestWithParam<std::tuple<Doubt, Refusal, sim::JobListener>>,
+                                        protected KillingOnce {
+protected:
+    KillingInDoubtWithTheMarkerGone() : KillingOnce(sim::PrinterFamily::Px2100, std::get<2>(GetParam())) {}
+};
+
+/// Nothing but the message store tells of the sale. However the start's sending of it is refused, the sale keeps its
+/// number, offline, to be sent again with the others; the POS reads that it stands, the operator that eKasa may hold
+/// it, and the next sale takes the next number.
+TEST_P(KillingInDoubtWithTheMarkerGone, LeavesTheNumberToTheSaleThatEKasaHolds)
+{
+    const auto& [doubt, refusal, listener] = GetParam();
+    Sale sale(1);
+    std::atomic<std::size_t> seen = 0;
+    std::atomic<bool> isKilled = false;
+    sellUntil(
+        sale,
+        [&] {
+            for (std::size_t n = 0; n < doubt.sendings.size(); ++n)
+                server().setFaultAt(n + 1, doubt.sendings[n]);
+            if (doubt.killsAtTheRecord) {
+                printer().inject({.at = "W XN"});
+                return;
+            }
+            server().setObserver([&](const sim::EkasaRequest&) {
+                if (++seen == doubt.sendings.size()) {
+                    while (!isKilled)
+                        std::this_thread::sleep_for(1ms);
+                }
+            });
+        },
+        [&] { return doubt.killsAtTheRecord ? printer().count("W XN") > 0 : seen == doubt.sendings.size(); });
+    isKilled = true;
+    server().setObserver({});
+    ASSERT_EQ(server().registeredCount(), 1u);
+    std::filesystem::remove(sandbox.folder() / "pending.ini");
+    std::filesystem::remove(sandbox.folder() / "blocek.txt");
+    server().setFaultAt(1, refusal.answer);
+
+    const Sale next = recover(sale);
+    const std::vector<sim::EkasaRequest> requests = server().requests();
+    const std::string number = documentNumber(requests.at(0));
+    ASSERT_GT(requests.size(), doubt.sendings.size() + 1);
+    const sim::EkasaRequest& settling = requests[doubt.sendings.size()];  // The start's, of the same document.
+    EXPECT_EQ(settling.okp, requests[doubt.sendings.size() - 1].okp);
+    EXPECT_EQ(settling.header.at("SendingCount"), std::to_string(doubt.sendings.size() + 1));
+    expectNoNumberTwice();
+    EXPECT_TRUE(holds("XN", sale.name)) << sale.told;  // Under its number, to be sent again.
+    EXPECT_FALSE(sale.failed);
+    ASSERT_THAT(sale.info, Not(testing::IsEmpty()));
+    EXPECT_EQ(sale.info.at(0), "1") << "The POS must not send again a sale that eKasa may hold.";
+    EXPECT_EQ(sale.info.at(3), number);
+    if (listener == sim::JobListener::Tcp) {
+        EXPECT_EQ(sale.answer, sale.info);
+    }
+    EXPECT_THAT(sale.told, AllOf(HasSubstr("Doklad " + number), HasSubstr("skoršie odoslanie mohla zaevidovať"),
+                                 HasSubstr(std::to_string(refusal.answer.code)), HasSubstr("Neposielajte znova"),
+                                 Not(HasSubstr("poslať znova"))));
+    EXPECT_FALSE(next.failed);
+    ASSERT_THAT(next.info, Not(testing::IsEmpty()));
+    EXPECT_NE(next.info.at(3), number);
+}
+
+std::string doubtName(const testing::TestParamInfo<std::tuple<Doubt, Refusal, sim::JobListener>>& test)
+{
+    return std::string(std::get<0>(test.param).name) + "Then" + std::get<1>(test.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folder, KillingInDoubtWithTheMarkerGone,
+                         testing::Combine(testing::ValuesIn(kDoubts), testing::ValuesIn(kRefusals),
+                                          testing::Values(sim::JobListener::Folder)),
+                         doubtName);
+
+// Over TCP the POS asks for the outcome with ESC I, and reads what the folder's files say.
+INSTANTIATE_TEST_SUITE_P(Tcp, KillingInDoubtWithTheMarkerGone,
+                         testing::Combine(testing::Values(kDoubts[0], kDoubts[std::size(kDoubts) - 1]),
+                                          testing::Values(kRefusals[0]), testing::Values(sim::JobListener::Tcp)),
+                         doubtName);
+
 }  // namespace
 }  // namespace nolta::test

@@ -126,7 +126,7 @@ HttpReply EkasaServer::answer(EkasaRequest& request, EkasaFault fault, std::time
     case EkasaFault::Kind::Stall:
         return {.delivery = HttpReply::Delivery::Stall};
     case EkasaFault::Kind::Reject:
-        return rejectionReply(fault.code, "Dátová správa bola odmietnutá.");
+        return rejectionReply(fault.code, fault.page.empty() ? "Dátová správa bola odmietnutá." : fault.page);
     case EkasaFault::Kind::HttpError:
         return errorPageReply(fault.code, fault.page);
     case EkasaFault::Kind::RefusalPage:

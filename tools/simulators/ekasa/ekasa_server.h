@@ -43,7 +43,13 @@ struct EkasaFault {
     static EkasaFault stall() { return {Kind::Stall}; }
     /// Registers the document and hangs up.
     static EkasaFault dropAnswer() { return {Kind::DropAnswer}; }
-    static EkasaFault reject(int ekasaCode) { return {Kind::Reject, ekasaCode}; }
+    /// Registers nothing and refuses the request with this eKasa code, and with `text` where it is given.
+    static EkasaFault reject(int ekasaCode, std::string text = {})
+    {
+        EkasaFault fault{Kind::Reject, ekasaCode};
+        fault.page = std::move(text);
+        return fault;
+    }
     /// Answers with this status and an HTML page, or with `page` where it is given.
     static EkasaFault httpError(int status, std::string page = {})
     {
@@ -85,7 +91,7 @@ struct EkasaFault {
     Kind kind = Kind::None;
     int code = 0;
     bool registers = false;  ///< The document is registered whatever the answer says.
-    std::string page;        ///< The body of an HTTP error, when it is not the usual page.
+    std::string page;        ///< The body of an HTTP error, or the text of a refusal, when it is not the usual one.
 };
 
 /// The tax authority's registration service, on a free loopback port. It checks each request as
