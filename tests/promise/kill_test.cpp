@@ -951,5 +951,44 @@ INSTANTIATE_TEST_SUITE_P(Tcp, KillingInDoubtWithTheMarkerGone,
                                           testing::Values(kRefusals[0]), testing::Values(sim::JobListener::Tcp)),
                          doubtName);
 
+/// How many starts in a row die while eKasa has registered the offline sale that their batch sent, before its answer
+/// leaves.
+class KillingInAnOfflineBatch : public testing::TestWithParam<int>, protected KillingOnce {};
+
+/// The CHDU counts a document's sendings by the requests that its record holds, and a kill may come before the latest
+/// is added. Each later sending still takes the next SendingCount, so that eKasa never gets two sendings of one
+/// document under one count.
+TEST_P(KillingInAnOfflineBatch, GivesEachSendingItsOwnCount)
+{
+    const int kills = GetParam();
+    Sale sale(1);
+    sellUntil(
+        sale, [&] { server().setFault(sim::EkasaFault::unreachable()); },
+        [&] { return holds("XN", sale.name) && !sandbox.exists("blocek.txt"); });
+    server().setFault(sim::EkasaFault::none());
+    holdAnswers();
+    for (int kill = 1; kill <= kills; ++kill) {
+        const ConsoleProcess console(sandbox);  // Its start sends the offline documents.
+        waitUntil([&] { return held_ == kill; });
+    }
+    release();
+    server().setObserver({});
+    {
+        ConsoleProcess console(sandbox);
+        waitUntil([&] { return console.isReady() && chdu().offlineDocuments().empty(); });
+    }
+
+    const std::vector<sim::EkasaRequest> requests = server().requests();
+    ASSERT_THAT(requests, testing::SizeIs(kills + 1));
+    for (int i = 0; i <= kills; ++i) {
+        EXPECT_EQ(requests[i].okp, requests[0].okp);
+        EXPECT_EQ(requests[i].header.at("SendingCount"), std::to_string(i + 2)) << "The first never left the till.";
+    }
+    EXPECT_EQ(server().registeredCount(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(, KillingInAnOfflineBatch, testing::Values(1, 2),
+                         [](const auto& test) { return std::to_string(test.param) + "Kills"; });
+
 }  // namespace
 }  // namespace nolta::test
