@@ -239,6 +239,21 @@ TEST_F(Registration, EverySendingOfACorrectionCountsWhateverCameOfIt)
     EXPECT_THAT(journal(), ElementsAre("XN 1", "XO 2", "XE 1", "Xw 1", "Xw 1", "XO 3"));
 }
 
+/// The running program counts a correction's sendings, and the message store keeps them for the next run.
+TEST_F(Registration, ACorrectionCountsItsSendingsAlsoAfterARestart)
+{
+    sellOffline(1);
+    server().setFaultAt(2, EkasaFault::reject(-12));
+    EXPECT_THAT(run(sale()), ElementsAre(-12));
+    server().setFaultAt(1, EkasaFault::reject(-12));
+    EXPECT_THAT(run(sale()), ElementsAre(-1124));
+
+    restart();
+    screen.notices.take();
+    EXPECT_THAT(run(sale()), IsEmpty());
+    EXPECT_THAT(sendings(), ElementsAre("2/1", "1/2", "1/3", "1/4", "3/1"));
+}
+
 TEST_F(Registration, AnErrorReceiptThatHoldsNoRequestIsSettledWithANote)
 {
     chdu().preset({.command = "XE", .number = 7, .stamp = "20250313180000", .data = "damaged"});

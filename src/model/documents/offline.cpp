@@ -1,6 +1,5 @@
 #include "devices/chdu/stored_document.h"
 #include "ekasa/client/client.h"
-#include "ekasa/client/message_files.h"
 #include "ekasa/client/registration_result.h"
 #include "ekasa/model/printed_texts.h"
 #include "foundation/escape_codes.h"
@@ -10,6 +9,7 @@
 #include "model/documents/numbering.h"
 #include "model/documents/outcome_texts.h"
 #include "model/documents/printed_text.h"
+#include "model/documents/sending_count.h"
 #include "model/documents/verdict.h"
 #include "model/nolta_model.h"
 #include "model/printer_use.h"
@@ -48,25 +48,6 @@ be::Receipt readOfflineDocument(CHDU::IHandler& chdu, const std::string& identif
                           "Offline doklad " + documentNumberOf(identifier) + " sa nepodarilo prečítať z CHDU"_cp1250);
     }
     return dal::extractReceipt(stored, documentNumberOf(identifier));
-}
-
-/// The record counts the sendings that it holds, but a kill may come between a sending and its addition to the
-/// record, and the server takes a count given twice for the same sending. The message store keeps each request before
-/// it leaves, so the latest count of the document is the highest of both.
-void countStoredSendings(be::Receipt& document)
-{
-    if (!document.receiptData)
-        return;
-    const std::uint32_t number = document.receiptData->receiptNumber();
-    const std::string okp = document.okp();
-    int latest = document.sendingCount();
-    for (const EKasa::StoredSending& sending :
-         EKasa::storedReceiptSendings([&](const std::tm&, std::uint32_t stored) { return stored == number; })) {
-        const be::Receipt stored = dal::extractReceipt(sending.request, "");
-        if (stored.request && stored.receiptData && stored.okp() == okp)
-            latest = std::max(latest, stored.sendingCount());
-    }
-    document.setSendingCount(latest);
 }
 
 void reportUnreadable(const std::string& identifier)

@@ -12,6 +12,7 @@
 #include "model/documents/chdu_records.h"
 #include "model/documents/numbering.h"
 #include "model/documents/outcome_texts.h"
+#include "model/documents/sending_count.h"
 #include "model/documents/verdict.h"
 #include "model/nolta_model.h"
 #include "model/refusals.h"
@@ -260,6 +261,7 @@ void NoltaModel::opravaDokladu(const std::string& timestamp)
 
     const auto isRegistered = [&] { return document.ekasaResponse().code() == RegistrationResult::kRegistered; };
     if (!isRegistered()) {
+        countStoredSendings(document);  // The CHDU keeps it as it was rejected, with none of its sendings since.
         if (lastCorrection_.identifier == timestamp)
             document.setSendingCount(std::max(document.sendingCount(), lastCorrection_.sendingCount));
         const auto countSendings = [&] { lastCorrection_ = {timestamp, document.sendingCount()}; };
