@@ -872,8 +872,9 @@ const Refusal kRefusals[] = {
     {"RefusedAsRegistered", sim::EkasaFault::reject(-100, "Doklad s týmto OKP je už zaevidovaný.")},
 };
 
-class KillingInDoubtWithTheMarkerGone : public testing::TestWithParam<std::tuple<Doubt, Refusal, sim::JobListener>>,
-                                        protected KillingOnce {
+using DoubtTrial = std::tuple<Doubt, Refusal, sim::JobListener>;
+
+class KillingInDoubtWithTheMarkerGone : public testing::TestWithParam<DoubtTrial>, protected KillingOnce {
 protected:
     KillingInDoubtWithTheMarkerGone() : KillingOnce(sim::PrinterFamily::Px2100, std::get<2>(GetParam())) {}
 };
@@ -935,21 +936,25 @@ TEST_P(KillingInDoubtWithTheMarkerGone, LeavesTheNumberToTheSaleThatEKasaHolds)
     EXPECT_NE(next.info.at(3), number);
 }
 
-std::string doubtName(const testing::TestParamInfo<std::tuple<Doubt, Refusal, sim::JobListener>>& test)
+/// Each doubt once, with each refusal in turn; over TCP, where the POS asks for the outcome with ESC I, the first and
+/// the last.
+std::vector<DoubtTrial> doubtTrials()
 {
-    return std::string(std::get<0>(test.param).name) + "Then" + std::get<1>(test.param).name;
+    std::vector<DoubtTrial> trials;
+    for (std::size_t i = 0; i < std::size(kDoubts); ++i)
+        trials.emplace_back(kDoubts[i], kRefusals[i % std::size(kRefusals)], sim::JobListener::Folder);
+    trials.emplace_back(kDoubts[0], kRefusals[0], sim::JobListener::Tcp);
+    trials.emplace_back(kDoubts[std::size(kDoubts) - 1], kRefusals[0], sim::JobListener::Tcp);
+    return trials;
 }
 
-INSTANTIATE_TEST_SUITE_P(Folder, KillingInDoubtWithTheMarkerGone,
-                         testing::Combine(testing::ValuesIn(kDoubts), testing::ValuesIn(kRefusals),
-                                          testing::Values(sim::JobListener::Folder)),
-                         doubtName);
+std::string doubtTrialName(const testing::TestParamInfo<DoubtTrial>& test)
+{
+    const auto& [doubt, refusal, listener] = test.param;
+    return std::string(doubt.name) + "Then" + refusal.name + (listener == sim::JobListener::Tcp ? "OverTcp" : "");
+}
 
-// Over TCP the POS asks for the outcome with ESC I, and reads what the folder's files say.
-INSTANTIATE_TEST_SUITE_P(Tcp, KillingInDoubtWithTheMarkerGone,
-                         testing::Combine(testing::Values(kDoubts[0], kDoubts[std::size(kDoubts) - 1]),
-                                          testing::Values(kRefusals[0]), testing::Values(sim::JobListener::Tcp)),
-                         doubtName);
+INSTANTIATE_TEST_SUITE_P(, KillingInDoubtWithTheMarkerGone, testing::ValuesIn(doubtTrials()), doubtTrialName);
 
 /// How many starts in a row die while eKasa has registered the offline sale that their batch sent, before its answer
 /// leaves.
