@@ -313,8 +313,45 @@ for round in 1 2 3; do
     wait "$program"
 done
 
-echo 'The file "terminate" ends it at once, without a word and without saving'
+# Has the simulators take the line, and waits for their answer.
+simulate() {
+    local answers
+    answers=$(wc -l <"$work/simulator")
+    echo "$1" >"$work/control"
+    await test "$(wc -l <"$work/simulator")" -gt "$answers"
+}
+
+echo "A request to end while it asks whether to try the CHDU again ends it at once, and the next start settles the sale"
 start_program
+simulate 'chdu refuse'
+sent=$(ls "$shop/sim/ekasa" | wc -l)
+printed=$(grep -c '^UID: ' "$paper")
+cp "$jobs/receipt.txt" "$work/job"
+mv "$work/job" "$shop/blocek.txt"
+await has_focus RK3100
+picture chdu-question
+kill -TERM "$program"
+await not is_running "$program"
+wait "$program"
+check test -e "$shop/pending.ini" -a -e "$shop/blocek.txt"
+check test "$(ls "$shop/sim/ekasa" | wc -l)" = $((sent + 1))
+simulate 'chdu accept'
+"$shop/rk3100" &
+program=$!
+await has_focus RK3100
+answer_this_box Return  # The notice that comes with a PX2100.
+await has_focus RK3100
+picture chdu-print-question
+answer_this_box Return  # The CHDU has taken the record now; print the sale.
+await has_focus RK3100
+picture chdu-stands-notice
+answer_box Return
+await is_ready
+check not test -e "$shop/pending.ini" -o -e "$shop/blocek.txt"
+check test "$(ls "$shop/sim/ekasa" | wc -l)" = $((sent + 1))  # Not sent again.
+check test "$(grep -c '^UID: ' "$paper")" = $((printed + 1))
+
+echo 'The file "terminate" ends it at once, without a word and without saving'
 echo '[UNSAVED]' >"$shop/config.ini"
 touch "$shop/terminate"
 await not is_running "$program"

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include "foundation/bytes.h"
+#include "foundation/escape_codes.h"
 #include "foundation/text.h"
 #include "model/till.h"
 
@@ -27,14 +29,23 @@ using testing::StartsWith;
 struct PosView {
     std::vector<std::string> info;
     std::string json;
-    std::string answer;  ///< To ESC I.
+    std::string answer;   ///< To ESC I.
+    std::string summary;  ///< The data of the answer to ESC ! I.
 
     bool operator==(const PosView&) const = default;
 };
 
 void PrintTo(const PosView& view, std::ostream* out)
 {
-    *out << testing::PrintToString(view.info) << " " << view.json << " " << testing::PrintToString(view.answer);
+    *out << testing::PrintToString(view.info) << " " << view.json << " " << testing::PrintToString(view.answer) << " "
+         << view.summary;
+}
+
+/// The data of a framed answer, or what is wrong with it.
+std::string unframed(const std::string& answer)
+{
+    const bool isWhole = answer.starts_with(kAck) && answer.size() == 3u + bytesToUInt16BE(answer.substr(1));
+    return isWhole ? answer.substr(3) : "not framed: " + testing::PrintToString(answer);
 }
 
 class LastDocument : public testing::TestWithParam<PrinterFamily>, protected Till {
@@ -44,7 +55,8 @@ protected:
     PosView posView()
     {
         const std::string answer = ask("\033I\033e");
-        return {infoLines(), sandbox.read("info.json"), answer};
+        const std::string summary = ask("\033!I\033e");
+        return {infoLines(), sandbox.read("info.json"), answer, unframed(summary)};
     }
 };
 
@@ -135,9 +147,9 @@ TEST_P(LastDocumentOfAPx2100, AReceiptThatWaitsForTheChduIsWholeAcrossStarts)
               std::vector(completed.begin() + 5, completed.begin() + 14));
 }
 
-/// A record that the program did not write itself, or that is damaged, is left out and said; the printer's last
-/// document counts then.
-TEST_P(LastDocumentOfAPx2100, ARecordThatIsNotTheTillsOwnIsNotTrusted)
+/// A record that the program did not write itself, or that is damaged, is left out and said; the document is then in
+/// doubt on every channel, since the printer's last one may be a success before a job that failed.
+TEST_P(LastDocument, ARecordThatIsNotTheTillsOwnIsNotTrusted)
 {
     namespace fs = std::filesystem;
     ASSERT_THAT(run(sale()), IsEmpty());
@@ -178,6 +190,13 @@ TEST_P(LastDocumentOfAPx2100, ARecordThatIsNotTheTillsOwnIsNotTrusted)
         EXPECT_THAT(sandbox.read("info.json"), HasSubstr(R"("errCode":-10001)")) << name;
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(record))) << name;  // Written anew, and not through a link.
         EXPECT_EQ(sandbox.read("elsewhere.ini"), name == std::string("a link") ? text : "") << name;
+
+        // Over TCP the POS asks at once, and reads what the files say: 16 lines and ETX, and the same JSON.
+        const std::string info = sandbox.read("info.txt");
+        const PosView view = posView();
+        EXPECT_THAT(view.answer, StartsWith("-10001\r\nNONE\r\nNONE\r\n")) << name;
+        EXPECT_EQ(view.answer, info.ends_with('\x03') ? info : info + '\x03') << name;
+        EXPECT_EQ(view.summary, view.json) << name;
     }
 }
 

@@ -109,13 +109,14 @@ Till::Till(sim::ShopOptions options) : shop(sandbox.folder(), forTests(std::move
 
 void Till::start()
 {
-    if (!host)
-        host.emplace(screen).startUp();
+    if (host)
+        return;
+    pos_.reset();  // It ended with the program that was listening, and another program would never hear it.
+    host.emplace(screen).startUp();
 }
 
 void Till::restart()
 {
-    pos_.reset();
     host.reset();
     sandbox.reloadConfig();
     start();
@@ -136,7 +137,13 @@ std::vector<short> Till::run(std::string_view job)
 
 std::string Till::ask(std::string_view command)
 {
-    run(command);
+    start();
+    const int before = screen.billsEnded;
+    send(command);
+    // While the till takes no job, the answer comes at once without a bill.
+    runUntil([&] { return screen.billsEnded > before || (pos_->available() > 0 && !model().isBusy()); });
+    runUntilIdle();
+    takeErrors();
     return pos_->take();
 }
 

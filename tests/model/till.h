@@ -54,7 +54,7 @@ public:
     /// that the operator has seen since the last call; `lastError` then has the last one's text.
     std::vector<short> run(std::string_view job);
 
-    /// The same through the TCP listener. Returns the answer.
+    /// The same through the TCP listener, also while the till takes no job and answers at once. Returns the answer.
     std::string ask(std::string_view command);
 
     /// Sends the bytes to the TCP listener, and does not wait.

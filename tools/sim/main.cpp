@@ -37,6 +37,7 @@ Each of these lines on its input is answered with "ok":
   server reject CODE               rejects the next request with this eKasa code
   printer off | printer on
   printer busy | printer out of paper | printer ready
+  chdu refuse | chdu accept        the CHDU refuses every document's record, or takes them again
 )";
 
 std::string passwordHash(std::string_view password)
@@ -97,6 +98,12 @@ bool carryOut(sim::Shop& shop, const std::string& line)
         {"printer busy", [&] { shop.printer().setCondition(sim::PrinterCondition::Busy); }},
         {"printer out of paper", [&] { shop.printer().setCondition(sim::PrinterCondition::OutOfPaper); }},
         {"printer ready", [&] { shop.printer().setCondition(sim::PrinterCondition::Ready); }},
+        {"chdu refuse",
+         [&] {
+             shop.printer().inject(
+                 {.kind = sim::PrinterFault::Refuse, .at = "W X", .times = sim::PrinterFault::kAlways});
+         }},
+        {"chdu accept", [&] { shop.printer().clearFaults(); }},
     };
     if (!commands.contains(line))
         return false;
