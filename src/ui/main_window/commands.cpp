@@ -147,6 +147,7 @@ void TformMain::connectPrinter(bool byOperator)
     if (refusedWhileSaving())
         return;
     withPrinter([this, byOperator](NoltaModel& model) {
+        const NoltaModel::OneSilence bounded(model);
         bll::ensurePrinterConnected(model);
         if (byOperator)
             bll::askOperatorToReleaseNumbers(model);
