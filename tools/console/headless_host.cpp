@@ -31,7 +31,6 @@ bool HeadlessHost::startUp()
 void HeadlessHost::connectPrinter()
 {
     bll::runReported([this] {
-        const bll::NoltaModel::OneSilence bounded(*model_);
         bll::ensurePrinterConnected(*model_);
         model_->getPrinterInfo(true, true);
         model_->openSummaryService();

@@ -147,7 +147,6 @@ void TformMain::connectPrinter(bool byOperator)
     if (refusedWhileSaving())
         return;
     withPrinter([this, byOperator](NoltaModel& model) {
-        const NoltaModel::OneSilence bounded(model);
         bll::ensurePrinterConnected(model);
         if (byOperator)
             bll::askOperatorToReleaseNumbers(model);
