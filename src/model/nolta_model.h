@@ -7,12 +7,14 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "devices/chdu/handler.h"
 #include "devices/chdu/info.h"
 #include "devices/fiscal/fiscal.h"
 #include "devices/fiscal/full_info.h"
@@ -158,6 +160,22 @@ public:
     /// hold the number that `numberToCheck` gave, and receipts take numbers again. Does nothing when that is no longer
     /// the number to check, and returns whether the numbers are free now. Raises nothing.
     bool releaseCheckedNumbers(std::string_view checkedNumber);
+
+    /// For the length of one reconnect: once the CHDU has left a request unanswered, nothing more is asked of it, on
+    /// this connection or the next, so that a CHDU that keeps silent holds the till up for one silence, not for one
+    /// at each step. What it was to give stays as it was: a kept record stays kept, and the next document is refused.
+    class OneSilence {
+    public:
+        explicit OneSilence(NoltaModel& model);
+        OneSilence(const OneSilence&) = delete;
+        OneSilence& operator=(const OneSilence&) = delete;
+        ~OneSilence();
+
+    private:
+        NoltaModel& model_;
+        std::lock_guard<DeviceLock> lock_;
+        CHDU::SilenceWatch watch_;
+    };
 
     /// Raises -510 unless the printer is ready afterwards.
     void reconnectPrinter();
@@ -473,6 +491,7 @@ private:
 
     /// Guards the members from here to the next blank line.
     DeviceLock deviceLock_;
+    CHDU::SilenceWatch* silenceWatch_ = nullptr;  ///< Handed to every printer made while a `OneSilence` lives.
     std::unique_ptr<dal::IPrinter> printer_;
     std::unique_ptr<EKasa::Client> client_;
     std::unique_ptr<OpenSSL::Pkcs12> keyStore_;

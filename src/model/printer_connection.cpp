@@ -74,7 +74,7 @@ PrinterStatus NoltaModel::openPrinter()
         return PrinterStatus::NotConfigured;
 
     dropPrinter();
-    printer_ = dal::makePrinter(settings.get());
+    printer_ = dal::makePrinter(settings.get(), silenceWatch_);
     printer_->requestCallback = [this](dal::PrinterRequest request) { onPrinterRequest(request); };
     printerModel_ = printer_->getModel();
     return printer_->fiscalState();
@@ -110,6 +110,20 @@ PrinterStatus NoltaModel::connectPrinter()
     if (callbacks_.infoCallback)
         callbacks_.infoCallback(record);
     return status;
+}
+
+NoltaModel::OneSilence::OneSilence(NoltaModel& model) : model_(model), lock_(model.deviceLock_)
+{
+    model_.silenceWatch_ = &watch_;
+    if (model_.printer_)
+        model_.printer_->chdu().watchSilence(&watch_);
+}
+
+NoltaModel::OneSilence::~OneSilence()
+{
+    model_.silenceWatch_ = nullptr;
+    if (model_.printer_)
+        model_.printer_->chdu().watchSilence(nullptr);
 }
 
 void NoltaModel::reconnectPrinter()

@@ -66,6 +66,7 @@ void startUp(NoltaModel& model, const StartUpSteps& steps)
 
 void ensurePrinterConnected(NoltaModel& model)
 {
+    const NoltaModel::OneSilence bounded(model);
     const be::PrinterStatus status = model.checkPrinter();
     if (status == be::PrinterStatus::Busy)
         throw printerBusy();

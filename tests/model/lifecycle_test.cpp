@@ -215,6 +215,44 @@ TEST(Stopped, WhileAKeptRecordCannotBeWrittenThePosIsAnsweredAtOnce)
     till.clock.setTimeoutRule({});
 }
 
+/// A reconnect asks a CHDU that has once left it unanswered nothing more: checking it, reopening the link, closing
+/// the vault and trying the kept record would each cost a silence of their own. Whether the whole CHDU is silent or
+/// only the kept record's write, one silence is all, the record stays kept and the next sale is refused at once.
+TEST(Stopped, AReconnectWaitsForOneSilenceOfTheChduAtMost)
+{
+    const std::vector<std::string> silent[] = {{"R", "W", "V"}, {"W XO"}};
+    for (const sim::PrinterLink link : {sim::PrinterLink::Tcp, sim::PrinterLink::Serial}) {
+        for (const std::vector<std::string>& commands : silent) {
+            Till till({.link = link, .listener = sim::JobListener::Tcp});
+            till.clock.setTimeoutRule([&](std::chrono::milliseconds timeout) {
+                till.printer().waitUntilQuiet();
+                return timeout / 2000;
+            });
+            till.start();
+            till.printer().inject(
+                {.kind = sim::PrinterFault::Silence, .at = "W XO", .times = sim::PrinterFault::kAlways});
+            ASSERT_THAT(till.run(sale()), ElementsAre(-1015));
+            for (const std::string& command : commands)
+                till.printer().inject(
+                    {.kind = sim::PrinterFault::Silence, .at = command, .times = sim::PrinterFault::kAlways});
+            const std::size_t before = till.printer().exchanges().size();
+            till.host->connectPrinter();
+            till.takeErrors();  // The printer is not ready, or the record not written: either stops the till.
+            const std::vector<sim::PrinterExchange> exchanges = till.printer().exchanges();
+            EXPECT_EQ(
+                std::ranges::count_if(exchanges.begin() + before, exchanges.end(), &sim::PrinterExchange::faulted), 1)
+                << commands.front();
+
+            const std::size_t afterwards = exchanges.size();
+            ASSERT_THAT(till.run(sale("1.00")), ElementsAre(-1015)) << commands.front();
+            EXPECT_EQ(till.printer().exchanges().size(), afterwards) << commands.front();
+            EXPECT_EQ(till.server().requests().size(), 1u);
+            EXPECT_THAT(till.markerSections(), testing::Contains(testing::HasSubstr("25031400001")));
+            till.clock.setTimeoutRule({});
+        }
+    }
+}
+
 TEST(Reloading, ATrialOfOtherSettingsLeavesThePrinterWorking)
 {
     Till till({.link = sim::PrinterLink::Serial});

@@ -15,6 +15,11 @@
 
 namespace nolta::CHDU {
 
+/// What one operation has seen of the CHDU's silence, over however many connections it makes.
+struct SilenceWatch {
+    bool hasFallenSilent = false;
+};
+
 /// The commands of the CHDU. A printer connection supplies the exchange of packets under them.
 ///
 /// A refusal is never raised: reads give the empty text and writes the reply. Errors of the link pass through.
@@ -33,6 +38,11 @@ public:
     static bool isSentInParts(const Packet& packet);
 
     virtual Vault& vault() = 0;
+
+    /// While a watch is set, a request that the CHDU leaves unanswered is the last that reaches it: every later one,
+    /// and all that the vault would say, fails at once as unanswered, until the watch is taken away. For an operation
+    /// that must not hold the till up for more than one silence, however many requests it makes.
+    void watchSilence(SilenceWatch* watch) { silenceWatch_ = watch; }
 
     /// The CHDU's signature of `text`, or the empty text.
     std::string sign(std::string_view text);
@@ -89,6 +99,15 @@ protected:
 
     virtual qm3100::dal::PrinterModel printerModel() = 0;
 
+    /// Whether a watched CHDU has left a request unanswered.
+    bool hasFallenSilent() const { return silenceWatch_ && silenceWatch_->hasFallenSilent; }
+    /// Tells the watch, if any, that a wait for the CHDU has run out.
+    void noteSilence()
+    {
+        if (silenceWatch_)
+            silenceWatch_->hasFallenSilent = true;
+    }
+
 private:
     static constexpr int kUnknownCount = -1;
 
@@ -104,6 +123,7 @@ private:
     std::string cachedIdentification_;
     Info cachedInfo_;
     int offlineCount_ = kUnknownCount;
+    SilenceWatch* silenceWatch_ = nullptr;
 };
 
 }  // namespace nolta::CHDU

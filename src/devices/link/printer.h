@@ -109,7 +109,7 @@ protected:
     static int copyBlock(const ReadResult& block, std::span<char> buffer);
 
 private:
-    friend std::unique_ptr<IPrinter> makePrinter(const PrinterConfig* settings);
+    friend std::unique_ptr<IPrinter> makePrinter(const PrinterConfig* settings, CHDU::SilenceWatch* watch);
 
     void detectModel();
 
@@ -122,7 +122,7 @@ private:
 
 /// Connects to the printer that the settings name, gives it the fiscal device of its family and checks its state.
 /// Returns null for settings that are neither serial nor TCP ones. Raises -1009 when no known printer answers, and
-/// -1010 when the serial port cannot be opened.
-std::unique_ptr<IPrinter> makePrinter(const PrinterConfig* settings);
+/// -1010 when the serial port cannot be opened. The CHDU is watched for silence from the first request on.
+std::unique_ptr<IPrinter> makePrinter(const PrinterConfig* settings, CHDU::SilenceWatch* watch = nullptr);
 
 }  // namespace nolta::qm3100::dal

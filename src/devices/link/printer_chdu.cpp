@@ -45,6 +45,8 @@ Response IPrinter::PrinterChdu::exchange(const Packet& packet, int retries)
 {
     const bool needsVault = printerModel() == PrinterModel::Px2100 && packet.isVaultCommand();
     for (bool wasSent = false;; --retries) {
+        if (hasFallenSilent())
+            return kChduErrorET;
         if (needsVault && !vault_.isReady() && !openVault()) {
             printer_.writeByte(kNak);
             if (retries <= 1)  // A key exchange is slow, and gets one try less than a command.
@@ -90,6 +92,12 @@ Response IPrinter::PrinterChdu::readResponse()
         if (printer_.read(code) > 0)
             return Response(code);
     }
+    return fallSilent();
+}
+
+Response IPrinter::PrinterChdu::fallSilent()
+{
+    noteSilence();
     return kChduErrorET;
 }
 
@@ -109,7 +117,7 @@ Response IPrinter::PrinterChdu::receiveData(const Packet& packet, Response accep
         return acceptance;
     auto [block, whole] = printer_.read(length);
     if (!whole)
-        return kChduErrorET;
+        return fallSilent();
     acceptance.setData(std::move(block), true);
     if (acceptance.crcOk())
         return acceptance;
@@ -130,11 +138,13 @@ Response IPrinter::PrinterChdu::sendPayload(const Packet& packet)
     else if (!vault_.isReady() || !vault_.send(packet.payload()))
         return kChduErrorET;
     const std::string code = printer_.readBytesIfAvailable(Response::kCodeSize, kFinalReplyWait);
-    return code.empty() ? kChduErrorET : Response({code[0], code[1], code[2]});
+    return code.empty() ? fallSilent() : Response({code[0], code[1], code[2]});
 }
 
 void IPrinter::PrinterChdu::vaultWrite(std::string_view bytes)
 {
+    if (hasFallenSilent())
+        return;
     try {
         printer_.write(bytes);
     } catch (const FmException& error) {
@@ -144,7 +154,12 @@ void IPrinter::PrinterChdu::vaultWrite(std::string_view bytes)
 
 std::string IPrinter::PrinterChdu::vaultRead(std::size_t count)
 {
-    return printer_.stream().waitForInput(1, kVaultReadWait) ? printer_.readBytes(count) : "";
+    if (hasFallenSilent())
+        return "";
+    if (printer_.stream().waitForInput(1, kVaultReadWait))
+        return printer_.readBytes(count);
+    noteSilence();
+    return "";
 }
 
 }  // namespace nolta::qm3100::dal

@@ -23,6 +23,8 @@ private:
     bool openVault();
     CHDU::Response exchangeOnce(const CHDU::Packet& packet);
     CHDU::Response readResponse();
+    /// A wait for the CHDU has run out.
+    CHDU::Response fallSilent();
     CHDU::Response receiveData(const CHDU::Packet& packet, CHDU::Response acceptance);
     CHDU::Response sendPayload(const CHDU::Packet& packet);
     bool hasVault() const { return printer_.model_ == PrinterModel::Px2100; }

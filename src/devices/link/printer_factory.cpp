@@ -45,11 +45,12 @@ std::unique_ptr<IFiscal> makeFiscal(IPrinter& printer)
 
 }  // namespace
 
-std::unique_ptr<IPrinter> makePrinter(const PrinterConfig* settings)
+std::unique_ptr<IPrinter> makePrinter(const PrinterConfig* settings, CHDU::SilenceWatch* watch)
 {
     std::unique_ptr<IPrinter> printer = makeTransport(settings);
     if (!printer)
         return nullptr;
+    printer->chdu().watchSilence(watch);
     printer->fiscal_ = makeFiscal(*printer);
     if (printer->fiscal().checkState() == be::PrinterStatus::Ready)
         printer->fiscal().afterConnect();
