@@ -178,6 +178,17 @@ TEST(Marker, ThatIsNotTheTillsOwnIsSetAsideAndItsJobIsInDoubt)
     }
 }
 
+/// After a start that settled the first sale from the message store, the next sale takes the next number, and the
+/// stored answer sufficed: nothing of the first was sent again.
+void expectTheNextSaleToTakeTheNextNumber(Till& till)
+{
+    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
+    EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2"));
+    const std::vector<sim::EkasaRequest> requests = till.server().requests();
+    ASSERT_THAT(requests, SizeIs(2));
+    EXPECT_EQ(requests[1].data.at("ReceiptNumber"), "2");
+}
+
 /// Whatever lies in the marker's place at the next start, the message store tells of the sale that the CHDU lacks,
 /// which it records before any other takes its number.
 TEST(Marker, ThatIsSetAsideLeavesNoNumberThatEKasaHoldsToTheNextSale)
@@ -199,11 +210,7 @@ TEST(Marker, ThatIsSetAsideLeavesNoNumberThatEKasaHoldsToTheNextSale)
         EXPECT_EQ(std::tie(info[0], info[1], info[3]), std::tie("1", uid, "25031400001"));
         till.restart();
         EXPECT_EQ(till.infoLines(), info);
-        EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
-        EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2"));
-        const std::vector<sim::EkasaRequest> requests = till.server().requests();
-        ASSERT_THAT(requests, SizeIs(2));  // The stored answer sufficed: nothing was sent again.
-        EXPECT_EQ(requests[1].data.at("ReceiptNumber"), "2");
+        expectTheNextSaleToTakeTheNextNumber(till);
     }
 }
 
@@ -303,11 +310,7 @@ TEST(Marker, ThatIsGoneLeavesNoNumberThatEKasaHoldsToTheNextSaleAndThePosReadsTh
     EXPECT_THAT(till.screen.notices.take(), IsEmpty());
     EXPECT_EQ(till.infoLines(), info);
 
-    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
-    EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2"));
-    const std::vector<sim::EkasaRequest> requests = till.server().requests();
-    ASSERT_THAT(requests, SizeIs(2));  // The stored answer sufficed: nothing was sent again.
-    EXPECT_EQ(requests[1].data.at("ReceiptNumber"), "2");
+    expectTheNextSaleToTakeTheNextNumber(till);
 }
 
 /// eKasa refused the sale, and the store holds that refusal of its very request: its number is free, and a start sends
