@@ -13,8 +13,20 @@ bool isChannelMode()
     return config.messages.use && config.listenerType == ListenerType::Folder;
 }
 
-BillIntake::Hold::Hold(BillIntake& intake, bool answersMeanwhile)
-    : intake_(&intake), count_(answersMeanwhile ? &BillIntake::answeringHolds_ : &BillIntake::holds_)
+int BillIntake::*BillIntake::countOf(Meanwhile answered)
+{
+    switch (answered) {
+    case Meanwhile::AllItCan:
+        return &BillIntake::answeringHolds_;
+    case Meanwhile::LoneQuestions:
+        return &BillIntake::questionHolds_;
+    case Meanwhile::Nothing:
+        break;
+    }
+    return &BillIntake::holds_;
+}
+
+BillIntake::Hold::Hold(BillIntake& intake, Meanwhile answered) : intake_(&intake), count_(countOf(answered))
 {
     intake_->change([this] { ++(intake_->*count_); });
 }
@@ -62,6 +74,8 @@ void BillIntake::change(const std::function<void()>& step)
             listener_->start();
         else if (listener_ && holds_ == 0 && (!listening_ || answeringHolds_ > 0))
             listener_->halt();  // Nothing is under way, and nothing will be taken until the operator says so.
+        else if (listener_ && holds_ == 0)
+            listener_->pause();  // Only held by work that lets lone questions through.
         else if (listener_)
             listener_->stop();
     });

@@ -17,13 +17,22 @@ bool isChannelMode();
 /// Any thread may call the members, unless they say otherwise.
 class BillIntake {
 public:
+    /// What a POS is answered while a hold lives.
+    enum class Meanwhile {
+        /// Nothing: what arrives waits for its turn, as while a bill is under way.
+        Nothing,
+        /// Whatever needs no bill, at once: the listener is halted, as when listening is not wanted. For while the
+        /// operator, not the till, has something to do.
+        AllItCan,
+        /// A question for the last document that nothing of its sender waits before, at once; the rest waits for its
+        /// turn. For work that keeps the till from the next bill for a while, and leaves the last document alone.
+        LoneQuestions,
+    };
+
     /// Keeps bills out while it lives, without changing whether listening is wanted.
     class Hold {
     public:
-        /// While a bill is under way, what arrives waits for its turn. With `answersMeanwhile` the listener is halted
-        /// instead, as when listening is not wanted, so that it answers at once whatever needs no bill: for while the
-        /// operator, not the till, has something to do.
-        explicit Hold(BillIntake& intake, bool answersMeanwhile = false);
+        explicit Hold(BillIntake& intake, Meanwhile answered = Meanwhile::Nothing);
         Hold(Hold&& other) noexcept;
         ~Hold();
 
@@ -43,18 +52,20 @@ public:
 
     // For the main thread.
     bool isListening() const { return listening_; }
-    bool isHeld() const { return holds_ + answeringHolds_ > 0; }
+    bool isHeld() const { return holds_ + answeringHolds_ + questionHolds_ > 0; }
 
     /// Null when there is none. For the main thread, and for the bill worker, under which it is never replaced.
     dal::IBillListener* listener() const { return listener_.get(); }
 
 private:
+    static int BillIntake::*countOf(Meanwhile answered);
     void change(const std::function<void()>& step);
 
     std::unique_ptr<dal::IBillListener> listener_;
     bool listening_ = false;
     int holds_ = 0;
     int answeringHolds_ = 0;
+    int questionHolds_ = 0;
     std::atomic<bool> accepting_ = false;
 };
 

@@ -189,7 +189,7 @@ void NoltaModel::tellOperator(const Bill& bill)
 {
     std::optional<BillIntake::Hold> operatorReads;
     if (!bill.errors.empty() || !bill.warning.empty())
-        operatorReads.emplace(intake_, true);
+        operatorReads.emplace(intake_, BillIntake::Meanwhile::AllItCan);
     if (!bill.errors.empty())
         setListening(false);
     billHold_.reset();

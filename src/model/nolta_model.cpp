@@ -116,40 +116,45 @@ void NoltaModel::postToMain(platform::Task task, std::chrono::milliseconds delay
 
 void NoltaModel::openListener()
 {
-    intake_.open({.onBill = [this](auto loader) { onBill(std::move(loader)); },
-                  .onError = [this](const FmException& error) { onListenerError(error); },
-                  .onJobsDropped = [this](std::size_t /*count*/) { onJobsDropped(); },
-                  .answerWhileHalted =
-                      [this](std::string_view job, const std::vector<std::string>& passedOver) {
-                          return answerWhileHalted(job, passedOver);
-                      },
-                  .onJobsAbandoned = [this](const std::vector<std::string>& jobs) { onJobsAbandoned(jobs); }});
+    intake_.open(
+        {.onBill = [this](auto loader) { onBill(std::move(loader)); },
+         .onError = [this](const FmException& error) { onListenerError(error); },
+         .onJobsDropped = [this](std::size_t /*count*/) { onJobsDropped(); },
+         .answerWhileHalted = [this](std::string_view job, const std::vector<std::string>& passedOver,
+                                     dal::OutOfTurn offered) { return answerWhileHalted(job, passedOver, offered); },
+         .onJobsAbandoned = [this](const std::vector<std::string>& jobs) { onJobsAbandoned(jobs); }});
 }
 
 /// The questions for the last document are answered from its record. Any other question would need the printer, or
-/// change something, so it gets NAK at once: a POS that waits for its answer must not wait for a till that takes
-/// nothing. The record of the last document says why. Jobs that give no answer wait for their turn.
-std::optional<std::string> NoltaModel::answerWhileHalted(std::string_view job,
-                                                         const std::vector<std::string>& passedOver)
+/// change something, so a till that takes nothing gives it NAK at once: a POS that waits for its answer must not wait
+/// for such a till. The record of the last document says why. Jobs that give no answer wait for their turn, as does
+/// every other job of a till that is about to take one.
+dal::HaltedAnswer NoltaModel::answerWhileHalted(std::string_view job, const std::vector<std::string>& passedOver,
+                                                dal::OutOfTurn offered)
 {
-    if (isBusy())
-        return std::nullopt;
+    using Kind = dal::HaltedAnswer::Kind;
+    // A start or a bill is changing the record, and so may whoever else has the printer, but for work that is known
+    // to leave the record alone.
+    if (lifecycleHold_ || bill_ || (deviceLock_.isHeld() && !isAnsweringMeanwhile_))
+        return {.kind = Kind::AskAgain};
     std::unique_ptr<be::Receipt> query;
     try {
         query = dal::BufferBillLoader(std::string(job)).readReceipts(printerModel() == dal::PrinterModel::Px2100);
     } catch (const std::exception&) {
-        return std::nullopt;
+        return {};
     }
     const dal::JobSequence& command = query->sequence;
     const bool asksForLastDocument = command.code() == kEscI || command.code() == kEscBang + 'I';
     if (query->kind() != be::JobKind::Command || !(asksForLastDocument || command.isReplyCommand()))
-        return std::nullopt;
+        return {};
+    if (offered == dal::OutOfTurn::LoneQuestions && !(asksForLastDocument && passedOver.empty()))
+        return {};
     onJobsAbandoned(passedOver);
     if (asksForLastDocument)
-        return shapedAnswer(command, carryOutCommand(*query));
+        return {.kind = Kind::Answered, .text = shapedAnswer(command, carryOutCommand(*query))};
     LogLocator::get()->log(errc::kTcpListener, "TCP-IP LISTENER: ESC " + command.code().substr(1) +
                                                    " answered with NAK: no job is taken now.");
-    return verdict(false);
+    return {.kind = Kind::Answered, .text = verdict(false)};
 }
 
 /// A POS whose document was dropped must not take the one before it for its own. A failure says more as it stands.

@@ -177,6 +177,12 @@ public:
         CHDU::SilenceWatch watch_;
     };
 
+    /// Main thread. Runs the work, which may wait a silence of the CHDU out, on a thread of its own, and meanwhile
+    /// answers a POS's question for its last document at once, from the record, which the work must leave alone. What
+    /// else arrives waits for its turn, unless the till takes no job, which answers as ever. Passes on what the work
+    /// raises.
+    void answeringMeanwhile(const std::function<void()>& work);
+
     /// Raises -510 unless the printer is ready afterwards.
     void reconnectPrinter();
     void disconnectPrinter();
@@ -265,7 +271,8 @@ private:
     void runIdleTasks();
     void openListener();
     void onJobsDropped();
-    std::optional<std::string> answerWhileHalted(std::string_view job, const std::vector<std::string>& passedOver);
+    dal::HaltedAnswer answerWhileHalted(std::string_view job, const std::vector<std::string>& passedOver,
+                                        dal::OutOfTurn offered);
     void onJobsAbandoned(const std::vector<std::string>& jobs);
     void onListenerError(const FmException& error);
     void applyConfiguration();
@@ -542,6 +549,7 @@ private:
     std::thread worker_;
     std::atomic<bool> workerRunning_ = false;
     std::deque<platform::Task> idleTasks_;
+    bool isAnsweringMeanwhile_ = false;  ///< The printer's holder is the work of `answeringMeanwhile`.
     std::atomic<bool> bookingScheduled_ = false;
     platform::WindowHandle posWindow_ = platform::kNoWindow;
     std::string channelName_;

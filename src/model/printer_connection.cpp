@@ -1,3 +1,6 @@
+#include <exception>
+#include <thread>
+
 #include "devices/chdu/handler.h"
 #include "devices/fiscal/fiscal_2100.h"
 #include "devices/fiscal/fiscal_3100.h"
@@ -9,6 +12,7 @@
 #include "output/status_files.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
+#include "platform/main_thread.h"
 
 namespace nolta::qm3100::bll {
 namespace {
@@ -124,6 +128,25 @@ NoltaModel::OneSilence::~OneSilence()
     model_.silenceWatch_ = nullptr;
     if (model_.printer_)
         model_.printer_->chdu().watchSilence(nullptr);
+}
+
+void NoltaModel::answeringMeanwhile(const std::function<void()>& work)
+{
+    // Delivered now, a job would start a bill under the work.
+    const BillIntake::Hold hold(intake_, BillIntake::Meanwhile::LoneQuestions);
+    std::exception_ptr failure;
+    isAnsweringMeanwhile_ = true;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    platform::mainThread().join(worker);
+    isAnsweringMeanwhile_ = false;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void NoltaModel::reconnectPrinter()

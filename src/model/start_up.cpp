@@ -66,13 +66,15 @@ void startUp(NoltaModel& model, const StartUpSteps& steps)
 
 void ensurePrinterConnected(NoltaModel& model)
 {
-    const NoltaModel::OneSilence bounded(model);
-    const be::PrinterStatus status = model.checkPrinter();
-    if (status == be::PrinterStatus::Busy)
-        throw printerBusy();
-    if (status != be::PrinterStatus::Ready)
-        model.reconnectPrinter();
-    model.writeKeptRecords();
+    model.answeringMeanwhile([&model] {
+        const NoltaModel::OneSilence bounded(model);
+        const be::PrinterStatus status = model.checkPrinter();
+        if (status == be::PrinterStatus::Busy)
+            throw printerBusy();
+        if (status != be::PrinterStatus::Ready)
+            model.reconnectPrinter();
+        model.writeKeptRecords();
+    });
 }
 
 void askOperatorToReleaseNumbers(NoltaModel& model)

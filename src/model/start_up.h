@@ -20,7 +20,7 @@ void startUp(NoltaModel& model, const StartUpSteps& steps = {});
 
 /// "Connect printer", the operator's or the POS's: reopens a printer that is not ready and writes the CHDU records that
 /// wait. Raises -510 for a printer that is merely busy. A CHDU that leaves one request unanswered is asked nothing
-/// more.
+/// more, and a POS that asks for its last document meanwhile is answered as ever. Main thread.
 void ensurePrinterConnected(NoltaModel& model);
 
 /// The operator's own "connect printer" at the till: while no receipt takes a number because nothing on the disk tells

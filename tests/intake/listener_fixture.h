@@ -31,9 +31,15 @@ protected:
                  },
              .onJobsDropped = [this](std::size_t count) { dropped_ += count; },
              .answerWhileHalted =
-                 [this](std::string_view job, const auto& passedOver) {
+                 [this](std::string_view job, const auto& passedOver, qm3100::dal::OutOfTurn /*offered*/) {
+                     using Kind = qm3100::dal::HaltedAnswer::Kind;
+                     ++offers_;
+                     if (isModelBusy_)
+                         return qm3100::dal::HaltedAnswer{.kind = Kind::AskAgain};
                      passedOver_.push_back(passedOver);
-                     return job == kLastDocumentQuestion ? std::optional<std::string>(kLastDocument) : std::nullopt;
+                     if (job != kLastDocumentQuestion)
+                         return qm3100::dal::HaltedAnswer{};
+                     return qm3100::dal::HaltedAnswer{.kind = Kind::Answered, .text = std::string(kLastDocument)};
                  },
              .onJobsAbandoned =
                  [this](const auto& jobs) { abandoned_.insert(abandoned_.end(), jobs.begin(), jobs.end()); }});
@@ -74,6 +80,8 @@ protected:
     std::vector<Coded> errors_;
     std::size_t dropped_ = 0;
     std::vector<std::vector<std::string>> passedOver_;  ///< Of each job that a halted listener offered to answer.
+    bool isModelBusy_ = false;                          ///< Then it cannot tell now what to do with a job.
+    int offers_ = 0;                                    ///< Of jobs to a halted or paused listener's model.
     std::vector<std::string> abandoned_;
     std::unique_ptr<qm3100::dal::IBillListener> listener_;
 };

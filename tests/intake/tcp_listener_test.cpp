@@ -233,6 +233,35 @@ TEST_F(TcpListener, WhileHaltedAnswersTheQuestionForTheLastDocumentAndDropsWhatW
                                                  "last document while none was taken."}));
 }
 
+/// A job that the model cannot judge now is offered again on a later round, without a start in between. A paused
+/// listener offers only a job that nothing of its sender waits before; every change of what is offered looks anew.
+TEST_F(TcpListener, OffersAgainWhatTheModelCouldNotJudgeAndAPausedOneOnlyWhatIsAlone)
+{
+    const std::uint16_t port = start();
+    const Pos asking(port);
+    ASSERT_TRUE(asking.isWelcomed());
+    isModelBusy_ = true;
+    listener_->halt();
+    asking.send(kLastDocumentQuestion);
+    runUntil([&] { return offers_ > 2; });
+    isModelBusy_ = false;
+    runUntil([&] { return !passedOver_.empty(); });
+    EXPECT_EQ(asking.receive(kLastDocument.size()), kLastDocument);
+
+    passedOver_.clear();
+    listener_->pause();
+    asking.send("\033b1\033e" + std::string(kLastDocumentQuestion));
+    runAWhile();
+    EXPECT_THAT(passedOver_, testing::ElementsAre(testing::IsEmpty()));  // Only the first is alone.
+    listener_->halt();
+    runUntil([&] { return passedOver_.size() > 1 && !passedOver_.back().empty(); });
+    EXPECT_THAT(passedOver_.back(), testing::ElementsAre("\033b1\033e"));
+    EXPECT_EQ(asking.receive(kLastDocument.size()), kLastDocument);
+    listener_->start();
+    runAWhile();
+    EXPECT_TRUE(bills_.empty());
+}
+
 TEST_F(TcpListener, ServesOneClientAtATime)
 {
     const std::uint16_t port = start();

@@ -1,3 +1,6 @@
+#include <chrono>
+#include <thread>
+
 #include <gmock/gmock.h>
 
 #include "ekasa/client/auth.h"
@@ -10,6 +13,7 @@ namespace nolta::test {
 namespace {
 
 using qm3100::be::PrinterStatus;
+using namespace std::chrono_literals;
 using testing::AllOf;
 using testing::ElementsAre;
 using testing::EndsWith;
@@ -251,6 +255,59 @@ TEST(Stopped, AReconnectWaitsForOneSilenceOfTheChduAtMost)
             till.clock.setTimeoutRule({});
         }
     }
+}
+
+/// A reconnect may wait a silence of the CHDU out, but a POS that asks meanwhile for its last document is answered
+/// during that silence, from the record that stands before and after it, whether the till took jobs before or not.
+/// A sale sent meanwhile waits for its turn, and so does the question behind it.
+TEST(Stopped, APosThatAsksDuringAReconnectIsAnsweredWhileTheChduIsSilent)
+{
+    Till till({.listener = sim::JobListener::Tcp});
+    const auto quickly = [&](std::chrono::milliseconds timeout) {
+        till.printer().waitUntilQuiet();
+        return timeout / 2000;
+    };
+    till.clock.setTimeoutRule(quickly);
+    till.start();
+    till.printer().inject({.kind = sim::PrinterFault::Silence, .at = "W XO", .times = sim::PrinterFault::kAlways});
+    ASSERT_THAT(till.run(sale()), ElementsAre(-1015));
+    till.hangUp();
+    const std::string record = till.sandbox.read("info.txt");
+    PosConnection pos = PosConnection::toPort(till.shop.listenerPort());
+    // Sends the jobs at the reconnect's first wait for the CHDU, and returns what the POS has had within the patience.
+    const auto sendDuringReconnect = [&](const std::string& jobs, std::chrono::milliseconds patience) {
+        bool hasSent = false;
+        std::string answer;
+        till.clock.setTimeoutRule([&](std::chrono::milliseconds timeout) {
+            if (!std::exchange(hasSent, true)) {
+                pos.send(jobs);
+                const auto limit = std::chrono::steady_clock::now() + patience;
+                while (pos.available() == 0 && std::chrono::steady_clock::now() < limit)
+                    std::this_thread::sleep_for(10ms);
+                answer = pos.take();
+            }
+            return quickly(timeout);
+        });
+        till.host->connectPrinter();
+        till.clock.setTimeoutRule(quickly);
+        EXPECT_TRUE(hasSent);
+        EXPECT_THAT(till.takeErrors(), IsEmpty());
+        return answer;
+    };
+
+    // Long enough for any till to answer; one that cannot answer before the silence ends lets it pass.
+    constexpr auto kAnswerExpected = 20s;
+    constexpr auto kSomeRounds = 200ms;  // Of the listener, to show that nothing comes.
+    ASSERT_FALSE(till.model().isListening());
+    EXPECT_EQ(sendDuringReconnect("\033I\033e", kAnswerExpected), record + "\003") << "taking nothing";
+    ASSERT_TRUE(till.model().isListening());
+    EXPECT_EQ(sendDuringReconnect("\033I\033e", kAnswerExpected), record + "\003") << "taking jobs";
+
+    EXPECT_EQ(sendDuringReconnect(sale("1.00") + "\033I\033e", kSomeRounds), "");
+    till.runUntil([&] { return pos.available() > 0; });
+    EXPECT_THAT(pos.take(), testing::StartsWith("-1015\r\nNONE\r\n"));
+    EXPECT_EQ(till.server().requests().size(), 1u);
+    EXPECT_THAT(till.markerSections(), testing::Contains(HasSubstr("25031400001")));
 }
 
 TEST(Reloading, ATrialOfOtherSettingsLeavesThePrinterWorking)

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,15 +17,33 @@ struct ListenerConfig;
 
 namespace nolta::qm3100::dal {
 
+/// Which waiting jobs a listener that delivers none offers to `answerWhileHalted`.
+enum class OutOfTurn {
+    None,           ///< Stopped: every job waits for its turn.
+    LoneQuestions,  ///< Paused: only a job with nothing of its sender waiting before it, such as a lone question.
+    Any,            ///< Halted: any job, with those of its sender before it passed over.
+};
+
+/// The model's word on a job that waits while the listener is halted or paused.
+struct HaltedAnswer {
+    enum class Kind {
+        Answered,      ///< `text` goes to the sender now, and the job is gone with those that it passed over.
+        WaitsItsTurn,  ///< It is no question that can be answered out of its turn.
+        AskAgain,      ///< The model cannot tell just now: the job is looked at again on the listener's next round.
+    };
+    Kind kind = Kind::WaitsItsTurn;
+    std::string text;
+};
+
 /// Where a listener delivers. They run on the main thread; any may be empty.
 struct BillCallbacks {
     std::function<void(std::unique_ptr<IBillLoader>)> onBill;
     std::function<void(const FmException&)> onError;
     /// `IBillListener::close` has left that many jobs undelivered, which had come whole or in part.
     std::function<void(std::size_t)> onJobsDropped;
-    /// While the listener is halted: the answer to a job that can be answered out of its turn, or nothing when it
-    /// must wait. `passedOver` are the jobs that its sender sent before it, which are dropped unread if it is answered.
-    std::function<std::optional<std::string>(std::string_view job, const std::vector<std::string>& passedOver)>
+    /// While the listener is halted or paused, as `offered` says: what to do with a job that waits. `passedOver` are
+    /// the jobs that its sender sent before it, which are dropped unread if it is answered.
+    std::function<HaltedAnswer(std::string_view job, const std::vector<std::string>& passedOver, OutOfTurn offered)>
         answerWhileHalted;
     /// Whole jobs dropped unread while the listener was halted, because their senders hung up before their turn.
     std::function<void(const std::vector<std::string>&)> onJobsAbandoned;
@@ -53,6 +70,10 @@ public:
     /// Until the next start, when no bill will be taken for a while. A job that `answerWhileHalted` answers is
     /// answered at once, and one whose sender hangs up before its turn is dropped.
     virtual void halt() { stop(); }
+    /// Until the next start, for a moment in which no bill is under way and one may be taken next: what arrives waits
+    /// for its turn, but a job with nothing of its sender before it that `answerWhileHalted` answers is answered at
+    /// once.
+    virtual void pause() { stop(); }
 
     /// Whether to keep this listener once those settings apply. Only one that holds jobs and connections of its own,
     /// which a new listener would not find, has reason to stay.

@@ -73,6 +73,10 @@ std::size_t TcpBillListener::closeAndCountJobs()
         }
         client_.reset();
     }
+    {
+        const std::lock_guard lock(mutex_);
+        replyTo_.reset();  // So that its sender, too, learns that nobody will answer.
+    }
     if (framer_.pending() == JobFramer::Pending::Job)
         ++count;
     framer_.restart();
@@ -105,20 +109,32 @@ void TcpBillListener::start()
         openServer();
         thread_ = std::thread(&TcpBillListener::serve, this);
     }
-    halted_ = false;
+    offer(OutOfTurn::None);
     active_ = true;
 }
 
 void TcpBillListener::stop()
 {
     active_ = false;
-    halted_ = false;
+    offer(OutOfTurn::None);
 }
 
 void TcpBillListener::halt()
 {
     active_ = false;
-    halted_ = true;
+    offer(OutOfTurn::Any);
+}
+
+void TcpBillListener::pause()
+{
+    active_ = false;
+    offer(OutOfTurn::LoneQuestions);
+}
+
+void TcpBillListener::offer(OutOfTurn jobs)
+{
+    if (offered_.exchange(jobs) != jobs)
+        ++offerChanges_;
 }
 
 bool TcpBillListener::shouldOutlast(const Configuration& settings) const
@@ -306,37 +322,47 @@ bool TcpBillListener::dropGivenUpJob(Job& job)
 /// sent before the question is dropped, since the answer tells it that none of that was done.
 void TcpBillListener::serveWhileHalted()
 {
-    if (!halted_) {
+    const OutOfTurn offered = offered_;
+    if (const unsigned changes = offerChanges_; changes != examinedUnder_) {
+        examinedUnder_ = changes;
         examined_ = 0;
-        return;
     }
+    if (offered == OutOfTurn::None)
+        return;
+    // A job that the model cannot judge now keeps its place, and so does every one behind it, until the next round.
     while (examined_ < jobs_.size() && !closing_) {
-        if (!answerOutOfTurn(examined_))
+        const HaltedAnswer::Kind outcome = answerOutOfTurn(examined_, offered);
+        if (outcome == HaltedAnswer::Kind::AskAgain)
+            break;
+        if (outcome == HaltedAnswer::Kind::WaitsItsTurn)
             ++examined_;
     }
-    dropAbandonedJobs();
+    if (offered == OutOfTurn::Any)
+        dropAbandonedJobs();
 }
 
-/// Returns whether the job was answered. It is then gone, with those of its sender before it.
-bool TcpBillListener::answerOutOfTurn(std::size_t index)
+/// A job that is answered is gone, with those of its sender before it.
+HaltedAnswer::Kind TcpBillListener::answerOutOfTurn(std::size_t index, OutOfTurn offered)
 {
     const Job& job = jobs_[index];
     if (job.refusal || !callbacks_.answerWhileHalted)
-        return false;
+        return HaltedAnswer::Kind::WaitsItsTurn;
     std::vector<std::string> passedOver;
     for (std::size_t earlier = 0; earlier < index; ++earlier) {
         if (jobs_[earlier].sender == job.sender)
             passedOver.push_back(jobs_[earlier].bytes);
     }
-    std::optional<std::string> answer;
+    if (offered == OutOfTurn::LoneQuestions && !passedOver.empty())
+        return HaltedAnswer::Kind::WaitsItsTurn;
+    HaltedAnswer answer{.kind = HaltedAnswer::Kind::AskAgain};
     platform::mainThread().synchronize([&] {
-        if (halted_)  // The model may have started taking jobs while this call waited.
-            answer = callbacks_.answerWhileHalted(job.bytes, passedOver);
+        if (offered_ == offered)  // The model may have started taking jobs while this call waited.
+            answer = callbacks_.answerWhileHalted(job.bytes, passedOver, offered);
     });
-    if (!answer)
-        return false;
+    if (answer.kind != HaltedAnswer::Kind::Answered)
+        return answer.kind;
     const Peer sender = job.sender;
-    sender->send(*answer);
+    sender->send(answer.text);
     std::deque<Job> left;
     for (std::size_t other = 0; other < jobs_.size(); ++other) {
         if (other > index || (other < index && jobs_[other].sender != sender))
@@ -348,7 +374,7 @@ bool TcpBillListener::answerOutOfTurn(std::size_t index)
         LogLocator::get()->log(kListenerError, fmt::format("{}{} jobs dropped: their sender asked for the last "
                                                            "document while none was taken.",
                                                            kErrorPrefix, passedOver.size()));
-    return true;
+    return HaltedAnswer::Kind::Answered;
 }
 
 void TcpBillListener::dropAbandonedJobs()

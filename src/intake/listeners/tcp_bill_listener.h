@@ -39,6 +39,7 @@ public:
     void start() override;
     void stop() override;
     void halt() override;
+    void pause() override;
     /// True while none of the settings that it uses has changed.
     bool shouldOutlast(const Configuration& settings) const override;
     void close() override;
@@ -70,8 +71,9 @@ private:
     void markGivenUpJobs();
     void deliverJob();
     bool dropGivenUpJob(Job& job);
+    void offer(OutOfTurn jobs);
     void serveWhileHalted();
-    bool answerOutOfTurn(std::size_t index);
+    HaltedAnswer::Kind answerOutOfTurn(std::size_t index, OutOfTurn offered);
     void dropAbandonedJobs();
     void releaseAnsweredPeer();
     std::size_t closeAndCountJobs();
@@ -81,7 +83,8 @@ private:
     const BillCallbacks callbacks_;
     std::atomic<bool> active_ = false;
     std::atomic<bool> closing_ = false;
-    std::atomic<bool> halted_ = false;
+    std::atomic<OutOfTurn> offered_ = OutOfTurn::None;  ///< What a listener that delivers nothing offers the model.
+    std::atomic<unsigned> offerChanges_ = 0;
 
     mutable std::mutex mutex_;  ///< Guards `replyTo_` and the opening of the server.
     std::unique_ptr<platform::TcpServer> server_;
@@ -93,7 +96,8 @@ private:
     std::deque<Job> jobs_;
     std::string jobBuffer_;
     std::optional<FmException> jobRefusal_;
-    std::size_t examined_ = 0;  ///< The waiting jobs, from the first, that a halted listener has found to wait on.
+    std::size_t examined_ = 0;  ///< The waiting jobs, from the first, that the model has found to wait for their turn.
+    unsigned examinedUnder_ = 0;  ///< The `offerChanges_` that `examined_` holds for: each offer looks anew.
     platform::TimePoint lastActivity_;
     platform::TimePoint gapStart_;
 

@@ -1,6 +1,9 @@
 #include "ui/forms/operations_form.h"
 
 #include <QComboBox>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "ui/forms/counter.h"
 
@@ -105,7 +108,15 @@ TEST_F(OperationsForm, AWithdrawalIsSpreadOverTheTendersUntilNothingRemains)
 TEST_F(OperationsForm, ADocumentThatFailsLeavesTheFormOpenWithWhatWasTyped)
 {
     start();
-    shop->printer().switchOff();
+    // The document stays in flight until the form has been tried: the printer keeps silent until then.
+    std::atomic<bool> isTried = false;
+    clock.setTimeoutRule([&](std::chrono::milliseconds timeout) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!isTried && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return timeout / 2000;
+    });
+    shop->printer().inject({.kind = sim::PrinterFault::Silence, .times = sim::PrinterFault::kAlways});
     during(CashOperation::Withdrawal, [&] {
         type("25");
         pay(1, "25");
@@ -116,6 +127,7 @@ TEST_F(OperationsForm, ADocumentThatFailsLeavesTheFormOpenWithWhatWasTyped)
         form.close();  // As the window manager's close does.
         QTest::keyClick(form.focusWidget(), Qt::Key_Escape);
         EXPECT_TRUE(form.isVisible()) << "Nothing closes it while its document is in flight";
+        isTried = true;
         ASSERT_TRUE(test::waitFor([&] { return !screen.errors.all().empty() && !model->isBusy(); }));
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(text("editAmount") + " " + text("editValue") + " " + text("editDescription"), "25 25 Odvod tržby");
@@ -124,6 +136,8 @@ TEST_F(OperationsForm, ADocumentThatFailsLeavesTheFormOpenWithWhatWasTyped)
     });
     EXPECT_THAT(screen.errors.take(), SizeIs(1));
     EXPECT_THAT(shop->server().requests(), IsEmpty());
+    clock.setTimeoutRule({});
+    shop->printer().clearFaults();
 }
 
 TEST_F(OperationsForm, AnInvoiceIsPrintedWithItsChangeTakenOffTheCash)
