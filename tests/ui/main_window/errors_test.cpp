@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QTest>
+#include <atomic>
 #include <filesystem>
 
 #include <gmock/gmock.h>
@@ -158,6 +159,49 @@ TEST(ErrorPolicy, WhileTheOperatorReadsOfAFailedJobThePosHasItsAnswer)
     program.desktop.onBox = nullptr;
     pos.write(Program::exampleReceipt() + "\033I\033e", 5s);
     EXPECT_THAT(answerToEscI(pos), StartsWith("1\r\n")) << "Once the box is closed the POS is served again";
+    EXPECT_EQ(program.shop.server().registeredCount(), 1U);
+}
+
+/// The operator's reconnect may wait a silence of the CHDU out; a POS that asks for its outcome meanwhile has it during
+/// that silence, while the window's own thread waits for the reconnect.
+TEST(ErrorPolicy, DuringTheOperatorsReconnectThePosHasItsAnswer)
+{
+    Program program({.listener = sim::JobListener::Tcp});
+    const auto quickly = [&](std::chrono::milliseconds timeout) {
+        program.shop.printer().waitUntilQuiet();
+        return timeout / 2000;
+    };
+    program.clock.setTimeoutRule(quickly);
+    program.start();
+    platform::TcpClient pos;
+    pos.connect("127.0.0.1", program.shop.listenerPort(), 5s);
+    ASSERT_TRUE(pos.waitForInput(8, 5s));
+    ASSERT_EQ(pos.take(8), "RK3100 1");
+    program.shop.printer().inject(
+        {.kind = sim::PrinterFault::Silence, .at = "W XO", .times = sim::PrinterFault::kAlways});
+    program.desktop.answer({QMessageBox::No});  // To trying the record again.
+    pos.write(Program::exampleReceipt() + "\033I\033e", 5s);
+    EXPECT_THAT(answerToEscI(pos), StartsWith("1\r\n")) << "It stands, though the CHDU lacks it";
+    program.desktop.takeTexts();
+    const std::string record = program.sandbox.read("info.txt");
+
+    std::optional<std::string> answerInSilence;
+    std::atomic<bool> isPosWaiting = false;
+    program.clock.setTimeoutRule([&](std::chrono::milliseconds timeout) {
+        if (isPosWaiting)
+            return timeout;
+        if (!answerInSilence) {  // The reconnect's first wait for the CHDU.
+            isPosWaiting = true;
+            pos.write("\033I\033e", 5s);
+            // Long enough for any till to answer; one that cannot answer before the silence ends lets it pass.
+            answerInSilence = pos.waitForInput(record.size() + 1, 20s) ? pos.take(std::string::npos) : "";
+            isPosWaiting = false;
+        }
+        return quickly(timeout);
+    });
+    program.choose("PripojenidUR21001");
+    program.clock.setTimeoutRule(quickly);
+    EXPECT_EQ(answerInSilence, record + "\003");
     EXPECT_EQ(program.shop.server().registeredCount(), 1U);
 }
 
