@@ -318,7 +318,7 @@ simulate() {
     local answers
     answers=$(wc -l <"$work/simulator")
     echo "$1" >"$work/control"
-    await test "$(wc -l <"$work/simulator")" -gt "$answers"
+    await eval '(($(wc -l <"$work/simulator") > answers))'  # Counted anew at each look.
 }
 
 echo "A request to end while it asks whether to try the CHDU again ends it at once, and the next start settles the sale"
