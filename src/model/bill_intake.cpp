@@ -72,10 +72,10 @@ void BillIntake::change(const std::function<void()>& step)
         accepting_ = listening_ && !isHeld() && !isChannelMode();
         if (listener_ && accepting_)
             listener_->start();
+        else if (listener_ && holds_ == 0 && answeringHolds_ == 0 && questionHolds_ > 0)
+            listener_->pause();  // Only work that lets lone questions through holds it, and jobs may come next.
         else if (listener_ && holds_ == 0 && (!listening_ || answeringHolds_ > 0))
             listener_->halt();  // Nothing is under way, and nothing will be taken until the operator says so.
-        else if (listener_ && holds_ == 0)
-            listener_->pause();  // Only held by work that lets lone questions through.
         else if (listener_)
             listener_->stop();
     });

@@ -25,7 +25,8 @@ public:
         /// operator, not the till, has something to do.
         AllItCan,
         /// A question for the last document that nothing of its sender waits before, at once; the rest waits for its
-        /// turn. For work that keeps the till from the next bill for a while, and leaves the last document alone.
+        /// turn, even while listening is not wanted. For work that keeps the till from the next bill for a while and
+        /// leaves the last document's record alone, after which jobs may be taken again.
         LoneQuestions,
     };
 

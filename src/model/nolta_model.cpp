@@ -63,12 +63,27 @@ NoltaModel::~NoltaModel()
     channel_.reset();
 }
 
+void NoltaModel::answerQuestionsDuringStart()
+{
+    platform::mainThread().synchronize([this] {
+        if (closing_ || !lifecycleHold_)
+            return;
+        // The new hold comes first, so that the listener never finds itself free to drop or deliver a job.
+        BillIntake::Hold questionsPass(intake_, BillIntake::Meanwhile::LoneQuestions);
+        lifecycleHold_.reset();
+        lifecycleHold_.emplace(std::move(questionsPass));
+        isRecordLeftAlone_ = true;
+    });
+}
+
 void NoltaModel::endStartUp(bool deviceReady)
 {
     platform::mainThread().synchronize([&] {
         setListening(deviceReady);
-        if (!closing_)
-            lifecycleHold_.reset();
+        if (closing_)
+            return;
+        lifecycleHold_.reset();
+        isRecordLeftAlone_ = false;
     });
 }
 
@@ -76,8 +91,10 @@ void NoltaModel::beginClosing()
 {
     closing_ = true;
     idleTasks_.clear();
-    if (!lifecycleHold_)
-        lifecycleHold_.emplace(intake_);
+    isRecordLeftAlone_ = false;
+    BillIntake::Hold closingHold(intake_);  // In place of one that lets questions through the start, if any.
+    lifecycleHold_.reset();
+    lifecycleHold_.emplace(std::move(closingHold));
 }
 
 bool NoltaModel::isBusy() const
@@ -133,9 +150,9 @@ dal::HaltedAnswer NoltaModel::answerWhileHalted(std::string_view job, const std:
                                                 dal::OutOfTurn offered)
 {
     using Kind = dal::HaltedAnswer::Kind;
-    // A start or a bill is changing the record, and so may whoever else has the printer, but for work that is known
+    // A bill or a start is changing the record, and so may whoever else has the printer, but for work that is known
     // to leave the record alone.
-    if (lifecycleHold_ || bill_ || (deviceLock_.isHeld() && !isAnsweringMeanwhile_))
+    if (bill_ || ((lifecycleHold_ || deviceLock_.isHeld()) && !isRecordLeftAlone_))
         return {.kind = Kind::AskAgain};
     std::unique_ptr<be::Receipt> query;
     try {

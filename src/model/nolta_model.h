@@ -148,6 +148,11 @@ public:
     /// later. Raises nothing: documents/interrupted.cpp.
     void settleInterruptedDocuments();
 
+    /// For start-up, once the record of the last document is what the start leaves it: from now on a POS's question
+    /// for it that nothing of its sender waits before is answered at once, also while the operator reads a notice of
+    /// the start. What else arrives waits for the start to end.
+    void answerQuestionsDuringStart();
+
     /// Once the printer answers again after a start or a reconnect: writes the CHDU records that documents which stand
     /// still wait for, and books their sales. A record that the CHDU still refuses is said, and waits. Raises nothing:
     /// documents/kept_documents.cpp.
@@ -178,9 +183,8 @@ public:
     };
 
     /// Main thread. Runs the work, which may wait a silence of the CHDU out, on a thread of its own, and meanwhile
-    /// answers a POS's question for its last document at once, from the record, which the work must leave alone. What
-    /// else arrives waits for its turn, unless the till takes no job, which answers as ever. Passes on what the work
-    /// raises.
+    /// answers a POS's question for its last document that nothing of its sender waits before at once, from the record,
+    /// which the work must leave alone. What else arrives waits for its turn. Passes on what the work raises.
     void answeringMeanwhile(const std::function<void()>& work);
 
     /// Raises -510 unless the printer is ready afterwards.
@@ -549,7 +553,9 @@ private:
     std::thread worker_;
     std::atomic<bool> workerRunning_ = false;
     std::deque<platform::Task> idleTasks_;
-    bool isAnsweringMeanwhile_ = false;  ///< The printer's holder is the work of `answeringMeanwhile`.
+    /// Whoever has the printer, the work of `answeringMeanwhile` or a start past its settling, leaves the record of the
+    /// last document alone.
+    bool isRecordLeftAlone_ = false;
     std::atomic<bool> bookingScheduled_ = false;
     platform::WindowHandle posWindow_ = platform::kNoWindow;
     std::string channelName_;

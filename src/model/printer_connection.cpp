@@ -135,7 +135,7 @@ void NoltaModel::answeringMeanwhile(const std::function<void()>& work)
     // Delivered now, a job would start a bill under the work.
     const BillIntake::Hold hold(intake_, BillIntake::Meanwhile::LoneQuestions);
     std::exception_ptr failure;
-    isAnsweringMeanwhile_ = true;
+    isRecordLeftAlone_ = true;
     std::thread worker([&] {
         try {
             work();
@@ -144,7 +144,7 @@ void NoltaModel::answeringMeanwhile(const std::function<void()>& work)
         }
     });
     platform::mainThread().join(worker);
-    isAnsweringMeanwhile_ = false;
+    isRecordLeftAlone_ = false;
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -58,6 +58,7 @@ void startUp(NoltaModel& model, const StartUpSteps& steps)
     if (isConnected)
         model.writeKeptRecords();  // Of earlier runs, so that no closure waits for the next sale to have them written.
     model.settleInterruptedDocuments();  // Before offline documents are sent: a sale booked now may be one of them.
+    model.answerQuestionsDuringStart();
     if (!isConnected)
         return;
     runReported([&] { requireReady(status); });  // The CHDU of a printer without paper still answers.

@@ -205,6 +205,33 @@ TEST(ErrorPolicy, DuringTheOperatorsReconnectThePosHasItsAnswer)
     EXPECT_EQ(program.shop.server().registeredCount(), 1U);
 }
 
+/// A start may wait for the operator to read its notice. A POS that asks meanwhile for its last document has the record
+/// that the start has settled at once; a sale that it sends then waits, and is made once the start has ended.
+TEST(ErrorPolicy, WhileTheOperatorReadsAStartsNoticeThePosHasItsAnswer)
+{
+    Program program({.listener = sim::JobListener::Tcp, .identity = {.notAfter = 1'743'000'000}});  // 26 March 2025.
+    platform::TcpClient pos;
+    std::string record;
+    std::string answer;
+    program.desktop.onBox = [&](QMessageBox& box) {
+        if (!box.text().contains("POZOR") || !record.empty())
+            return;
+        record = program.sandbox.read("info.txt");
+        pos.connect("127.0.0.1", program.shop.listenerPort(), 5s);
+        ASSERT_TRUE(pos.waitForInput(8, 5s));
+        ASSERT_EQ(pos.take(8), "RK3100 1");
+        pos.write("\033I\033e", 5s);
+        answer = answerToEscI(pos);
+        pos.write(Program::exampleReceipt(), 5s);
+    };
+    program.start();
+    ASSERT_FALSE(record.empty()) << "The start showed its notice";
+    EXPECT_EQ(answer, record + "\003");
+    EXPECT_TRUE(waitFor([&] { return program.shop.server().registeredCount() == 1; }));
+    pos.write("\033I\033e", 5s);
+    EXPECT_THAT(answerToEscI(pos), StartsWith("1\r\n"));
+}
+
 /// A question of the model may have a No that cannot be undone, such as the last chance to print a receipt, so only
 /// its own two buttons answer it, in the operator's language.
 TEST(ErrorPolicy, TheModelsQuestionsAreAnsweredOnlyByYesOrNo)
