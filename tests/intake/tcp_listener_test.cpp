@@ -257,9 +257,13 @@ TEST_F(TcpListener, OffersAgainWhatTheModelCouldNotJudgeAndAPausedOneOnlyWhatIsA
     runUntil([&] { return passedOver_.size() > 1 && !passedOver_.back().empty(); });
     EXPECT_THAT(passedOver_.back(), testing::ElementsAre("\033b1\033e"));
     EXPECT_EQ(asking.receive(kLastDocument.size()), kLastDocument);
-    listener_->start();
+
+    listener_->pause();  // Nor does it drop the job of a sender that hangs up as soon as it has sent it.
+    asking.send("\033b2\033e");
+    asking.stopSending();
     runAWhile();
-    EXPECT_TRUE(bills_.empty());
+    listener_->start();
+    EXPECT_EQ(processNextBill(), "\033b2\033e");
 }
 
 TEST_F(TcpListener, ServesOneClientAtATime)
