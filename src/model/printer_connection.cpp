@@ -135,7 +135,6 @@ void NoltaModel::answeringMeanwhile(const std::function<void()>& work)
     // Delivered now, a job would start a bill under the work.
     const BillIntake::Hold hold(intake_, BillIntake::Meanwhile::LoneQuestions);
     std::exception_ptr failure;
-    isRecordLeftAlone_ = true;
     std::thread worker([&] {
         try {
             work();
@@ -143,6 +142,7 @@ void NoltaModel::answeringMeanwhile(const std::function<void()>& work)
             failure = std::current_exception();
         }
     });
+    isRecordLeftAlone_ = true;  // Read only by calls that the join serves.
     platform::mainThread().join(worker);
     isRecordLeftAlone_ = false;
     if (failure)
