@@ -263,6 +263,15 @@ wait "$program"
 check grep -q canCloseMessage "$shop/config.ini"
 check not test -s "$shop/errorLog.txt"
 
+# Starts the program and answers the notice that comes with a PX2100, for a start that asks the operator more.
+start_to_question() {
+    "$shop/rk3100" &
+    program=$!
+    await has_focus RK3100
+    answer_this_box Return
+    await has_focus RK3100
+}
+
 # Starts the program, hands it a sale, and kills it while eKasa holds the sale's request unanswered.
 kill_in_exchange() {
     start_program
@@ -283,21 +292,13 @@ for round in 1 2 3; do
     kill_in_exchange
     if ((round == 1)); then
         echo "A request to end while it asks to print the sale ends it at once, and the next start asks again"
-        "$shop/rk3100" &
-        program=$!
-        await has_focus RK3100
-        answer_this_box Return  # The notice that comes with a PX2100.
-        await has_focus RK3100
+        start_to_question
         kill -TERM "$program"
         await not is_running "$program"
         wait "$program"
         check test -e "$shop/pending.ini"
     fi
-    "$shop/rk3100" &
-    program=$!
-    await has_focus RK3100
-    answer_this_box Return
-    await has_focus RK3100
+    start_to_question
     picture print-question
     await centred RK3100
     answer_this_box Return
@@ -336,11 +337,7 @@ wait "$program"
 check test -e "$shop/pending.ini" -a -e "$shop/blocek.txt"
 check test "$(ls "$shop/sim/ekasa" | wc -l)" = $((sent + 1))
 simulate 'chdu accept'
-"$shop/rk3100" &
-program=$!
-await has_focus RK3100
-answer_this_box Return  # The notice that comes with a PX2100.
-await has_focus RK3100
+start_to_question
 picture chdu-print-question
 answer_this_box Return  # The CHDU has taken the record now; print the sale.
 await has_focus RK3100
