@@ -392,7 +392,11 @@ private:
     void requireBookedDocument(std::string_view identifier, bool byTransaction, std::string_view refused);
 
     // documents/mailing.cpp
-    bool emailReceiptPdf(const be::Receipt& receipt, std::string_view printout);
+    struct MailOutcome {
+        bool isMailed = false;  ///< False when the document still has to be printed.
+        std::string failure;    ///< Why a receipt with an address and a UID was not mailed, as the log has it.
+    };
+    MailOutcome emailReceiptPdf(const be::Receipt& receipt, std::string_view printout);
     std::string writeReceiptPdf(const be::Receipt& receipt, std::string_view printout) const;
     /// Whether a mail of that receipt has been tried: its PDF is written first.
     static bool hasReceiptPdf(std::string_view number);

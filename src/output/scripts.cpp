@@ -3,6 +3,7 @@
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
+#include "platform/code_page.h"
 #include "platform/files.h"
 
 namespace nolta::qm3100::dal {
@@ -138,7 +139,7 @@ finish "$upgrade_status"
 
 void logUnwritable(const std::string& path)
 {
-    logError(Streams::Error("Cannot create '" + path + "'"));
+    logError(Streams::Error("'" + path + "' sa nedá vytvoriť."_cp1250));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <strings.h>
 
 #include "platform/clock.h"
+#include "platform/code_page.h"
 #include "platform/curl_handle.h"
 #include "platform/files.h"
 
@@ -21,6 +22,7 @@ using CurlMime = std::unique_ptr<curl_mime, decltype(&curl_mime_free)>;
 
 constexpr std::string_view kLoginAccepted = "235";
 constexpr std::string_view kStartTls = "STARTTLS";
+const std::string kNoPasswordWithoutTls = " Bez TLS sa heslo neposiela."_cp1250;
 
 /// What no one on a network can listen in on. curl itself takes "localhost" to be 127.0.0.1 or ::1.
 bool isLoopback(const std::string& host)
@@ -72,12 +74,13 @@ public:
     {
         const CURLcode code = curl_easy_perform(handle());
         if (code == CURLE_USE_SSL_FAILED && offersTls_)
-            throw SmtpError(fmt::format("The mail server refused STARTTLS with \"{}\"{}", lastReply_,
-                                        withPassword_ ? ", and without TLS the password is not sent" : ""));
+            throw SmtpError("Poštový server odmietol STARTTLS odpoveďou \""_cp1250 + lastReply_ + "\"." +
+                            (withPassword_ ? kNoPasswordWithoutTls : ""));
         if (code == CURLE_USE_SSL_FAILED && withPassword_)
-            throw SmtpError("The mail server offers no STARTTLS, and without TLS the password is not sent");
+            throw SmtpError("Poštový server neponúka STARTTLS."_cp1250 + kNoPasswordWithoutTls);
         if (code != CURLE_OK)
-            throw SmtpError(error_.front() != '\0' ? error_.data() : curl_easy_strerror(code));
+            throw SmtpError("Poštový server správu neprijal: "_cp1250 +
+                            (error_.front() != '\0' ? error_.data() : curl_easy_strerror(code)));
     }
 
 private:
@@ -126,7 +129,7 @@ CurlMime bodyOf(const SmtpMessage& message, CURL* handle)
 
     curl_mimepart* file = curl_mime_addpart(body.get());
     if (curl_mime_filedata(file, nativePath(message.attachmentPath).c_str()) != CURLE_OK)
-        throw SmtpError("Cannot read " + message.attachmentPath);
+        throw SmtpError("Súbor "_cp1250 + message.attachmentPath + " sa nedá prečítať."_cp1250);
     curl_mime_type(file, message.attachmentType.c_str());
     curl_mime_encoder(file, "base64");
     return body;
@@ -157,7 +160,7 @@ void checkSmtpLogin(const SmtpServer& server)
     dialogue.run();
     // curl quietly goes without a login where none is offered, as before STARTTLS on most servers.
     if (server.login && !dialogue.loggedIn())
-        throw SmtpError("The server offers no login");
+        throw SmtpError("Poštový server neponúka prihlásenie."_cp1250);
 }
 
 }  // namespace nolta::platform

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include "foundation/text.h"
 #include "model/till.h"
 #include "output/pdf/headless_graphics.h"
 #include "output/scripts.h"
@@ -34,13 +35,18 @@ struct Mailing : testing::Test {
         trust(mailServer.authorityPem());
     }
 
-    /// The job ends well, on paper, and the log has a word on why.
+    /// The job ends well, on paper, and the log and the operator have a word on why. The reason is in UTF-8.
     void expectPrintedInstead(const std::string& job, const std::string& reason)
     {
+        const std::string why = utf8ToCp1250(reason);
         till.log.entries.take();
+        till.screen.notices.take();
         EXPECT_THAT(till.run(job), IsEmpty());
         EXPECT_THAT(till.takePaper(), HasSubstr("Ľanový ručník"));
-        EXPECT_THAT(till.log.entries.take(), Contains(Field(&Coded::text, HasSubstr(reason))));
+        EXPECT_THAT(till.log.entries.take(), Contains(Field(&Coded::text, HasSubstr(why))));
+        EXPECT_THAT(till.screen.notices.take(),
+                    Contains(AllOf(HasSubstr(" sa nepodarilo poslať e-mailom. "_cp1250), HasSubstr(why),
+                                   HasSubstr(" Vytlačí sa na papier."_cp1250))));
     }
 
     qm3100::dal::HeadlessGraphics graphics;
@@ -81,18 +87,36 @@ TEST_P(MailingRoute, ARegisteredReceiptIsMailedInsteadOfPrinted)
 
 TEST_P(MailingRoute, WhatCannotBeMailedIsPrinted)
 {
-    expectPrintedInstead(saleFor("a@x.sk\";touch hacked;\""), "not one plain address");
+    const std::string notPlain = "nie je jedna obyčajná adresa";
+    expectPrintedInstead(saleFor("a@x.sk\";touch hacked;\""), notPlain);
     EXPECT_FALSE(till.sandbox.exists("hacked"));
-    expectPrintedInstead(saleFor("a@x.sk\rBcc: b@x.sk"), "not one plain address");
+    expectPrintedInstead(saleFor("a@x.sk\rBcc: b@x.sk"), notPlain);
+    // Without the bytes that a printer would drop, each would be another customer's address.
+    using namespace std::string_literals;
+    for (const std::string& address :
+         {"anna\0evil@x.sk"s, "anna\tevil@x.sk"s, "anna\x7F"s + "evil@x.sk", "anna\033vil@x.sk"s, "anna#evil@x.sk"s})
+        expectPrintedInstead(saleFor(address), notPlain);
     // A line feed ends the job's line, so the job itself is faulty.
     EXPECT_THAT(till.run(saleFor("a@x.sk\r\nBcc: b@x.sk")), ElementsAre(-1003));
 
-    create_directories(till.sandbox.folder() / "mail/25031400003.pdf");
-    expectPrintedInstead(saleFor("jan@posta.example"), "25031400003.pdf");
+    create_directories(till.sandbox.folder() / "mail/25031400008.pdf");
+    expectPrintedInstead(saleFor("jan@posta.example"), "25031400008.pdf");
     EXPECT_THAT(mailServer.mails(), IsEmpty());
 
     mailServer.stop();
-    expectPrintedInstead(saleFor("jan@posta.example"), "25031400004 was not e-mailed");
+    expectPrintedInstead(saleFor("jan@posta.example"), "Doklad 25031400009 sa nepodarilo poslať e-mailom.");
+}
+
+/// The mail script runs only while no other account may change it. One that has become another's since the start is
+/// not run: the receipt goes to paper, and the operator learns why.
+TEST_F(Mailing, AScriptThatAnotherAccountMayChangeIsNotRunAndTheOperatorIsTold)
+{
+    till.config().email.externClient = true;
+    till.start();
+    std::filesystem::permissions(till.sandbox.path("sendEmail.bat"), std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::add);
+    expectPrintedInstead(saleFor("jan@posta.example"), "Program ho preto nespustí.");
+    EXPECT_THAT(mailServer.mails(), IsEmpty());
 }
 
 /// New files are as open as the process's mask lets them, so the test sets a usual one before anything is written.

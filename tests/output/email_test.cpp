@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "output/scripts.h"
+#include "platform/code_page.h"
 #include "platform/local_address.h"
 #include "support/mail_settings.h"
 #include "support/recorders.h"
@@ -32,7 +33,9 @@ struct Email : testing::Test {
 
     bool send(const std::string& recipient = "jan.novak+kasa@posta.example")
     {
-        return createEmail(settings)->send({recipient, "25031400007", sandbox.path(R"(a "b"; $c,d/25031400007.pdf)")});
+        return !createEmail(settings)
+                    ->send({recipient, "25031400007", sandbox.path(R"(a "b"; $c,d/25031400007.pdf)")})
+                    .has_value();
     }
 
     test::Sandbox sandbox;
@@ -131,7 +134,7 @@ TEST_F(Email, APasswordGoesToAServerElsewhereOnlyOverTls)
 
     EXPECT_EQ(stripped.logins(), 0);
     EXPECT_THAT(stripped.mails(), IsEmpty());
-    const auto withoutTls = testing::Field(&test::Coded::text, HasSubstr("offers no STARTTLS"));
+    const auto withoutTls = testing::Field(&test::Coded::text, HasSubstr("neponúka STARTTLS"_cp1250));
     EXPECT_THAT(log.entries.all(), testing::ElementsAre(withoutTls, withoutTls));
 }
 
@@ -143,8 +146,8 @@ TEST_F(Email, AServerThatRefusesStartTlsIsSaidToRefuseIt)
     EXPECT_FALSE(IndyEmail(settings).verifyLogin());
 
     EXPECT_EQ(refusing.logins(), 0);
-    const auto refused =
-        testing::Field(&test::Coded::text, AllOf(HasSubstr("refused STARTTLS"), HasSubstr(MailServer::kTlsRefusal)));
+    const auto refused = testing::Field(
+        &test::Coded::text, AllOf(HasSubstr("odmietol STARTTLS"_cp1250), HasSubstr(MailServer::kTlsRefusal)));
     EXPECT_THAT(log.entries.all(), testing::ElementsAre(refused, refused));
 }
 

@@ -41,13 +41,13 @@ private:
 
 }  // namespace
 
-std::string readJobText(JobStream& job)
+std::string readJobText(JobStream& job, TextBytes kept)
 {
     std::string text;
     std::size_t lastKeptAt = 0;
     while (!job.atEnd() && job.peek() != '\n') {
         const char c = job.next();
-        if (isDroppedFromText(c))
+        if (kept == TextBytes::Printable && isDroppedFromText(c))
             continue;
         if (c == 'k' && text.ends_with('^')) {
             job.seek(lastKeptAt);

@@ -276,9 +276,10 @@ void EscAttributesLoader::readCustomerId()
     receiptData_.setCustomerId(readJobText(job_));
 }
 
+/// An address that lost a byte would be another one: a customer's mail must go to the address as given, or not at all.
 void EscAttributesLoader::readEmail()
 {
-    receiptData_.setEmail(readJobText(job_));
+    receiptData_.setEmail(readJobText(job_, TextBytes::AsSent));
 }
 
 void EscAttributesLoader::readTransactionId()

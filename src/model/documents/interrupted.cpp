@@ -304,7 +304,7 @@ void NoltaModel::deliverNow(RebuiltSale& sale, StandingDocument& standing, bool 
     if (!data.email().empty()) {
         if (!mayMail)
             return;
-        standing.isMailed = emailReceiptPdf(receipt, printout.text);
+        standing.isMailed = emailReceiptPdf(receipt, printout.text).isMailed;
         if (*standing.isMailed)
             return;
     }

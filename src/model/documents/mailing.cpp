@@ -4,12 +4,14 @@
 #include "ekasa/client/receipt_header.h"
 #include "ekasa/client/registration_result.h"
 #include "ekasa/model/receipt_data.h"
+#include "foundation/log.h"
 #include "foundation/paths.h"
 #include "intake/conversion/finishing.h"
 #include "model/documents/printed_text.h"
 #include "model/nolta_model.h"
 #include "output/pdf/receipt_pdf.h"
 #include "output/scripts.h"
+#include "platform/code_page.h"
 #include "platform/files.h"
 
 namespace nolta::qm3100::bll {
@@ -22,18 +24,22 @@ std::string receiptPdfPath(std::string_view number)
 
 }  // namespace
 
-/// False when the document still has to be printed. A failure is only logged, since the customer then gets the paper.
-bool NoltaModel::emailReceiptPdf(const be::Receipt& receipt, std::string_view printout)
+/// A failure is only logged, since the customer then gets the paper.
+NoltaModel::MailOutcome NoltaModel::emailReceiptPdf(const be::Receipt& receipt, std::string_view printout)
 {
     const std::string& address = receipt.receiptData->email();
     if (address.empty() || receipt.ekasaResponse().code() != EKasa::RegistrationResult::kRegistered)
-        return false;
+        return {};
     try {
         const std::string path = writeReceiptPdf(receipt, printout);
-        return email_->send({.recipient = address, .documentNumber = receipt.billNumber(), .pdfPath = path});
+        std::optional<std::string> failure =
+            email_->send({.recipient = address, .documentNumber = receipt.billNumber(), .pdfPath = path});
+        return {.isMailed = !failure, .failure = std::move(failure).value_or("")};
     } catch (const std::exception& error) {
-        logError(error);
-        return false;
+        const std::string failure =
+            "Doklad "_cp1250 + receipt.billNumber() + " sa nepodarilo poslať e-mailom. "_cp1250 + error.what();
+        LogLocator::get()->log(toFmException(error).code(), failure);
+        return {.failure = failure};
     }
 }
 
@@ -56,7 +62,7 @@ std::string NoltaModel::writeReceiptPdf(const be::Receipt& receipt, std::string_
     std::string path = receiptPdfPath(receipt.billNumber());
     if (!ensureDirectory(dal::mailFolder(), platform::Access::OwnerOnly) ||
         platform::replaceFile(path, pdf, platform::Access::OwnerOnly))
-        throw dal::Streams::Error("Cannot write '" + path + "'");
+        throw dal::Streams::Error("Súbor '"_cp1250 + path + "' sa nedá zapísať."_cp1250);
     return path;
 }
 

@@ -99,9 +99,13 @@ void NoltaModel::recordSale(const Bill& bill, const be::Receipt& receipt, const 
 
 void NoltaModel::deliver(const be::Receipt& receipt, const dal::Printout& printout)
 {
-    if (emailReceiptPdf(receipt, printout.text))
+    const MailOutcome mail = emailReceiptPdf(receipt, printout.text);
+    if (mail.isMailed)
         return;
-    if (EKasa::isParagon(receipt.receiptData->receiptType()))  // The customer already has the handwritten one.
+    const bool isParagon = EKasa::isParagon(receipt.receiptData->receiptType());
+    if (!mail.failure.empty())  // The customer waits for a mail, and the operator may have a setting to mend.
+        UiLocator::get()->asyncNotify(mail.failure + (isParagon ? "" : " Vytlačí sa na papier."_cp1250));
+    if (isParagon)  // The customer already has the handwritten one.
         return;
     putOnPaper(receipt, printout);
 }

@@ -34,6 +34,13 @@ bool isDottedName(std::string_view text, std::string_view marks)
            !text.ends_with('.') && !contains(text, "..");
 }
 
+std::string asSentence(std::string text)
+{
+    if (!text.empty() && !isOneOf(text.back(), ".!?"))
+        text += '.';
+    return text;
+}
+
 std::string senderOf(const EmailSettings& settings)
 {
     return cp1250ToUtf8(isPlainAddress(settings.fromAddress) ? settings.fromAddress : settings.user);
@@ -71,7 +78,7 @@ void emptyStatusFile()
 {
     if (!ensureDirectory(mailFolder(), platform::Access::OwnerOnly) ||
         platform::replaceFile(emailStatusFile(), "", platform::Access::Everyone, platform::Durability::Buffered))
-        throw Streams::Error("Cannot empty '" + emailStatusFile() + "'");
+        throw Streams::Error("Súbor '"_cp1250 + emailStatusFile() + "' sa nedá vyprázdniť."_cp1250);
 }
 
 void sendThroughScript(const EmailMessage& message, const EmailSettings& settings, const std::string& caFile)
@@ -88,19 +95,25 @@ void sendThroughScript(const EmailMessage& message, const EmailSettings& setting
 
     const auto status = leadingInt(platform::readFile(emailStatusFile()).value_or(""));
     if (!status)
-        throw std::runtime_error(fmt::format("sendEmail.bat ended with {} and left no status", exitStatus));
+        throw std::runtime_error(
+            fmt::format(fmt::runtime("Skript sendEmail.bat skončil s kódom {} a do súboru email.sts nezapísal "
+                                     "výsledok."_cp1250),
+                        exitStatus));
     if (*status != 0)
-        throw std::runtime_error(fmt::format("sendEmail.bat reports {}", *status));
+        throw std::runtime_error(fmt::format(fmt::runtime("Skript sendEmail.bat hlási chybu {}."_cp1250), *status));
 }
 
-bool attempt(std::string_view failure, const auto& action)
+/// Nothing when the action succeeds, else the failure, which is logged: the text, and the reason as a sentence of its
+/// own.
+std::optional<std::string> attempt(const std::string& failure, const auto& action)
 {
     try {
         action();
-        return true;
+        return std::nullopt;
     } catch (const std::exception& error) {
-        LogLocator::get()->log(toFmException(error).code(), fmt::format("{}: {}", failure, error.what()));
-        return false;
+        std::string text = failure + " " + asSentence(error.what());
+        LogLocator::get()->log(toFmException(error).code(), text);
+        return text;
     }
 }
 
@@ -108,11 +121,12 @@ bool attempt(std::string_view failure, const auto& action)
 
 IndyEmail::IndyEmail(EmailSettings settings) : settings_(std::move(settings)), caFile_(configurationLocator().caFile) {}
 
-bool IndyEmail::send(const EmailMessage& message)
+std::optional<std::string> IndyEmail::send(const EmailMessage& message)
 {
-    return attempt(fmt::format("Document {} was not e-mailed", message.documentNumber), [&] {
+    return attempt("Doklad "_cp1250 + message.documentNumber + " sa nepodarilo poslať e-mailom."_cp1250, [&] {
         if (!isPlainAddress(message.recipient))
-            throw FmException(errc::kInvalidData, "The recipient is not one plain address");
+            throw FmException(errc::kInvalidData,
+                              "Adresa príjemcu nie je jedna obyčajná adresa v tvare meno@doména."_cp1250);
         if (settings_.externClient)
             sendThroughScript(message, settings_, caFile_);
         else
@@ -122,8 +136,8 @@ bool IndyEmail::send(const EmailMessage& message)
 
 bool IndyEmail::verifyLogin()
 {
-    return settings_.externClient ||
-           attempt("The mail server test failed", [&] { platform::checkSmtpLogin(serverOf(settings_, caFile_)); });
+    return settings_.externClient || !attempt("Skúška poštového servera zlyhala."_cp1250,
+                                              [&] { platform::checkSmtpLogin(serverOf(settings_, caFile_)); });
 }
 
 std::unique_ptr<IEmail> createEmail(const EmailSettings& settings)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,13 +16,14 @@ struct EmailMessage {
     std::string pdfPath;
 };
 
-/// A failure is logged with its reason and returned as false.
+/// A failure is logged with its reason.
 class IEmail {
 public:
     virtual ~IEmail() = default;
 
-    /// Whether the mail server has taken the message. A recipient that is no plain address is refused.
-    [[nodiscard]] virtual bool send(const EmailMessage& message) = 0;
+    /// Nothing once the mail server has taken the message, else the failure as the log has it. A recipient that is
+    /// no plain address is refused.
+    [[nodiscard]] virtual std::optional<std::string> send(const EmailMessage& message) = 0;
 
     /// Whether the mail server can be reached and accepts the login.
     [[nodiscard]] virtual bool verifyLogin() = 0;
@@ -33,7 +35,7 @@ public:
     /// Takes a copy of the settings, and of the configured `caFile`.
     explicit IndyEmail(EmailSettings settings);
 
-    bool send(const EmailMessage& message) override;
+    std::optional<std::string> send(const EmailMessage& message) override;
 
     /// With `externClient` nothing is tried, and the answer is true.
     bool verifyLogin() override;
