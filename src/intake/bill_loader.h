@@ -32,6 +32,9 @@ public:
 
     /// A job that its listener could not take whole. It fails when it is read, and may have no data at all.
     virtual bool isRefused() const { return false; }
+
+    /// Of a job that outgrew the limit, at least so many bytes that `data` lacks; 0 when `data` is all that came.
+    virtual std::size_t bytesLeftOut() const { return 0; }
 };
 
 /// A bill in memory.
@@ -52,15 +55,17 @@ protected:
 /// faulty job; its data is what did arrive of it.
 class RefusedBillLoader : public BufferBillLoader {
 public:
-    RefusedBillLoader(std::string data, FmException reason)
-        : BufferBillLoader(std::move(data)), reason_(std::move(reason))
+    RefusedBillLoader(std::string data, FmException reason, std::size_t bytesLeftOut = 0)
+        : BufferBillLoader(std::move(data)), reason_(std::move(reason)), bytesLeftOut_(bytesLeftOut)
     {}
 
     std::string text() const override { throw reason_; }
     bool isRefused() const override { return true; }
+    std::size_t bytesLeftOut() const override { return bytesLeftOut_; }
 
 private:
     FmException reason_;
+    std::size_t bytesLeftOut_;
 };
 
 }  // namespace nolta::qm3100::dal

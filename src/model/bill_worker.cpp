@@ -19,20 +19,24 @@ constexpr int kResendsAfterBill = 10;
 /// blanks or fill around a large one, which would swell both files by up to the size of a job each time.
 constexpr std::size_t kMostCopiedBytes = 64 * 1024;
 
-std::string copyOf(const std::string& job)
+/// A job that outgrew the limit arrived only in part, so of its size only a least one is known.
+std::string copyOf(const dal::IBillLoader& bill)
 {
-    if (job.size() <= kMostCopiedBytes)
+    const std::string& job = bill.data();
+    const std::size_t leftOut =
+        (job.size() > kMostCopiedBytes ? job.size() - kMostCopiedBytes : 0) + bill.bytesLeftOut();
+    if (leftOut == 0)
         return job;
-    return job.substr(0, kMostCopiedBytes) + "\r\n[ďalších "_cp1250 + std::to_string(job.size() - kMostCopiedBytes) +
-           " bajtov úlohy sa nezapísalo]"_cp1250;
+    return job.substr(0, kMostCopiedBytes) + "\r\n[ďalších "_cp1250 + (bill.bytesLeftOut() > 0 ? "najmenej " : "") +
+           std::to_string(leftOut) + " bajtov úlohy sa nezapísalo]"_cp1250;
 }
 
-void keepCopies(const std::string& job, const Configuration& config)
+void keepCopies(const dal::IBillLoader& bill, const Configuration& config)
 {
     if (config.debug)
-        Streams::appendToDebugFile(copyOf(job));
+        Streams::appendToDebugFile(copyOf(bill));
     if (config.billCopy)
-        Streams::appendToJournal(job);  // The shop's own journal of its jobs, which it asked for whole.
+        Streams::appendToJournal(bill.data());  // The shop's own journal of its jobs, which it asked for whole.
 }
 
 /// Returns false when a job file that should be gone is still there.
@@ -98,8 +102,8 @@ void NoltaModel::billTask(Bill& bill)
 void NoltaModel::processBill(Bill& bill)
 {
     const std::lock_guard lock(deviceLock_);
-    lastBillText_ = copyOf(bill.loader->data());  // For the error file.
-    keepCopies(bill.loader->data(), config_);
+    lastBillText_ = copyOf(*bill.loader);  // For the error file.
+    keepCopies(*bill.loader, config_);
 
     std::optional<PrinterUse> use;
     bill.errors.attempt([&] {

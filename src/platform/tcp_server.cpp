@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace nolta::platform {
@@ -84,6 +85,18 @@ std::string TcpPeer::receive()
         ended_ = true;
     bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
     return bytes;
+}
+
+bool TcpPeer::hasHungUp() const
+{
+    pollfd watched{socket_.get(), POLLRDHUP, 0};
+    return ended_ || (::poll(&watched, 1, 0) > 0 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0);
+}
+
+std::size_t TcpPeer::unreadBytes() const
+{
+    int count = 0;
+    return !ended_ && ::ioctl(socket_.get(), FIONREAD, &count) == 0 && count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
 bool TcpPeer::send(std::string_view bytes)

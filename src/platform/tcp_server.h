@@ -26,6 +26,12 @@ public:
     /// Whether `receive` has met the end of what the peer sends. The peer may still be reading.
     bool hasEnded() const { return ended_; }
 
+    /// Whether the peer has stopped sending, or is gone, also while bytes that it sent before wait unread.
+    bool hasHungUp() const;
+
+    /// How many bytes have arrived and wait for `receive`.
+    std::size_t unreadBytes() const;
+
     /// False when the peer is gone, or has taken no bytes for some seconds.
     bool send(std::string_view bytes);
 

@@ -92,19 +92,26 @@ protected:
     test::FakeClock clock_;
 };
 
+std::vector<std::string> framed(JobFramer& framer, std::string_view stream)
+{
+    std::vector<std::string> found;
+    for (const JobFramer::Job& job : framer.feed(stream))
+        found.push_back((job.oversized ? "oversized " : "") + job.bytes);
+    return found;
+}
+
 TEST(JobFramer, FindsTheSameJobsWhereverTheStreamIsSplit)
 {
-    const std::vector<std::string> jobs = {"\r\n\033b\033F\033e\033\003e\033\033e", "\033d\033e"};
-    // An ESC e behind a job's end, with or without fill, is none of its own, as in a job file; nor is one alone.
-    const std::string nothing = std::string("\r\n\033e\0\x1A \033e", 9);
-    const std::string stream = "\033e" + jobs[0] + nothing + jobs[1] + "\033e" + "\033b";
+    const std::vector<std::string> jobs = {"\033b\033F\033e\033\003e\033\033e", "\033d\033e"};
+    // Between jobs, an ESC e with or without fill is none of its own, as in a job file; nor is one alone, nor an ESC
+    // that fill or another ESC follows.
+    const std::string nothing = std::string("\r\n\033e\0\x1A \033e\033\r\n\033\0\033\033", 16);
+    const std::string stream = "\033e\r\n" + jobs[0] + nothing + jobs[1] + "\033e" + "\033b";
     for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
         JobFramer framer;
-        std::vector<std::string> found;
-        for (const std::string_view part : {stream.substr(0, cut), stream.substr(cut)}) {
-            for (JobFramer::Job& job : framer.feed(part))
-                found.push_back(std::move(job.bytes));
-        }
+        std::vector<std::string> found = framed(framer, stream.substr(0, cut));
+        for (std::string& job : framed(framer, stream.substr(cut)))
+            found.push_back(std::move(job));
         EXPECT_EQ(found, jobs) << cut;
         EXPECT_EQ(framer.pending(), JobFramer::Pending::Job);
         EXPECT_EQ(framer.restart(), "\033b");
@@ -116,24 +123,32 @@ TEST(JobFramer, GivesAnOversizedJobAtOnceAndDropsItsRestThroughItsEnd)
     using enum JobFramer::Pending;
     const std::string oversized(JobFramer::kMaxJobSize + 1, 'x');
     const std::string head(JobFramer::kOversizedJobHead, 'x');
+    const auto many = [](std::string_view bytes) {
+        std::string repeated;
+        while (repeated.size() <= JobFramer::kMaxJobSize)
+            repeated += bytes;
+        return repeated;
+    };
     const std::tuple<std::string, std::vector<std::string>, JobFramer::Pending> cases[] = {
         {"\r\n", {}, Nothing},
         {"\033", {}, Nothing},
         {"\r\n\033", {}, Nothing},
         {"\r\n\033e\033", {}, Nothing},
+        {"\033\r\n", {}, Nothing},
         {"text\033", {}, Job},
         {"\r\n\033b", {}, Job},
         {oversized, {"oversized " + head}, Remainder},
         {oversized + "\033F\033e\033e", {"oversized " + head}, Remainder},
         {oversized + "tail\033e\033d\033e\r\n", {"oversized " + head, "\033d\033e"}, Nothing},
+        // What begins no job counts toward no limit, however much of it comes.
+        {many(std::string(1, '\0')) + "\033I\033e", {"\033I\033e"}, Nothing},
+        {many(" \r\n\x1A\t") + "\033I\033e", {"\033I\033e"}, Nothing},
+        {many("\033e\033\r\n\033") + "\033I\033e", {"\033I\033e"}, Nothing},
     };
     for (const auto& [stream, jobs, pending] : cases) {
         JobFramer framer;
-        std::vector<std::string> found;
-        for (const JobFramer::Job& job : framer.feed(stream))
-            found.push_back((job.oversized ? "oversized " : "") + job.bytes);
-        EXPECT_EQ(found, jobs) << stream.substr(0, 20);
-        EXPECT_EQ(framer.pending(), pending) << stream.substr(0, 20);
+        EXPECT_EQ(framed(framer, stream), jobs) << testing::PrintToString(stream.substr(0, 20));
+        EXPECT_EQ(framer.pending(), pending) << testing::PrintToString(stream.substr(0, 20));
     }
 }
 
@@ -168,7 +183,7 @@ TEST_F(TcpListener, WholeJobsSurviveTheirSendersHangingUp)
     listener_->start();
     EXPECT_EQ(processNextBill(), "\033b1\033e");
     EXPECT_EQ(processNextBill(), "\033b2\033e");
-    EXPECT_EQ(refuseNextBill(), std::pair(test::Coded{-999, "Connection closed before the end of the job."},
+    EXPECT_EQ(refuseNextBill(), std::pair(test::Coded{-999, "Spojenie sa skončilo pred koncom úlohy <ESC>e."_cp1250},
                                           std::string("\033bcut short")));
     EXPECT_EQ(nextBill()->text(), "\033i\033e");
     listener_->reply("QM310010");
@@ -197,8 +212,86 @@ TEST_F(TcpListener, DropsAJobWhoseSenderGaveUpWaitingForIt)
     EXPECT_TRUE(bills_.empty());
     EXPECT_THAT(log_.entries.take(),
                 testing::ElementsAre(test::Coded{-1240,
-                                                 "TCP-IP LISTENER: 1 jobs dropped: their sender hung up while they "
-                                                 "waited for their turn."}));
+                                                 "TCP-IP LISTENER: Úloha sa zahodila: jej odosielateľ sa odpojil, "
+                                                 "kým čakala na svoj rad."_cp1250}));
+}
+
+/// The hang-up counts from when it happened, also while the waiting jobs leave no room to read on: a sender that hangs
+/// up right after sending has given up on none of its jobs, however long they then wait, and one that waits first has
+/// given up on all of them, those still unread included.
+TEST_F(TcpListener, JudgesAHangUpByWhenItHappenedAlsoUnderAFullQueue)
+{
+    const std::string large = "\033n" + std::string(JobFramer::kMaxJobSize / 2, 'x') + "\033e";
+    const std::string jobs = large + large + "\033b1\033e";  // The first two fill the queue.
+    const std::uint16_t port = start();
+    listener_->stop();
+
+    auto pos = std::make_unique<Pos>(port);
+    ASSERT_TRUE(pos->isWelcomed());
+    pos->send(jobs);
+    awaitRound(port);
+    pos.reset();
+    awaitRound(port);
+    clock_.advance(5s);
+    listener_->start();
+    EXPECT_EQ(processNextBill(), large);
+    EXPECT_EQ(processNextBill(), large);
+    EXPECT_EQ(processNextBill(), "\033b1\033e");
+    EXPECT_TRUE(abandoned_.empty());
+
+    listener_->stop();
+    pos = std::make_unique<Pos>(port);
+    ASSERT_TRUE(pos->isWelcomed());
+    pos->send(jobs);
+    awaitRound(port);
+    clock_.advance(1s);
+    pos.reset();
+    awaitRound(port);
+    listener_->start();
+    runUntil([&] { return abandoned_.size() == 3; });
+    EXPECT_THAT(abandoned_, testing::ElementsAre(large, large, "\033b1\033e"));
+    EXPECT_TRUE(bills_.empty());
+}
+
+/// Fill, a repeated ESC e and a stray ESC between jobs begin none, however long or slow they are and whoever sends
+/// them: nothing of them is delivered, times out, is cut short by a hang-up, or joins the next job.
+TEST_F(TcpListener, WhatBeginsNoJobIsNoneWhateverItsLengthPaceOrSender)
+{
+    const std::uint16_t port = start();
+    const auto sendSlowly = [&](const Pos& pos, std::initializer_list<std::string_view> parts) {
+        for (const std::string_view part : parts) {
+            pos.send(part);
+            clock_.advance(1s);
+            awaitRound(port);
+        }
+    };
+    auto first = std::make_unique<Pos>(port);
+    ASSERT_TRUE(first->isWelcomed());
+    first->send("\033d\033e" + std::string(JobFramer::kMaxJobSize + 1, '\0') + "\033\r\n");
+    EXPECT_EQ(processNextBill(), "\033d\033e");
+    sendSlowly(*first, {"\033", std::string_view("\0", 1), "\033e\r\n", "\033", "\033"});
+    first->send("\033I\033e");
+    EXPECT_EQ(processNextBill(), "\033I\033e");
+    first->stopSending();
+    EXPECT_EQ(first->receive(), "");
+
+    {
+        const Pos second(port);
+        ASSERT_TRUE(second.isWelcomed());
+        std::string lineEnds;
+        while (lineEnds.size() <= JobFramer::kMaxJobSize)
+            lineEnds += "\r\n";
+        second.send(lineEnds);
+        sendSlowly(second, {"\r\n", "\033"});
+        second.stopSending();
+        EXPECT_EQ(second.receive(), "");
+    }
+    const Pos third(port);
+    ASSERT_TRUE(third.isWelcomed());
+    third.send("\033b1\033e");
+    EXPECT_EQ(processNextBill(), "\033b1\033e");
+    EXPECT_TRUE(bills_.empty());
+    EXPECT_TRUE(log_.entries.all().empty());
 }
 
 /// A halted till takes nothing for a while. A POS that asks for its last document learns why at once, and what it sent
@@ -226,11 +319,11 @@ TEST_F(TcpListener, WhileHaltedAnswersTheQuestionForTheLastDocumentAndDropsWhatW
     EXPECT_EQ(processNextBill(), "\033i\033e");
     EXPECT_THAT(log_.entries.take(),
                 testing::ElementsAre(test::Coded{-1240,
-                                                 "TCP-IP LISTENER: 1 jobs dropped: their sender hung up "
-                                                 "before their turn."},
+                                                 "TCP-IP LISTENER: Zahodené úlohy: 1. Ich odosielateľ sa odpojil "
+                                                 "skôr, než prišli na rad."_cp1250},
                                      test::Coded{-1240,
-                                                 "TCP-IP LISTENER: 1 jobs dropped: their sender asked for the "
-                                                 "last document while none was taken."}));
+                                                 "TCP-IP LISTENER: Zahodené úlohy: 1. Ich odosielateľ sa opýtal "
+                                                 "na posledný doklad, kým sa úlohy neprijímali."_cp1250}));
 }
 
 /// A job that the model cannot judge now is offered again on a later round, without a start in between. A paused
@@ -296,7 +389,9 @@ TEST_F(TcpListener, RefusesPeersByTheirPlainAddress)
 
 TEST_F(TcpListener, RefusesAJobThatStallsAndDisconnectsAnIdleClient)
 {
-    const test::Coded timedOut{-1240, "TCP-IP LISTENER: Read timed out."};
+    const test::Coded timedOut{-1240,
+                               "TCP-IP LISTENER: Úloha neprišla celá: pred jej koncom <ESC>e bola pauza dlhšia ako "
+                               "pol sekundy."_cp1250};
     const std::uint16_t port = start();
     const Pos pos(port);
     ASSERT_TRUE(pos.isWelcomed());
@@ -320,7 +415,8 @@ TEST_F(TcpListener, RefusesAJobThatStallsAndDisconnectsAnIdleClient)
 
 TEST_F(TcpListener, RefusesAnOversizedJobAndTakesTheNextAfterItsEndOrAPause)
 {
-    const test::Coded oversized{-1240, "TCP-IP LISTENER: Job larger than 1048576 bytes dropped."};
+    const test::Coded oversized{-1240,
+                                "TCP-IP LISTENER: Úloha je väčšia ako 1048576 bajtov, preto sa zahodila."_cp1250};
     const std::string head(JobFramer::kOversizedJobHead, 'x');
     const std::uint16_t port = start();
     const Pos pos(port);
@@ -355,8 +451,9 @@ TEST_F(TcpListener, TellsOfEveryJobThatItLeavesWhenItIsClosed)
     pos.send("\033x\033e\033d\033e\033b");
     listener_->close();
     EXPECT_EQ(dropped_, 3u);
-    EXPECT_THAT(log_.entries.all(),
-                testing::Contains(test::Coded{-1240, "TCP-IP LISTENER: Closed with 3 jobs not processed."}));
+    EXPECT_THAT(
+        log_.entries.all(),
+        testing::Contains(test::Coded{-1240, "TCP-IP LISTENER: Pri zatvorení zostali nespracované úlohy: 3."_cp1250}));
     EXPECT_EQ(pos.receive(), "");  // Its sender learns that nobody will answer.
 
     listener_.reset();

@@ -192,6 +192,39 @@ TEST_P(BothFamilies, AnEscEBehindAJobsEndIsNoJobAndLeavesTheRecordTrue)
     EXPECT_EQ(issued, 3u);
 }
 
+/// Fill, however long, and a stray ESC behind a sale begin no job: taken for one, they would fail, or time out, or
+/// join the POS's question, and the sale's record would read as a failure, so that the POS would send the sale again.
+/// Neither their pace nor another client changes that.
+TEST_P(BothFamilies, WhatBeginsNoJobBehindASaleLeavesItsRecordTrue)
+{
+    std::string lineEnds;
+    while (lineEnds.size() <= kMaxJobSize)
+        lineEnds += "\r\n";
+    const std::string tails[] = {std::string(kMaxJobSize + 1, '\0'), lineEnds, "\033\r\n", "\033\0"s, "\033"};
+    int sold = 0;
+    const auto expectTheSale = [&](const std::string& tail) {
+        EXPECT_THAT(ask("\033I\033e"), AllOf(StartsWith("1\r\n"), HasSubstr(fmt::format("\r\n250314{:05}\r\n", sold))))
+            << testing::PrintToString(tail.substr(0, 4));
+        EXPECT_EQ(infoLines().at(0), "1");
+        EXPECT_THAT(takeErrors(), IsEmpty());
+    };
+    for (const std::string& tail : tails) {
+        ASSERT_THAT(run(sale() + tail), IsEmpty()) << lastError;
+        ++sold;
+        clock.advance(std::chrono::seconds(1));  // Longer than a job may pause.
+        send(tail);
+        clock.advance(std::chrono::seconds(1));
+        expectTheSale(tail);
+    }
+    hangUp();
+    send(lineEnds + "\033");
+    hangUp();
+    expectTheSale(lineEnds);
+    const std::size_t issued =
+        GetParam() == PrinterFamily::Px3100 ? shop.px3100().documents().size() : server().registeredCount();
+    EXPECT_EQ(issued, std::size(tails));
+}
+
 TEST_P(BothFamilies, AQueryThatFailsEndsTheWaitAndLeavesNoEarlierAnswer)
 {
     ask("\033\x11\033e");
@@ -366,6 +399,24 @@ protected:
         return takePaper();
     }
 };
+
+/// A TCP job over the limit arrives only in part. Its copies keep its first 64 KiB, as of any large job, and say that
+/// at least the rest of the limit's worth was left out.
+TEST_F(Commands, TheCopiesOfAJobOverTheLimitKeepItsBeginningAndSaySo)
+{
+    config().debug = true;
+    std::string job = "\033b";
+    for (int line = 0; job.size() <= kMaxJobSize; ++line)
+        job += fmt::format("{:08}\r\n", line);
+    job += "\033e";
+    EXPECT_THAT(run(job), ElementsAre(errc::kTcpListener));
+    const std::string copy =
+        job.substr(0, 64 * 1024) + "\r\n[ďalších najmenej 983041 bajtov úlohy sa nezapísalo]"_cp1250;
+    for (const char* name : {"debug.txt", "fmerr.bin"}) {
+        EXPECT_THAT(sandbox.read(name), HasSubstr(copy)) << name;
+        EXPECT_LT(std::filesystem::file_size(sandbox.path(name)), copy.size() + 256) << name;
+    }
+}
 
 TEST_F(Commands, ADailyClosureClosesTheDayOnlyWhenItCanBePrinted)
 {

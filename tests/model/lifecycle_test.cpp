@@ -181,7 +181,8 @@ TEST(Stopped, TellsThePosWhyAndDropsTheSaleThatItGaveUp)
     }
     const auto isDropped = [&] {
         return std::ranges::any_of(till.log.entries.all(), [](const Coded& entry) {
-            return entry.text == "TCP-IP LISTENER: 1 jobs dropped: their sender hung up before their turn.";
+            return entry.text ==
+                   "TCP-IP LISTENER: Zahodené úlohy: 1. Ich odosielateľ sa odpojil skôr, než prišli na rad."_cp1250;
         });
     };
     till.runUntil(isDropped);

@@ -11,46 +11,60 @@ std::vector<JobFramer::Job> JobFramer::feed(std::string_view bytes)
 {
     std::vector<Job> jobs;
     for (const char byte : bytes) {
-        hasContent_ = hasContent_ || isContent(byte);
-        if (++size_ <= kMaxJobSize) {
-            job_ += byte;
-            hasEsc_ = hasEsc_ || byte == kEsc;
-        } else if (!std::exchange(dropping_, true)) {
-            jobs.push_back({.bytes = job_.substr(0, kOversizedJobHead), .oversized = true});
-            std::string().swap(job_);
-        }
-        if (endsJob(byte)) {
-            const bool isWanted = !dropping_ && hasContent_;
-            std::string job = restart();
-            if (isWanted)
-                jobs.push_back({.bytes = std::move(job)});
+        switch (state_) {
+        case State::BetweenJobs:
+            if (byte == kEsc) {
+                state_ = State::StrayEsc;
+            } else if (!isFill(byte)) {
+                state_ = State::Text;
+                add(byte, jobs);
+            }
+            break;
+        case State::StrayEsc:
+            // An ESC that ESC e, fill or another ESC follows leads nothing, and a printer would skip it as well.
+            if (byte == 'e' || isFill(byte)) {
+                state_ = State::BetweenJobs;
+            } else if (byte != kEsc) {
+                state_ = State::Text;
+                add(kEsc, jobs);
+                add(byte, jobs);
+            }
+            break;
+        default:
+            add(byte, jobs);
         }
     }
     return jobs;
+}
+
+void JobFramer::add(char byte, std::vector<Job>& jobs)
+{
+    if (++size_ <= kMaxJobSize) {
+        job_ += byte;
+        hasEsc_ = hasEsc_ || byte == kEsc;
+    } else if (!std::exchange(dropping_, true)) {
+        jobs.push_back({.bytes = job_.substr(0, kOversizedJobHead), .oversized = true});
+        std::string().swap(job_);
+    }
+    if (endsJob(byte)) {
+        const bool isWanted = !dropping_;
+        std::string job = restart();
+        if (isWanted)
+            jobs.push_back({.bytes = std::move(job)});
+    }
 }
 
 JobFramer::Pending JobFramer::pending() const
 {
     if (dropping_)
         return Pending::Remainder;
-    return hasEsc_ && hasContent_ ? Pending::Job : Pending::Nothing;
+    const bool hasBegun = state_ != State::BetweenJobs && state_ != State::StrayEsc;
+    return hasBegun && hasEsc_ ? Pending::Job : Pending::Nothing;
 }
 
 std::string JobFramer::restart()
 {
     return std::exchange(*this, {}).job_;
-}
-
-bool JobFramer::isContent(char byte) const
-{
-    switch (state_) {
-    case State::AfterEsc:
-        return byte != 'e';
-    case State::RawBlock:
-        return true;
-    default:
-        return byte != kEsc && !isFill(byte);
-    }
 }
 
 bool JobFramer::endsJob(char byte)

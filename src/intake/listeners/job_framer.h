@@ -11,14 +11,17 @@ namespace nolta::qm3100::dal {
 
 /// Cuts a stream of bytes into jobs. A job runs through its ESC e; one inside an ESC F ... ETX block ends nothing.
 ///
-/// What holds nothing but fill and ESC e is no job, and is dropped: above all a repeated ESC e behind a job's end,
-/// which a job file may hold as well. Taken for a job, it would fail and put its failure in the place of the job
-/// before.
+/// Between jobs, what begins no job is dropped as it comes: fill, a repeated ESC e, and a stray ESC that fill, another
+/// ESC or the end of the stream follows. None of it is kept or counted toward a job's limit, whatever its length or
+/// pace, and none of it joins the next job. Taken for a job, it would fail and put its failure in the place of the job
+/// before, so that the POS would send that one again.
 class JobFramer {
 public:
     static constexpr std::size_t kMaxJobSize = nolta::kMaxJobSize;
-    /// What is kept of a job that outgrows the limit: enough to tell which job it was.
-    static constexpr std::size_t kOversizedJobHead = 4 * 1024;
+    /// What is kept of a job that outgrows the limit: as much as the copies of a job keep.
+    static constexpr std::size_t kOversizedJobHead = 64 * 1024;
+    /// Of a job that outgrows the limit, at least so many bytes are not in its head.
+    static constexpr std::size_t kOversizedJobLeftOut = kMaxJobSize + 1 - kOversizedJobHead;
 
     struct Job {
         std::string bytes;
@@ -29,8 +32,7 @@ public:
 
     /// What the bytes since the last job's end amount to.
     enum class Pending {
-        Nothing,    ///< No job has begun: fill and a lone ESC are none yet, and the reader skips what comes before an
-                    ///< ESC.
+        Nothing,    ///< No job has begun: text without an ESC is none yet, and the reader skips it.
         Job,        ///< A job has begun and not ended.
         Remainder,  ///< The rest of an oversized job, which has been given already.
     };
@@ -44,17 +46,23 @@ public:
     std::string restart();
 
 private:
-    enum class State { Text, AfterEsc, RawBlock };
+    enum class State {
+        BetweenJobs,  ///< Nothing but fill and ESC e since the last job's end.
+        StrayEsc,     ///< An ESC between jobs, which the next byte makes a job's beginning or a stray one.
+        Text,
+        AfterEsc,
+        RawBlock,
+    };
 
+    /// Adds a byte of the job that has begun, and gives the job when it ends or outgrows the limit.
+    void add(char byte, std::vector<Job>& jobs);
+    /// Whether the byte, added to the job, ends it.
     bool endsJob(char byte);
-    /// Whether the byte is a part of a job, rather than fill or an ESC that may begin ESC e.
-    bool isContent(char byte) const;
 
-    State state_ = State::Text;
+    State state_ = State::BetweenJobs;
     std::string job_;
     std::size_t size_ = 0;
     bool hasEsc_ = false;
-    bool hasContent_ = false;
     bool dropping_ = false;
 };
 

@@ -81,15 +81,16 @@ std::size_t TcpBillListener::closeAndCountJobs()
         ++count;
     framer_.restart();
     if (count > 0)
-        LogLocator::get()->log(kListenerError,
-                               fmt::format("{}Closed with {} jobs not processed.", kErrorPrefix, count));
+        LogLocator::get()->log(
+            kListenerError,
+            fmt::format(fmt::runtime("{}Pri zatvorení zostali nespracované úlohy: {}."_cp1250), kErrorPrefix, count));
     return count;
 }
 
 std::unique_ptr<IBillLoader> TcpBillListener::nextLoader()
 {
     if (jobRefusal_)
-        return std::make_unique<RefusedBillLoader>(jobBuffer_, *jobRefusal_);
+        return std::make_unique<RefusedBillLoader>(jobBuffer_, *jobRefusal_, jobLeftOut_);
     return std::make_unique<BufferBillLoader>(jobBuffer_);
 }
 
@@ -175,16 +176,18 @@ void TcpBillListener::serve()
 
 void TcpBillListener::onExecute()
 {
-    if (hasRoomForJobs()) {
-        server_->wait(client_.get(), active_ && !jobs_.empty() ? 0ms : kIdlePause);
-        const Peer newcomer = server_->accept();
-        readJobs();  // Tells whether the newcomer's predecessor has hung up.
-        if (newcomer)
-            onConnect(newcomer);
+    // Without room for more jobs the client's bytes wait unread, and must not end each wait at once.
+    const bool hasRoom = hasRoomForJobs();
+    server_->wait(hasRoom ? client_.get() : nullptr, active_ && !jobs_.empty() ? 0ms : kIdlePause);
+    const Peer newcomer = server_->accept();
+    lookAtClient();
+    readJobs();  // Tells whether the newcomer's predecessor has hung up.
+    if (newcomer)
+        onConnect(newcomer);
+    if (hasRoom)
         watchClient();
-    } else {
-        std::this_thread::sleep_for(kIdlePause);
-    }
+    else
+        gapStart_ = platform::now();  // A pause in what the listener leaves unread is none of the sender's.
     releaseAnsweredPeer();
     serveWhileHalted();
     if (active_ && !jobs_.empty() && !platform::mainThread().synchronize([this] { deliverJob(); }))
@@ -199,6 +202,7 @@ void TcpBillListener::onConnect(const Peer& peer)
         closeClient(*peer, welcome_ ? kBusy : "");
     } else {
         client_ = peer;
+        watch_ = {};
         lastActivity_ = platform::now();
         releaseAnsweredPeer();
         peer->send(welcome_ ? kWelcome : "");
@@ -211,6 +215,35 @@ bool TcpBillListener::isAllowed(const std::string& address) const
     return entry != config_.peers.end() ? entry->second : !config_.filtering;
 }
 
+/// Looks at the client in every round, whether or not there is room to read it: a sender that hangs up is judged by
+/// when it hung up and when its jobs came, not by when the waiting jobs let the listener read on.
+void TcpBillListener::lookAtClient()
+{
+    if (!client_ || watch_.hungUpAt)
+        return;  // Nothing arrives after a hang-up.
+    const platform::TimePoint now = platform::now();
+    if (const std::size_t unread = client_->unreadBytes(); unread > watch_.unread) {
+        watch_.unread = unread;
+        watch_.unreadSince = now;
+    }
+    if (client_->hasHungUp()) {
+        watch_.hungUpAt = now;
+        markGivenUpJobs();  // The first of them may be delivered before the listener reads on.
+    }
+}
+
+/// The latest time at which the bytes just received can have arrived. Those that waited unread came by the look that
+/// first saw the newest of them; any more came since the last look.
+platform::TimePoint TcpBillListener::arrivalOf(std::size_t received)
+{
+    if (received > watch_.unread) {
+        watch_.unread = 0;
+        return platform::now();
+    }
+    watch_.unread -= received;
+    return watch_.unreadSince;
+}
+
 void TcpBillListener::readJobs()
 {
     while (client_ && hasRoomForJobs() && !closing_) {
@@ -218,17 +251,20 @@ void TcpBillListener::readJobs()
         if (bytes.empty())
             break;
         lastActivity_ = gapStart_ = platform::now();
+        const platform::TimePoint arrived = arrivalOf(bytes.size());
         for (JobFramer::Job& job : framer_.feed(bytes)) {
             if (job.oversized)
                 refuseJob(std::move(job.bytes), kListenerError,
-                          fmt::format("{}Job larger than {} bytes dropped.", kErrorPrefix, JobFramer::kMaxJobSize));
+                          fmt::format(fmt::runtime("{}Úloha je väčšia ako {} bajtov, preto sa zahodila."_cp1250),
+                                      kErrorPrefix, JobFramer::kMaxJobSize),
+                          JobFramer::kOversizedJobLeftOut);
             else
-                jobs_.push_back({.sender = client_, .bytes = std::move(job.bytes), .arrived = platform::now()});
+                jobs_.push_back({.sender = client_, .bytes = std::move(job.bytes), .arrived = arrived});
         }
     }
     if (client_ && client_->hasEnded()) {
         markGivenUpJobs();
-        endUnfinishedJob(errc::kUnexpected, "Connection closed before the end of the job.");
+        endUnfinishedJob(errc::kUnexpected, "Spojenie sa skončilo pred koncom úlohy <ESC>e."_cp1250);
         client_.reset();
     }
 }
@@ -250,7 +286,9 @@ void TcpBillListener::watchClient()
     if (pending == JobFramer::Pending::Nothing || (pending == JobFramer::Pending::Job && (!active_ || !jobs_.empty())))
         gapStart_ = now;
     if (now - gapStart_ > kMaxGapInJob)
-        endUnfinishedJob(kListenerError, kErrorPrefix + "Read timed out.");
+        endUnfinishedJob(
+            kListenerError,
+            kErrorPrefix + "Úloha neprišla celá: pred jej koncom <ESC>e bola pauza dlhšia ako pol sekundy."_cp1250);
 
     const std::chrono::seconds limit(config_.disconnectTime);
     if (client_ && limit > 0s && now - lastActivity_ > limit)
@@ -267,17 +305,18 @@ void TcpBillListener::endUnfinishedJob(short code, const std::string& reason)
 
 /// The model refuses it in its turn, which also tells the POS, through its record of the last document, that this job
 /// has failed.
-void TcpBillListener::refuseJob(std::string bytes, short code, const std::string& reason)
+void TcpBillListener::refuseJob(std::string bytes, short code, const std::string& reason, std::size_t leftOut)
 {
-    jobs_.push_back({client_, std::move(bytes), FmException(code, reason)});
+    jobs_.push_back(
+        {.sender = client_, .bytes = std::move(bytes), .refusal = FmException(code, reason), .leftOut = leftOut});
 }
 
-/// The client has hung up. What it sent more than a moment ago has waited for its turn until it gave up.
+/// The client has hung up. What it sent more than a moment before has waited for its turn until it gave up.
 void TcpBillListener::markGivenUpJobs()
 {
-    const platform::TimePoint now = platform::now();
+    const platform::TimePoint hungUp = watch_.hungUpAt.value_or(platform::now());
     for (Job& job : jobs_) {
-        if (job.sender == client_ && !job.refusal && now - job.arrived > kHangUpAfterSending)
+        if (job.sender == client_ && !job.refusal && hungUp - job.arrived > kHangUpAfterSending)
             job.isGivenUp = true;
     }
 }
@@ -299,6 +338,7 @@ void TcpBillListener::deliverJob()
     active_ = false;
     jobBuffer_ = std::move(job.bytes);
     jobRefusal_ = std::move(job.refusal);
+    jobLeftOut_ = job.leftOut;
     {
         const std::lock_guard lock(mutex_);
         replyTo_ = std::move(job.sender);
@@ -311,8 +351,9 @@ bool TcpBillListener::dropGivenUpJob(Job& job)
 {
     if (!job.isGivenUp)
         return false;
-    LogLocator::get()->log(kListenerError,
-                           kErrorPrefix + "1 jobs dropped: their sender hung up while they waited for their turn.");
+    LogLocator::get()->log(kListenerError, kErrorPrefix +
+                                               "Úloha sa zahodila: jej odosielateľ sa odpojil, kým čakala na "
+                                               "svoj rad."_cp1250);
     if (callbacks_.onJobsAbandoned)
         callbacks_.onJobsAbandoned({std::move(job.bytes)});
     return true;
@@ -371,9 +412,10 @@ HaltedAnswer::Kind TcpBillListener::answerOutOfTurn(std::size_t index, OutOfTurn
     jobs_ = std::move(left);
     examined_ = index - passedOver.size();
     if (!passedOver.empty())
-        LogLocator::get()->log(kListenerError, fmt::format("{}{} jobs dropped: their sender asked for the last "
-                                                           "document while none was taken.",
-                                                           kErrorPrefix, passedOver.size()));
+        LogLocator::get()->log(kListenerError,
+                               fmt::format(fmt::runtime("{}Zahodené úlohy: {}. Ich odosielateľ sa opýtal na posledný "
+                                                        "doklad, kým sa úlohy neprijímali."_cp1250),
+                                           kErrorPrefix, passedOver.size()));
     return HaltedAnswer::Kind::Answered;
 }
 
@@ -381,7 +423,7 @@ void TcpBillListener::dropAbandonedJobs()
 {
     std::vector<std::string> abandoned;
     for (auto job = jobs_.begin(); job != jobs_.end();) {
-        if (job->refusal || !job->sender->hasEnded()) {
+        if (job->refusal || !job->sender->hasHungUp()) {
             ++job;
             continue;
         }
@@ -392,8 +434,10 @@ void TcpBillListener::dropAbandonedJobs()
     }
     if (abandoned.empty())
         return;
-    LogLocator::get()->log(kListenerError, fmt::format("{}{} jobs dropped: their sender hung up before their turn.",
-                                                       kErrorPrefix, abandoned.size()));
+    LogLocator::get()->log(kListenerError,
+                           fmt::format(fmt::runtime("{}Zahodené úlohy: {}. Ich odosielateľ sa odpojil skôr, než "
+                                                    "prišli na rad."_cp1250),
+                                       kErrorPrefix, abandoned.size()));
     if (callbacks_.onJobsAbandoned)
         platform::mainThread().synchronize([&] { callbacks_.onJobsAbandoned(abandoned); });
 }

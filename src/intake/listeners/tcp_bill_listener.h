@@ -54,8 +54,16 @@ private:
         Peer sender;
         std::string bytes;
         std::optional<FmException> refusal;  ///< Why it cannot be taken.
-        platform::TimePoint arrived{};
-        bool isGivenUp = false;  ///< Its sender hung up while it waited.
+        std::size_t leftOut = 0;             ///< At least so many of its bytes are not in `bytes`.
+        platform::TimePoint arrived{};       ///< When its last byte had reached the till, at the latest.
+        bool isGivenUp = false;              ///< Its sender hung up while it waited.
+    };
+
+    /// What the listener has seen of its client's bytes and hang-up, also while there is no room to read them.
+    struct ClientWatch {
+        std::optional<platform::TimePoint> hungUpAt;  ///< When the client was first seen to have hung up.
+        std::size_t unread = 0;                       ///< The bytes that waited unread at the last look.
+        platform::TimePoint unreadSince{};            ///< When the newest of those were first seen.
     };
 
     void openServer();
@@ -63,11 +71,13 @@ private:
     void onExecute();
     void onConnect(const Peer& peer);
     bool isAllowed(const std::string& address) const;
+    void lookAtClient();
     void readJobs();
+    platform::TimePoint arrivalOf(std::size_t received);
     bool hasRoomForJobs() const;
     void watchClient();
     void endUnfinishedJob(short code, const std::string& reason);
-    void refuseJob(std::string bytes, short code, const std::string& reason);
+    void refuseJob(std::string bytes, short code, const std::string& reason, std::size_t leftOut = 0);
     void markGivenUpJobs();
     void deliverJob();
     bool dropGivenUpJob(Job& job);
@@ -96,6 +106,8 @@ private:
     std::deque<Job> jobs_;
     std::string jobBuffer_;
     std::optional<FmException> jobRefusal_;
+    std::size_t jobLeftOut_ = 0;
+    ClientWatch watch_;
     std::size_t examined_ = 0;  ///< The waiting jobs, from the first, that the model has found to wait for their turn.
     unsigned examinedUnder_ = 0;  ///< The `offerChanges_` that `examined_` holds for: each offer looks anew.
     platform::TimePoint lastActivity_;
