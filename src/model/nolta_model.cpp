@@ -169,8 +169,8 @@ dal::HaltedAnswer NoltaModel::answerWhileHalted(std::string_view job, const std:
     onJobsAbandoned(passedOver);
     if (asksForLastDocument)
         return {.kind = Kind::Answered, .text = shapedAnswer(command, carryOutCommand(*query))};
-    LogLocator::get()->log(errc::kTcpListener, "TCP-IP LISTENER: ESC " + command.code().substr(1) +
-                                                   " answered with NAK: no job is taken now.");
+    LogLocator::get()->log(errc::kTcpListener, "TCP-IP LISTENER: Na ESC "_cp1250 + command.code().substr(1) +
+                                                   " sa odpovedalo NAK. Úlohy sa teraz neprijímajú."_cp1250);
     return {.kind = Kind::Answered, .text = verdict(false)};
 }
 

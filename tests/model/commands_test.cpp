@@ -760,7 +760,9 @@ TEST_F(Commands, WhileNoJobIsTakenEveryQuestionIsAnsweredAtOnce)
     for (const char* question : {"\033!R\033e", "\033!s\033e", "\033q\033e", "\033U25031400001\r\033e", "\033+T1\033e"})
         EXPECT_EQ(answer(question), "\x15") << question;
     EXPECT_FALSE(config().printer.test);
-    EXPECT_THAT(log.entries.take(), Contains(FieldsAre(errc::kTcpListener, HasSubstr("ESC !R answered with NAK"))));
+    EXPECT_THAT(log.entries.take(),
+                Contains(FieldsAre(errc::kTcpListener,
+                                   HasSubstr("Na ESC !R sa odpovedalo NAK. Úlohy sa teraz neprijímajú."_cp1250))));
 }
 
 TEST_F(Commands, PrintoutsGoThroughTheChduAsPayloads)
