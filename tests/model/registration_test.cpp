@@ -968,9 +968,9 @@ TEST_F(SettlingWithEKasa, ADocumentThatEKasaRefusedEachTimeFailsAtTheStartAndLea
 }
 
 /// eKasa may have registered a receipt whose answer is anything but its own word: a status or a page from something on
-/// the way, a confirmation without an Id, a fault without an eKasa code, or a refusal that names another request. On
-/// every road that sends a receipt, each such answer keeps it its number: by the server's own records, no number is
-/// held by two documents, and each document that the server holds is in the CHDU and in the books once.
+/// the way, a confirmation without an Id, a fault without an eKasa code, or a refusal that names another request or
+/// none. On every road that sends a receipt, each such answer keeps it its number: by the server's own records, no
+/// number is held by two documents, and each document that the server holds is in the CHDU and in the books once.
 TEST_F(SettlingWithEKasa, AnAnswerThatIsNotEKasasOwnRefusalKeepsTheNumberOnEveryRoad)
 {
     const std::pair<const char*, EkasaFault> answers[] = {
@@ -983,6 +983,8 @@ TEST_F(SettlingWithEKasa, AnAnswerThatIsNotEKasasOwnRefusalKeepsTheNumberOnEvery
         {"empty Id", EkasaFault::emptyId()},
         {"fault without a code", EkasaFault::faultWithoutCode()},
         {"refusal of another request", EkasaFault::foreignRejection(-100)},
+        {"refusal of no request", EkasaFault::unnamedRejection(-100, false)},
+        {"refusal of no request, beside this one", EkasaFault::unnamedRejection(-100, true)},
     };
     enum class Road { FirstSending, StartsSending, OfflineSending };
     config().storeXml = true;
