@@ -164,7 +164,7 @@ TEST_F(MessageStore, RefusesToHaveARequestSentThatItCannotKeep)
     } catch (const XmlStorageException& refusal) {
         EXPECT_EQ(refusal.code(), -1118);
         EXPECT_THAT(std::string(refusal.what()), testing::HasSubstr("'" + sandbox.path("XML/202412") + "'"));
-        EXPECT_THAT(std::string(refusal.what()), testing::HasSubstr("preto sa doklad neposlal"_cp1250));
+        EXPECT_THAT(std::string(refusal.what()), testing::HasSubstr("preto sa požiadavka dokladu neodoslala"_cp1250));
     }
     EXPECT_NO_THROW(files.saveResponse(response));
 }
