@@ -1109,7 +1109,7 @@ TEST(SendingAgainAtOnce, ThatIsStoppedBeforeItLeavesLeavesTheSaleOfflineAndSaysW
         std::optional<FileSizeLimit> fullDisk;
         WatchedLog log(till.log);
         log.onEntry = [&](const std::string& text) {
-            if (text.find("sa nedá zapísať"_cp1250) != std::string::npos)
+            if (text.find("Do adresára '"_cp1250) != std::string::npos)
                 fullDisk.reset();  // Once the store has refused the request, for the rest of the road.
         };
         till.server().setFaultAt(1, EkasaFault::afterRegistering(EkasaFault::httpError(504)));
@@ -1131,7 +1131,7 @@ TEST(SendingAgainAtOnce, ThatIsStoppedBeforeItLeavesLeavesTheSaleOfflineAndSaysW
         EXPECT_THAT(till.sales("SELECT uniqueNumber FROM Receipt"), ElementsAre("25031400001"));
         EXPECT_EQ(till.server().requests().size(), 1u);
 
-        const std::string reason = certificateEnds ? "Platnosť certifikátu vypršala."_cp1250 : "sa nedá zapísať"_cp1250;
+        const std::string reason = certificateEnds ? "Platnosť certifikátu vypršala."_cp1250 : "Do adresára '"_cp1250;
         const auto told = AllOf(StartsWith("Doklad 25031400001: eKasa ho mohla zaevidovať"_cp1250),
                                 HasSubstr("offline"), HasSubstr("Neposielajte znova."), HasSubstr(reason));
         EXPECT_THAT(till.screen.notices.take(), Contains(told));

@@ -15,6 +15,7 @@
 #include "foundation/numbers.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "platform/code_page.h"
 #include "platform/files.h"
 
 namespace nolta::EKasa {
@@ -258,7 +259,7 @@ void MessageFiles::appendToLog(std::string_view line) const
 {
     const std::string path = joinPath(folder_, "xmlLog.txt");
     if (const std::error_code reason = platform::appendToFile(path, line, platform::Access::OwnerOnly))
-        logRefusedAppend("Message log", path, reason);
+        logRefusedAppend("Do záznamu správ eKasa sa nedá zapísať"_cp1250, path, reason);
 }
 
 }  // namespace nolta::EKasa

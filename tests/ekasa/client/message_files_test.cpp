@@ -117,8 +117,9 @@ TEST_F(MessageStore, AppendsToNoLogThroughALinkAndSaysSo)
     std::filesystem::create_symlink(sandbox.folder() / "elsewhere", sandbox.folder() / "XML/202412/xmlLog.txt");
     MessageFiles(42).logResult(RegistrationResult());
     EXPECT_EQ(sandbox.read("elsewhere"), "kept");
-    const test::Coded refusal{
-        -1104, "Message log: '" + sandbox.path("XML/202412/xmlLog.txt") + "': " + platform::notRegularFile().message()};
+    const test::Coded refusal{-1104, "Do záznamu správ eKasa sa nedá zapísať: '"_cp1250 +
+                                         sandbox.path("XML/202412/xmlLog.txt") +
+                                         "': " + platform::notRegularFile().message()};
     EXPECT_EQ(log.entries.all(), std::vector{refusal});
 }
 
