@@ -358,6 +358,29 @@ TEST_F(Registration, ADocumentInDoubtThatTheServerThenRefusesKeepsItsNumber)
     EXPECT_EQ(server().registeredCount(), 2u);
 }
 
+/// The record of an offline document that its later sending registered waits for one silence of the CHDU at most:
+/// nothing more is asked of the CHDU, nor the operator whether to try again.
+TEST_F(Registration, AnOfflineDocumentsRecordWaitsForOneSilenceAtMost)
+{
+    sellOffline(1);
+    clock.setTimeoutRule([&](std::chrono::milliseconds timeout) {
+        printer().waitUntilQuiet();  // A silence then costs next to no time.
+        return timeout / 2000;
+    });
+    printer().inject({.kind = PrinterFault::Silence, .at = "W XW", .times = PrinterFault::kAlways});
+    const std::size_t before = printer().exchanges().size();
+    EXPECT_EQ(failureOf([&] { model().sendOfflineBatch(0); }).code, -1015);
+    printer().waitUntilQuiet();
+    const std::vector<sim::PrinterExchange> exchanges = printer().exchanges();
+    ASSERT_GT(exchanges.size(), before);
+    EXPECT_EQ(std::count_if(exchanges.begin() + static_cast<std::ptrdiff_t>(before), exchanges.end(),
+                            [](const sim::PrinterExchange& exchange) { return exchange.faulted; }),
+              1);
+    EXPECT_EQ(exchanges.back().name, "W XW");
+    EXPECT_THAT(screen.questions.all(), IsEmpty());
+    clock.setTimeoutRule({});
+}
+
 /// The log keeps the beginning of a long page on its line, cut between letters, never inside one.
 TEST_F(Registration, ALongPageIsLoggedCutBetweenLetters)
 {

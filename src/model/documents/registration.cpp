@@ -97,6 +97,7 @@ std::optional<std::string> holderInBooks(dal::SummaryService& books, std::string
 /// The CHDU did not take the record of a receipt that stands: eKasa holds its number, or will.
 struct UnrecordedReceipt {
     FmException refusal;
+    RecordShare share;  ///< What the CHDU holds of it.
 };
 
 }  // namespace
@@ -117,7 +118,7 @@ bool NoltaModel::registerNewDocument(Bill& bill)
     } catch (const XmlStorageException&) {
         throw;  // Raised before a sending, never after one that may have counted.
     } catch (const UnrecordedReceipt& unrecorded) {
-        keepUnrecorded(bill, unrecorded.refusal);
+        keepUnrecorded(bill, unrecorded.refusal, unrecorded.share);
         return false;
     } catch (const std::exception& error) {
         throw withNote(error, registrationNote(document));
@@ -145,6 +146,9 @@ void NoltaModel::exchangeAndRecord(be::Receipt& document)
             logInDoubt(document.ekasaResponse());
         settleWithEkasa(document);
     }
+    // From its record on, a CHDU that leaves one request unanswered is asked nothing more for the document, until its
+    // bill has ended: a receipt's record is kept for the next reconnect, and the POS has its answer after one silence.
+    recordSilence_.emplace(*this);
     const RecordKind kind = recordKindOf(document);
     if (kind == RecordKind::Unissued) {
         writeRecord(chdu(), document, kind);
@@ -155,9 +159,16 @@ void NoltaModel::exchangeAndRecord(be::Receipt& document)
     } catch (const std::exception& failure) {
         if (!document.receiptData)
             throw;  // A location document takes no number that the next one could be given.
-        // A refusal, a lost link or the operator's No alike: eKasa holds the number, whatever stopped the record.
-        throw UnrecordedReceipt{toFmException(failure)};
+        // A refusal, a lost link or the operator's No alike: eKasa holds the number, whatever stopped the record. The
+        // CHDU may have taken the record all the same and lost only its reply.
+        const RecordShare share = recordShare(chdu(), document);
+        if (share != RecordShare::Whole)
+            throw UnrecordedReceipt{toFmException(failure), share};
+        LogLocator::get()->log(
+            be::FullInfo::kDocumentStands,
+            "CHDU má celý záznam dokladu "_cp1250 + document.billNumber() + ", hoci jeho zápis nepotvrdila."_cp1250);
     }
+    recordSilence_.reset();
 }
 
 /// Sends the document's request once, and keeps the answer in the document.
