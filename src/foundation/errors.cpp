@@ -51,8 +51,9 @@ XmlStorageException::XmlStorageException(const std::string& folder)
 {}
 
 XmlStorageException::XmlStorageException(const std::string& folder, const std::string& reason)
-    : FmException(errc::kXml, "Do adresára '"_cp1250 + folder + "' sa nedá zapísať ("_cp1250 + reason +
-                                  "), preto sa doklad neposlal. Uvoľnite disk alebo opravte adresár."_cp1250)
+    : FmException(errc::kXml,
+                  "Do adresára '"_cp1250 + folder + "' sa nedá zapísať ("_cp1250 + reason +
+                      "), preto sa požiadavka dokladu neodoslala. Uvoľnite disk alebo opravte adresár."_cp1250)
 {}
 
 XmlNodeException::XmlNodeException(const std::string& nodeName)

@@ -102,6 +102,10 @@ void NoltaModel::billTask(Bill& bill)
 void NoltaModel::processBill(Bill& bill)
 {
     const std::lock_guard lock(deviceLock_);
+    const struct EndOfBill {
+        std::optional<OneSilence>& recordSilence;
+        ~EndOfBill() { recordSilence.reset(); }
+    } endOfBill{recordSilence_};
     lastBillText_ = copyOf(*bill.loader);  // For the error file.
     keepCopies(*bill.loader, config_);
 

@@ -25,6 +25,7 @@
 #include "model/bill.h"
 #include "model/bill_intake.h"
 #include "model/device_lock.h"
+#include "model/documents/chdu_records.h"
 #include "model/documents/outcome_texts.h"
 #include "model/documents/pending_documents.h"
 #include "output/device_reporter.h"
@@ -166,9 +167,11 @@ public:
     /// the number to check, and returns whether the numbers are free now. Raises nothing.
     bool releaseCheckedNumbers(std::string_view checkedNumber);
 
-    /// For the length of one reconnect: once the CHDU has left a request unanswered, nothing more is asked of it, on
-    /// this connection or the next, so that a CHDU that keeps silent holds the till up for one silence, not for one
-    /// at each step. What it was to give stays as it was: a kept record stays kept, and the next document is refused.
+    /// For the length of one reconnect or of an offline document's record, or from a document's record to the end of
+    /// its bill: once the CHDU has left a request unanswered, nothing more is asked of it, on this connection or the
+    /// next, so that a CHDU that keeps silent holds the till up for one silence, not for one at each step. What it was
+    /// to give stays as it was: a kept record stays kept, and the next document is refused. One made while another
+    /// lives shares its watch.
     class OneSilence {
     public:
         explicit OneSilence(NoltaModel& model);
@@ -179,6 +182,7 @@ public:
     private:
         NoltaModel& model_;
         std::lock_guard<DeviceLock> lock_;
+        const bool isOwn_;  ///< Not within another.
         CHDU::SilenceWatch watch_;
     };
 
@@ -354,7 +358,7 @@ private:
     StandingDocument::Sale bookSale(const KeptDocument& kept, const RebuiltSale& sale,
                                     dal::SummaryService::Patience patience);
     void keepForBooking(const Bill& bill, const be::Receipt& receipt);
-    void keepUnrecorded(Bill& bill, const FmException& refusal);
+    void keepUnrecorded(Bill& bill, const FmException& refusal, RecordShare share);
     void scheduleBookings();
     /// Returns whether a sale still waits.
     bool bookKeptSales(dal::SummaryService::Patience patience);
@@ -507,6 +511,7 @@ private:
     /// Guards the members from here to the next blank line.
     DeviceLock deviceLock_;
     CHDU::SilenceWatch* silenceWatch_ = nullptr;  ///< Handed to every printer made while a `OneSilence` lives.
+    std::optional<OneSilence> recordSilence_;     ///< From a document's record to the end of its bill.
     std::unique_ptr<dal::IPrinter> printer_;
     std::unique_ptr<EKasa::Client> client_;
     std::unique_ptr<OpenSSL::Pkcs12> keyStore_;

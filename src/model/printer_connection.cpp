@@ -116,8 +116,11 @@ PrinterStatus NoltaModel::connectPrinter()
     return status;
 }
 
-NoltaModel::OneSilence::OneSilence(NoltaModel& model) : model_(model), lock_(model.deviceLock_)
+NoltaModel::OneSilence::OneSilence(NoltaModel& model)
+    : model_(model), lock_(model.deviceLock_), isOwn_(model.silenceWatch_ == nullptr)
 {
+    if (!isOwn_)
+        return;  // Within another, whose silence counts here too.
     model_.silenceWatch_ = &watch_;
     if (model_.printer_)
         model_.printer_->chdu().watchSilence(&watch_);
@@ -125,6 +128,8 @@ NoltaModel::OneSilence::OneSilence(NoltaModel& model) : model_(model), lock_(mod
 
 NoltaModel::OneSilence::~OneSilence()
 {
+    if (!isOwn_)
+        return;
     model_.silenceWatch_ = nullptr;
     if (model_.printer_)
         model_.printer_->chdu().watchSilence(nullptr);

@@ -296,6 +296,34 @@ TEST(Receipts, AnExpiringCertificateIsMentionedOnceADay)
     EXPECT_EQ(till.screen.notices.take().size(), 1u);
 }
 
+/// X.509 gives the certificate's end in UTC, and the till keeps local time: in winter and in summer alike, a sale in
+/// the certificate's last half hour is registered, the warning names the end as the clock on the wall shows it, and
+/// only a sale at the end is refused.
+TEST(Receipts, ASaleIsRegisteredUntilTheCertificatesOwnEnd)
+{
+    using namespace std::chrono;
+    // Bratislava is an hour ahead of UTC in winter, and two in summer.
+    const std::tuple<const char*, sys_seconds, const char*> moments[] = {
+        {"2025-03-14T09:26:53", sys_days{2025y / March / 14} + 8h + 56min + 53s,
+         " Deň: 14 Mesiac: 3 Rok: 2025 Čas: 09:56:53"},
+        {"2025-06-14T09:26:53", sys_days{2025y / June / 14} + 7h + 56min + 53s,
+         " Deň: 14 Mesiac: 6 Rok: 2025 Čas: 09:56:53"},
+    };
+    for (const auto& [now, end, shown] : moments) {
+        Till till({.identity = {.notAfter = system_clock::to_time_t(end)}});
+        till.clock.set(now);
+        till.server().setTime(moment(now));
+        till.start();
+        EXPECT_THAT(till.screen.notices.take(), ElementsAre(HasSubstr(utf8ToCp1250(shown)))) << now;
+        EXPECT_THAT(till.run(sale()), IsEmpty()) << now;
+
+        till.clock.advance(30min);
+        till.server().setTime(system_clock::to_time_t(end));
+        EXPECT_THAT(till.run(sale()), ElementsAre(-1016)) << now;
+        EXPECT_EQ(till.server().requests().size(), 1u) << now;
+    }
+}
+
 TEST(Receipts, InTestModeEveryDocumentIsVoidAndStaysOutOfTheBooks)
 {
     Till till({.settings = {{"PRINTER", {{"test", "1"}}}}});

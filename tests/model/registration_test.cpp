@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <fmt/core.h>
@@ -13,6 +14,7 @@
 #include "model/till.h"
 #include "simulators/ekasa/ekasa_replies.h"
 #include "storage/sqlite/database.h"
+#include "support/file_size_limit.h"
 
 namespace nolta::test {
 namespace {
@@ -356,14 +358,37 @@ TEST_F(Registration, ADocumentInDoubtThatTheServerThenRefusesKeepsItsNumber)
     EXPECT_EQ(server().registeredCount(), 2u);
 }
 
+/// The record of an offline document that its later sending registered waits for one silence of the CHDU at most:
+/// nothing more is asked of the CHDU, nor the operator whether to try again.
+TEST_F(Registration, AnOfflineDocumentsRecordWaitsForOneSilenceAtMost)
+{
+    sellOffline(1);
+    clock.setTimeoutRule([&](std::chrono::milliseconds timeout) {
+        printer().waitUntilQuiet();  // A silence then costs next to no time.
+        return timeout / 2000;
+    });
+    printer().inject({.kind = PrinterFault::Silence, .at = "W XW", .times = PrinterFault::kAlways});
+    const std::size_t before = printer().exchanges().size();
+    EXPECT_EQ(failureOf([&] { model().sendOfflineBatch(0); }).code, -1015);
+    printer().waitUntilQuiet();
+    const std::vector<sim::PrinterExchange> exchanges = printer().exchanges();
+    ASSERT_GT(exchanges.size(), before);
+    EXPECT_EQ(std::count_if(exchanges.begin() + static_cast<std::ptrdiff_t>(before), exchanges.end(),
+                            [](const sim::PrinterExchange& exchange) { return exchange.faulted; }),
+              1);
+    EXPECT_EQ(exchanges.back().name, "W XW");
+    EXPECT_THAT(screen.questions.all(), IsEmpty());
+    clock.setTimeoutRule({});
+}
+
 /// The log keeps the beginning of a long page on its line, cut between letters, never inside one.
 TEST_F(Registration, ALongPageIsLoggedCutBetweenLetters)
 {
     const std::string kept = std::string(199, 'x') + "č";
     server().setFaultAt(1, EkasaFault::httpError(503, kept + "iarka a ďalší text, ktorý sa do riadku nezmestí"));
     EXPECT_THAT(run(sale()), IsEmpty());
-    EXPECT_THAT(log.entries.take(),
-                testing::Contains(testing::FieldsAre(-1018, HasSubstr("'" + utf8ToCp1250(kept) + "'"))));
+    EXPECT_THAT(log.entries.take(), testing::Contains(testing::FieldsAre(
+                                        503, HasSubstr("HTTP 503 („"_cp1250 + utf8ToCp1250(kept) + "“)"_cp1250))));
 }
 
 /// A proxy's page confirms nothing. A receipt keeps its number, so it is sent again; a location, which takes none,
@@ -471,7 +496,7 @@ TEST_F(Registration, AnIdThatTheBooksHoldForALocationConfirmsNoReceiptAndTheOthe
     server().setFaultAt(1, EkasaFault::reusedId());
     EXPECT_THAT(run(sale()), IsEmpty());  // Sent again, and registered under an Id of its own.
     EXPECT_THAT(log.entries.take(), testing::Contains(testing::FieldsAre(
-                                        -1018, AllOf(HasSubstr(locationId), HasSubstr("an earlier location")))));
+                                        -1018, AllOf(HasSubstr(locationId), HasSubstr("skoršej polohy"_cp1250)))));
     const std::string saleId = server().requests().back().id;
     EXPECT_NE(saleId, locationId);
     EXPECT_THAT(sales("SELECT uid FROM Receipt"), ElementsAre(saleId));
@@ -493,7 +518,7 @@ TEST(KeptIdentifiers, ConfirmNoOtherDocumentWhereverTheTillKeepsThem)
     struct Case {
         const char* name;
         std::function<void(Till&)> leaveOutsideTheBooks;  ///< What the server gave last.
-        const char* holder;                               ///< As the log names it.
+        std::string holder;                               ///< As the log names it.
     };
     const Case cases[] = {
         {"a sale that waits for the books",
@@ -501,7 +526,7 @@ TEST(KeptIdentifiers, ConfirmNoOtherDocumentWhereverTheTillKeepsThem)
              booksAway(till);
              EXPECT_THAT(till.run(sale()), IsEmpty());
          },
-         "document 25031400001"},
+         "dokladu 25031400001"},
         {"a UID that waits for the books",
          [&](Till& till) {
              till.server().setFault(EkasaFault::unreachable());
@@ -514,14 +539,14 @@ TEST(KeptIdentifiers, ConfirmNoOtherDocumentWhereverTheTillKeepsThem)
              std::filesystem::rename(till.sandbox.folder() / "Sales", till.sandbox.folder() / "Sales.away");
              booksAway(till);  // So that the start cannot write it.
          },
-         "document 25031400001"},
+         "dokladu 25031400001"},
         {"a sale that the books refused",
          [&](Till& till) {
              till.refuseSales();
              EXPECT_THAT(till.run(sale()), ElementsAre(errc::kUnexpected));
              till.sales("DROP TRIGGER Closed");
          },
-         "document 25031400001"},
+         "dokladu 25031400001"},
         {"the UID of an offline sale that the books refused",
          [&](Till& till) {
              till.refuseSales();
@@ -535,13 +560,13 @@ TEST(KeptIdentifiers, ConfirmNoOtherDocumentWhereverTheTillKeepsThem)
                                              till.server().requests().back().id)));
              till.sales("DROP TRIGGER Closed");
          },
-         "document 25031400001"},
+         "dokladu 25031400001"},
         {"a location whose row waits",
          [&](Till& till) {
              booksAway(till);
              EXPECT_THAT(till.run(location), IsEmpty());
          },
-         "an earlier location"},
+         "skoršej polohy"_cp1250},
         {"a location whose row the books skip",
          [&](Till& till) {
              till.refuseSales();
@@ -552,7 +577,7 @@ TEST(KeptIdentifiers, ConfirmNoOtherDocumentWhereverTheTillKeepsThem)
                          Contains(StartsWith("Poloha je zaevidovaná, ale v databáze predaja chýba jej Id "_cp1250 +
                                              till.server().requests().back().id)));
          },
-         "an earlier location"},
+         "skoršej polohy"_cp1250},
     };
     for (const Case& kept : cases) {
         Till till;
@@ -968,9 +993,9 @@ TEST_F(SettlingWithEKasa, ADocumentThatEKasaRefusedEachTimeFailsAtTheStartAndLea
 }
 
 /// eKasa may have registered a receipt whose answer is anything but its own word: a status or a page from something on
-/// the way, a confirmation without an Id, a fault without an eKasa code, or a refusal that names another request. On
-/// every road that sends a receipt, each such answer keeps it its number: by the server's own records, no number is
-/// held by two documents, and each document that the server holds is in the CHDU and in the books once.
+/// the way, a confirmation without an Id, a fault without an eKasa code, or a refusal that names another request or
+/// none. On every road that sends a receipt, each such answer keeps it its number: by the server's own records, no
+/// number is held by two documents, and each document that the server holds is in the CHDU and in the books once.
 TEST_F(SettlingWithEKasa, AnAnswerThatIsNotEKasasOwnRefusalKeepsTheNumberOnEveryRoad)
 {
     const std::pair<const char*, EkasaFault> answers[] = {
@@ -983,6 +1008,8 @@ TEST_F(SettlingWithEKasa, AnAnswerThatIsNotEKasasOwnRefusalKeepsTheNumberOnEvery
         {"empty Id", EkasaFault::emptyId()},
         {"fault without a code", EkasaFault::faultWithoutCode()},
         {"refusal of another request", EkasaFault::foreignRejection(-100)},
+        {"refusal of no request", EkasaFault::unnamedRejection(-100, false)},
+        {"refusal of no request, beside this one", EkasaFault::unnamedRejection(-100, true)},
     };
     enum class Road { FirstSending, StartsSending, OfflineSending };
     config().storeXml = true;
@@ -1064,6 +1091,77 @@ TEST_F(SettlingWithEKasa, ARefusalAfterASendingThatMayHaveBeenRegisteredKeepsThe
         }
     }
     expectOneDocumentUnderEachNumber(count);
+}
+
+/// The process's log while it lives: each entry goes on to the till's, after `onEntry` has seen it.
+class WatchedLog : public Log {
+public:
+    explicit WatchedLog(Log& next) : next_(next) { LogLocator::provide(this); }
+    ~WatchedLog() override { LogLocator::provide(&next_); }
+    WatchedLog(const WatchedLog&) = delete;
+    WatchedLog& operator=(const WatchedLog&) = delete;
+
+    void log(short errNo, const std::string& text) override
+    {
+        if (onEntry)
+            onEntry(text);
+        next_.log(errNo, text);
+    }
+
+    std::function<void(const std::string&)> onEntry;
+
+private:
+    Log& next_;
+};
+
+/// A receipt whose answer is in doubt is sent again at once. What stops that sending before it leaves (the certificate
+/// that ends meanwhile, a message store that no longer takes files) cannot undo the first sending: the sale stands
+/// offline, printed and booked, and the POS reads it. The operator and the log read that eKasa may hold it, why it was
+/// not sent again and that it must not be sent again, under the code that the POS reads, and never that it was not
+/// sent.
+TEST(SendingAgainAtOnce, ThatIsStoppedBeforeItLeavesLeavesTheSaleOfflineAndSaysWhy)
+{
+    using namespace std::chrono;
+    const std::time_t end = system_clock::to_time_t(sys_days{2025y / March / 14} + 8h + 30min);  // 09:30 here.
+    for (const bool certificateEnds : {true, false}) {
+        SCOPED_TRACE(certificateEnds ? "the certificate ends" : "the message store is full");
+        Till till({.identity = {.notAfter = certificateEnds ? end : sim::IdentityOptions{}.notAfter}});
+        till.config().storeXml = true;
+        till.start();
+        till.screen.notices.take();
+        std::optional<FileSizeLimit> fullDisk;
+        WatchedLog log(till.log);
+        log.onEntry = [&](const std::string& text) {
+            if (text.find("Do adresára '"_cp1250) != std::string::npos)
+                fullDisk.reset();  // Once the store has refused the request, for the rest of the road.
+        };
+        till.server().setFaultAt(1, EkasaFault::afterRegistering(EkasaFault::httpError(504)));
+        till.server().setObserver([&](const sim::EkasaRequest&) {
+            if (certificateEnds)
+                till.clock.set("2025-03-14T09:31:00");
+            else
+                fullDisk.emplace(1);
+        });
+
+        const std::vector<short> errors = till.run(sale());
+        till.server().setObserver({});
+        fullDisk.reset();
+        EXPECT_EQ(errors,
+                  certificateEnds ? std::vector<short>{-1016} : std::vector<short>{});  // As the next sale would.
+        EXPECT_EQ(till.infoLines().at(0), "1");
+        EXPECT_THAT(till.journal(), ElementsAre("XN 1"));
+        EXPECT_THAT(till.takePaper(), HasSubstr("12.30"));
+        EXPECT_THAT(till.sales("SELECT uniqueNumber FROM Receipt"), ElementsAre("25031400001"));
+        EXPECT_EQ(till.server().requests().size(), 1u);
+
+        const std::string reason = certificateEnds ? "Platnosť certifikátu vypršala."_cp1250 : "Do adresára '"_cp1250;
+        const auto told = AllOf(StartsWith("Doklad 25031400001: eKasa ho mohla zaevidovať"_cp1250),
+                                HasSubstr("offline"), HasSubstr("Neposielajte znova."), HasSubstr(reason));
+        EXPECT_THAT(till.screen.notices.take(), Contains(told));
+        const std::vector<Coded> entries = till.log.entries.take();
+        EXPECT_THAT(entries, Contains(FieldsAre(1, told)));
+        EXPECT_THAT(entries, testing::Each(testing::Field(&Coded::text, testing::Not(HasSubstr("neposlal")))));
+    }
 }
 
 TEST_F(Registration, AJobThatWasUnderWayAtACrashIsNotTakenAgain)

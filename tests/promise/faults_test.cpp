@@ -334,8 +334,8 @@ TEST(UnrecordedSale, KeepsItsNumberWhateverStopsItsRecord)
 }
 
 /// A record too long for one packet goes in parts, and the CHDU adds each part to what it holds. When the reply to the
-/// last part is lost though the CHDU took it, that part sent again would be recorded a second time: the CHDU is asked
-/// what it holds instead.
+/// last part is lost though the CHDU took it, that part sent again would be recorded a second time, and a question of
+/// what it holds would cost another silence: the sale is kept, in doubt, and the reconnect finds its record whole.
 TEST(SplitRecord, APartWhoseReplyIsLostIsNeverSentAgain)
 {
     constexpr int kItems = 110;
@@ -351,12 +351,91 @@ TEST(SplitRecord, APartWhoseReplyIsLostIsNeverSentAgain)
         trial.printer().inject(
             {.kind = PrinterFault::Silence, .moment = PrinterFault::AfterActing, .at = record, .skip = parts - 1});
         const Sale sale = trial.sell(kItems);
-        EXPECT_FALSE(sale.failed);
+        EXPECT_TRUE(sale.failed);
+        EXPECT_THAT(sale.told, HasSubstr("Neposielajte znova"));
+        trial.host->connectPrinter();
+        EXPECT_THAT(trial.screen.notices.take(),
+                    testing::Contains(HasSubstr("CHDU už mala celý záznam dokladu 25031400002"_cp1250)));
         EXPECT_EQ(trial.printer().count(record), 2 * parts);
         const char* command = isOffline ? "XN" : "XO";
         EXPECT_THAT(trial.journal(), testing::ElementsAre(fmt::format("{} 1", command), fmt::format("{} 2", command)));
-        EXPECT_EQ(trial.recover(), Fate::Stands);
+        EXPECT_THAT(trial.sales("SELECT uniqueNumber FROM Receipt"),
+                    testing::ElementsAre("25031400001", "25031400002"));
+        trial.recover();
         Audit(trial).checkNumbers();
+    }
+}
+
+/// When the CHDU refuses the last part of a long record though it took it, and cannot tell at once what it holds, a
+/// second look that finds the whole record is the truth: the sale goes on as recorded, printed and booked, and nobody
+/// reads that the CHDU has not taken it.
+TEST(SplitRecord, FoundWholeAtTheSecondLookIsRecorded)
+{
+    constexpr int kItems = 110;
+    constexpr int kPrinterPortFailed = 0x4550;  // Not one that is repeated unasked.
+    Trial trial;
+    trial.sell(kItems);
+    const int parts = trial.printer().count("W XO");
+    trial.printer().inject({.kind = PrinterFault::Refuse,
+                            .moment = PrinterFault::AfterActing,
+                            .at = "W XO",
+                            .skip = parts - 1,
+                            .status = kPrinterPortFailed});
+    trial.printer().inject({.kind = PrinterFault::Refuse, .at = "R XO", .status = kPrinterPortFailed});
+    const Sale sale = trial.sell(kItems);
+    EXPECT_FALSE(sale.failed);
+    EXPECT_EQ(sale.info.at(0), "1");
+    EXPECT_THAT(sale.told, testing::Not(HasSubstr("neprijala")));
+    EXPECT_EQ(trial.printer().count("W XO"), 2 * parts);
+    EXPECT_THAT(trial.journal(), testing::ElementsAre("XO 1", "XO 2"));
+    EXPECT_THAT(trial.sales("SELECT uniqueNumber FROM Receipt"), testing::ElementsAre("25031400001", "25031400002"));
+    EXPECT_THAT(trial.markerSections(), testing::Not(testing::Contains(HasSubstr("KEPT"))));
+    EXPECT_THAT(trial.log.entries.all(),
+                testing::Contains(testing::FieldsAre(1, HasSubstr("CHDU má celý záznam dokladu 25031400002"_cp1250))));
+    EXPECT_EQ(trial.recover(), Fate::Stands);
+}
+
+/// A CHDU that falls silent during a sale's record costs the POS one silence, at whichever exchange of the record it
+/// falls silent, over either link, for a record in one packet or in parts, and whether it took what it was given or
+/// not: from the request that it leaves unanswered on, nothing more reaches it for that sale, and nobody is asked. The
+/// record is kept for the reconnect, which writes it or finds it whole, and the next sale takes the next number.
+TEST(SilentRecord, CostsTheSaleOneSilence)
+{
+    for (const PrinterLink link : {PrinterLink::Tcp, PrinterLink::Serial}) {
+        for (const int items : {1, 110}) {
+            for (const auto moment : {PrinterFault::BeforeActing, PrinterFault::AfterActing}) {
+                Trial trial({.link = link});
+                trial.sell(items);
+                const int parts = trial.printer().count("W XO");
+                for (int part = 0; part < parts; ++part) {
+                    SCOPED_TRACE(fmt::format("{}, {} items, part {} of {}, {}",
+                                             link == PrinterLink::Tcp ? "TCP" : "serial", items, part + 1, parts,
+                                             moment == PrinterFault::BeforeActing ? "before acting" : "after acting"));
+                    trial.printer().waitUntilQuiet();
+                    const std::size_t before = trial.printer().exchanges().size();
+                    const std::size_t questions = trial.screen.questions.all().size();
+                    trial.printer().inject({.kind = PrinterFault::Silence,
+                                            .moment = moment,
+                                            .at = "W XO",
+                                            .skip = part,
+                                            .times = PrinterFault::kAlways});
+                    const Sale sale = trial.sell(items);
+                    trial.printer().waitUntilQuiet();
+                    const std::vector<sim::PrinterExchange> exchanges = trial.printer().exchanges();
+                    const auto silent =
+                        std::find_if(exchanges.begin() + static_cast<std::ptrdiff_t>(before), exchanges.end(),
+                                     [](const sim::PrinterExchange& exchange) { return exchange.faulted; });
+                    ASSERT_NE(silent, exchanges.end());
+                    EXPECT_EQ(silent->name, "W XO");
+                    EXPECT_EQ(exchanges.end() - silent, 1) << "Asked afterwards: " << (silent + 1)->name;
+                    EXPECT_EQ(trial.screen.questions.all().size(), questions);
+                    EXPECT_EQ(sale.failed, parts > 1);  // Only a record in parts may have been cut short.
+                    EXPECT_THAT(sale.told, HasSubstr("Neposielajte znova"));
+                    EXPECT_THAT(trial.markerSections(), testing::Contains(HasSubstr("KEPT")));
+                    trial.recover();
+                }
+            }
+        }
     }
 }
 

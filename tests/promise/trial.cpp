@@ -75,6 +75,7 @@ Fate Trial::recover()
         sale.told += reconnecting;
     for (const std::string_view line : split(reconnecting, '\n')) {
         EXPECT_THAT(line, testing::AnyOf(IsEmpty(), HasSubstr(" je zapísaný v CHDU. Nebol vytlačený."),
+                                         HasSubstr("CHDU už mala celý záznam dokladu "),
                                          HasSubstr(", ale CHDU má z jeho záznamu len časť"),
                                          HasSubstr(" bol doplnený do uzávierok.")))
             << "on reconnecting";

@@ -43,6 +43,8 @@ public:
     /// and all that the vault would say, fails at once as unanswered, until the watch is taken away. For an operation
     /// that must not hold the till up for more than one silence, however many requests it makes.
     void watchSilence(SilenceWatch* watch) { silenceWatch_ = watch; }
+    /// Whether a watched CHDU has left a request unanswered: nothing more reaches it then.
+    bool hasFallenSilent() const { return silenceWatch_ && silenceWatch_->hasFallenSilent; }
 
     /// The CHDU's signature of `text`, or the empty text.
     std::string sign(std::string_view text);
@@ -99,8 +101,6 @@ protected:
 
     virtual qm3100::dal::PrinterModel printerModel() = 0;
 
-    /// Whether a watched CHDU has left a request unanswered.
-    bool hasFallenSilent() const { return silenceWatch_ && silenceWatch_->hasFallenSilent; }
     /// Tells the watch, if any, that a wait for the CHDU has run out.
     void noteSilence()
     {

@@ -4,8 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "ekasa/client/answered_request.h"
 #include "ekasa/client/message_files.h"
 #include "ekasa/client/registration_result.h"
 #include "ekasa/client/request_header.h"
@@ -54,63 +53,41 @@ std::string answerText(const HttpResult& result)
     return isFromServer(result) ? result.text : soapFaultText(result.statusCode, result.text);
 }
 
-[[noreturn]] void throwInDoubt(const std::string& text, const std::string& reason, std::string cause)
+/// `said` follows "Odpoveď", in code page 1250: the message log has it so, and the error log with the request named.
+[[noreturn]] void throwInDoubt(const HttpResult& result, std::string_view asked, const std::string& said)
 {
-    LogLocator::get()->log(errc::kUnknownResponse, reason);
-    throw UnknownResponseException(text, std::move(cause));
-}
-
-/// An answer that names another request anywhere, be it before or after naming this one, may be that request's, so
-/// it says nothing of this one. Nor does a header of another namespace, which is no eKasa header at all.
-void requireNoOtherRequest(const XmlResponse& answer, std::string_view asked, const HttpResult& result)
-{
-    for (const pugi::xml_node header : answer.headers) {
-        const std::string_view space = namespaceOf(header);
-        if (space != kEkasaNamespace) {
-            throwInDoubt(result.text, fmt::format("The answer holds a header of namespace '{}'", space),
-                         "Odpoveď má hlavičku iného menného priestoru: "_cp1250 + std::string(space));
-        }
-        const std::string_view answered = header.attribute("RequestUuid").value();
-        if (!answered.empty() && !isSameIdentifier(answered, asked)) {
-            throwInDoubt(result.text,
-                         fmt::format("The answer is to request '{}', not to request '{}'", answered, asked),
-                         "Odpoveď patrí k inej požiadavke: "_cp1250 + std::string(answered));
-        }
-    }
+    LogLocator::get()->log(errc::kUnknownResponse,
+                           "Odpoveď, ktorá prišla na požiadavku "_cp1250 + std::string(asked) + ", " + said);
+    throw UnknownResponseException(result.text, "Odpoveď "_cp1250 + said);
 }
 
 /// A proxy, a cache or a server fault may hand back the answer to another request. Such an answer says nothing of
 /// this one, which may or may not be registered, just as after an answer that cannot be read; this holds for a
 /// fault as much as for a confirmation. An answer that would confirm the document must therefore name this request;
-/// one that confirms nothing (a fault, a refusal page) is read as it is, unless it names another request. The server
-/// sends its faults with status 400, so a confirmation under that status contradicts itself and confirms nothing.
+/// one that confirms nothing (a fault, a refusal page) is read as it is, unless it names another request or holds a
+/// header that names none. The server sends its faults with status 400, so a confirmation under that status
+/// contradicts itself and confirms nothing.
 void requireAnswerTo(const Envelope& request, const Envelope& response, const HttpResult& result)
 {
     const auto* answer = dynamic_cast<const XmlResponse*>(&response.body());
     if (!answer)
         return;
     const std::string_view asked = request.body().header.attribute("Uuid").value();
-    requireNoOtherRequest(*answer, asked, result);
+    if (const std::optional<Unanswered> unanswered = whyNoWordOn(asked, *answer))
+        throwInDoubt(result, asked, unanswered->said);
     const std::string_view answered = answer->header.attribute("RequestUuid").value();
     const RegistrationResult said(response);
     if (said.code() == RegistrationResult::kMissingId && !said.id().empty()) {
         // The server may hold the document under an Id that was garbled on the way, so it confirms nothing and
         // refuses nothing either.
-        throwInDoubt(result.text,
-                     fmt::format("The answer to request '{}' gives an Id '{}' of no eKasa form", asked, said.id()),
-                     "Odpoveď dáva Id, ktoré nemá tvar Id eKasy: "_cp1250 + said.id());
+        throwInDoubt(result, asked, "dáva Id, ktoré nemá tvar Id eKasy: "_cp1250 + said.id());
     }
     if (said.code() != RegistrationResult::kRegistered)
         return;
-    if (result.statusCode == kHttpBadRequest) {
-        throwInDoubt(result.text,
-                     fmt::format("The answer to request '{}' confirms it under HTTP status {}", asked, kHttpBadRequest),
-                     "Odpoveď so stavom HTTP 400 by doklad potvrdila"_cp1250);
-    }
-    if (answered.empty()) {
-        throwInDoubt(result.text, fmt::format("The answer names no request, yet would confirm request '{}'", asked),
-                     "Odpoveď by doklad potvrdila, ale nemenuje jeho požiadavku"_cp1250);
-    }
+    if (result.statusCode == kHttpBadRequest)
+        throwInDoubt(result, asked, "so stavom HTTP 400 by doklad potvrdila"_cp1250);
+    if (answered.empty())
+        throwInDoubt(result, asked, "by doklad potvrdila, ale nemenuje jeho požiadavku"_cp1250);
 }
 
 }  // namespace

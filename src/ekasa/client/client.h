@@ -37,9 +37,9 @@ public:
 
     /// Posts the request once and returns the answer, for RegistrationResult to read. A network failure or an HTTP
     /// error comes back as a local fault. There are two exceptions: after XmlStorageException nothing was sent;
-    /// after UnknownResponseException the request was sent, but the answer is not XML, answers another request (a
-    /// fault too), or would confirm this one without naming it or under HTTP status 400. An answer that confirms
-    /// nothing and names no request is returned.
+    /// after UnknownResponseException the request was sent, but the answer is not XML, may answer another request (a
+    /// fault too: it names another, or holds a header that names none), or would confirm this one without naming it or
+    /// under HTTP status 400. An answer that confirms nothing and holds no header is returned.
     std::unique_ptr<Envelope> send(const Envelope& request, std::string_view address);
 
     /// The server's clock in local time; nothing when the server cannot be reached.

@@ -7,6 +7,7 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#include "ekasa/client/answered_request.h"
 #include "ekasa/client/xml.h"
 #include "foundation/date_time.h"
 #include "foundation/errors.h"
@@ -14,6 +15,7 @@
 #include "foundation/numbers.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "platform/code_page.h"
 #include "platform/files.h"
 
 namespace nolta::EKasa {
@@ -134,19 +136,6 @@ std::string ownFileContent(const std::string& path)
     return ownFileContent(platform::readOwnFile(path, kMostStoredBytes));
 }
 
-/// Every attribute of that local name, in every element.
-void collectAttributes(pugi::xml_node node, std::string_view name, std::vector<std::string>& values)
-{
-    for (const pugi::xml_attribute attribute : node.attributes()) {
-        const std::string_view full = attribute.name();
-        const std::size_t colon = full.find(':');
-        if ((colon == std::string_view::npos ? full : full.substr(colon + 1)) == name)
-            values.emplace_back(attribute.value());
-    }
-    for (const pugi::xml_node child : node.children())
-        collectAttributes(child, name, values);
-}
-
 }  // namespace
 
 std::vector<StoredSending> storedReceiptSendings(
@@ -186,12 +175,10 @@ std::vector<StoredSending> storedReceiptSendings(
 
 bool namesOnlyRequest(std::string_view answer, std::string_view requestUuid)
 {
-    pugi::xml_document document;
-    if (!loadXml(document, answer))
+    Envelope read(MessageKind::ReceiptResponse);
+    if (!read.loadResponse(answer))
         return true;
-    std::vector<std::string> named;
-    collectAttributes(document, "RequestUuid", named);
-    return std::ranges::all_of(named, [&](const std::string& uuid) { return isSameIdentifier(uuid, requestUuid); });
+    return !whyNoWordOn(requestUuid, dynamic_cast<const XmlResponse&>(read.body()));
 }
 
 std::string ensureMessageStore()
@@ -272,7 +259,7 @@ void MessageFiles::appendToLog(std::string_view line) const
 {
     const std::string path = joinPath(folder_, "xmlLog.txt");
     if (const std::error_code reason = platform::appendToFile(path, line, platform::Access::OwnerOnly))
-        logRefusedAppend("Message log", path, reason);
+        logRefusedAppend("Do záznamu správ eKasa sa nedá zapísať"_cp1250, path, reason);
 }
 
 }  // namespace nolta::EKasa

@@ -37,8 +37,8 @@ struct StoredSending {
 std::vector<StoredSending> storedReceiptSendings(
     const std::function<bool(const std::tm& sent, std::uint32_t receiptNumber)>& isWanted);
 
-/// Whether every request that the answer names, in any of its headers, is the one with this Uuid. An answer that
-/// cannot be read names none.
+/// Whether the stored answer may speak of the request with this Uuid, by the rule that a live answer is read by
+/// (`whyNoWordOn`). An answer that cannot be read names none.
 bool namesOnlyRequest(std::string_view answer, std::string_view requestUuid);
 
 /// The files of one sending in the current month's folder of the message store: "REQ<date><number>.xml" and

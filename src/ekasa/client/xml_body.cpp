@@ -65,6 +65,7 @@ std::vector<pugi::xml_node> allHeaders(pugi::xml_node envelope)
 /// An answer's eKasa header stands in the body, or in the SOAP header. A fault may carry one in its detail.
 void bindResponse(XmlResponse& parts, pugi::xml_node envelope, std::string_view dataName)
 {
+    parts.root = envelope;
     parts.fault = findElement("Fault", envelope);
     findParts(parts, parts.fault ? pugi::xml_node() : envelope, dataName);
     if (parts.fault)

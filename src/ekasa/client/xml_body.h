@@ -37,6 +37,7 @@ struct XmlResponse : XmlBody {
     /// Answers are only ever read.
     void create(pugi::xml_node /*envelope*/) override {}
 
+    pugi::xml_node root;  ///< The whole answer.
     pugi::xml_node fault;
     /// Every element of the answer that is named as an eKasa header, wherever it stands and of whatever namespace.
     std::vector<pugi::xml_node> headers;

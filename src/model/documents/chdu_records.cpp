@@ -134,25 +134,11 @@ CHDU::Packet recordOf(const be::Receipt& document, RecordKind kind)
         .build();
 }
 
-enum class Share { None, Whole, Part, Unknown };
-
-/// How much of the document's record the CHDU holds. Only a receipt's own record, registered or offline, is found
-/// again by its number.
-Share shareHeld(CHDU::IHandler& chdu, const be::Receipt& document, RecordKind kind)
+/// Only a receipt's own record, registered or offline, is found again by its number.
+RecordShare shareHeld(CHDU::IHandler& chdu, const be::Receipt& document, RecordKind kind)
 {
-    const bool isFound = (kind == RecordKind::Registered || kind == RecordKind::Offline) && document.receiptData;
-    if (!isFound)
-        return Share::Unknown;
-    std::optional<HeldRecord> held;
-    try {
-        held = findRecord(chdu, document.billNumber(), 0);
-    } catch (const std::exception& error) {
-        logError(error);
-        return Share::Unknown;
-    }
-    if (!held)
-        return Share::None;
-    return held->messages == messagesOf(document) ? Share::Whole : Share::Part;
+    const bool isFound = kind == RecordKind::Registered || kind == RecordKind::Offline;
+    return isFound ? recordShare(chdu, document) : RecordShare::Unknown;
 }
 
 }  // namespace
@@ -176,14 +162,19 @@ void writeRecord(CHDU::IHandler& chdu, const be::Receipt& document, RecordKind k
         // The CHDU adds to a record taken in part whatever comes next, so only one that holds none of it is given it
         // again. What it holds is told to the operator by the caller, or found out once the CHDU answers.
         if (CHDU::IHandler::isSentInParts(record)) {
-            const Share share = shareHeld(chdu, document, kind);
+            const RecordShare share = shareHeld(chdu, document, kind);
             chdu.resetOfflineCount();
-            if (share == Share::Whole)
+            if (share == RecordShare::Whole)
                 return;
-            if (share != Share::None) {
+            if (share != RecordShare::None) {
                 throw FmException(errc::kChduUnresolved, "Nie je známe, koľko zo záznamu dokladu "_cp1250 +
                                                              document.billNumber() + " CHDU prijala"_cp1250);
             }
+        }
+        if (chdu.hasFallenSilent()) {  // Asked again, it would only keep silent again, and everyone waiting.
+            chdu.resetOfflineCount();
+            throw FmException(errc::kChduUnresolved,
+                              "CHDU na zápis dokladu "_cp1250 + document.billNumber() + " neodpovedala."_cp1250);
         }
         if (!operatorWantsRetry()) {
             chdu.resetOfflineCount();
@@ -235,16 +226,20 @@ std::optional<std::string> heldRecord(CHDU::IHandler& chdu, std::string_view num
     return held ? std::optional(std::move(held->messages)) : std::nullopt;
 }
 
-std::optional<bool> holdsPartOfRecord(CHDU::IHandler& chdu, const be::Receipt& document)
+RecordShare recordShare(CHDU::IHandler& chdu, const be::Receipt& document)
 {
-    std::optional<std::string> held;
+    if (!document.receiptData || chdu.hasFallenSilent())
+        return RecordShare::Unknown;
+    std::optional<HeldRecord> held;
     try {
-        held = heldRecord(chdu, document.billNumber(), Asking::Once);
+        held = findRecord(chdu, document.billNumber(), 0);
     } catch (const std::exception& error) {
         logError(error);
-        return std::nullopt;
+        return RecordShare::Unknown;
     }
-    return held && *held != messagesOf(document);
+    if (!held)
+        return RecordShare::None;
+    return held->messages == messagesOf(document) ? RecordShare::Whole : RecordShare::Part;
 }
 
 bool mayBeCutShort(const be::Receipt& document, RecordKind kind)

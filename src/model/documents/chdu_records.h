@@ -28,7 +28,8 @@ std::string messagesOf(const be::Receipt& document);
 /// The answer that a document holds when none came, as when eKasa is offline: it is then stored to be sent later.
 std::unique_ptr<EKasa::Envelope> offlineAnswer(const EKasa::Envelope& request);
 
-/// Writes the record. A failure asks the operator whether to try again, and No raises -1015.
+/// Writes the record. A failure asks the operator whether to try again, and No raises -1015. While the CHDU's silence
+/// is watched, it raises -1015 at once, asking nobody, once the CHDU has left a request unanswered.
 void writeRecord(CHDU::IHandler& chdu, const be::Receipt& document, RecordKind kind);
 
 /// Writes the record with a single attempt of each request, asking nobody: for a record that waits while the till goes
@@ -60,9 +61,14 @@ enum class Asking { Again, Once };
 /// Raises -510 when the CHDU does not say, and what the link raises.
 std::optional<std::string> heldRecord(CHDU::IHandler& chdu, std::string_view number, Asking asking = Asking::Again);
 
-/// Whether the CHDU holds a record of the receipt that is not the one it was given, such as the first part of a record
-/// too long for one packet, after a write that failed half-way. Nothing when the CHDU does not say now.
-std::optional<bool> holdsPartOfRecord(CHDU::IHandler& chdu, const be::Receipt& document);
+/// How much of a receipt's own record, registered or offline, the CHDU holds, as one look finds it.
+enum class RecordShare {
+    None,
+    Whole,
+    Part,     ///< Such as the first part of a record too long for one packet, after a write that failed half-way.
+    Unknown,  ///< The CHDU does not say now, or has left a request unanswered while its silence is watched.
+};
+RecordShare recordShare(CHDU::IHandler& chdu, const be::Receipt& document);
 
 /// Whether a failed write of that record may have left a part of it in the CHDU: only one too long for one packet is
 /// taken in parts. A record taken whole or not at all can always be written later.

@@ -106,14 +106,13 @@ void NoltaModel::keepForBooking(const Bill& bill, const be::Receipt& receipt)
 
 /// eKasa holds the receipt's number, or will, so the number is taken: the CHDU records it before the next document is
 /// given one, and the sale is booked then. The POS is told that it stands; the operator, why nothing more is taken.
-void NoltaModel::keepUnrecorded(Bill& bill, const FmException& refusal)
+void NoltaModel::keepUnrecorded(Bill& bill, const FmException& refusal, RecordShare share)
 {
     const be::Receipt& document = *bill.receipt;
     const bool isOffline = !document.ekasaResponse().isOnline();
     // A record cut short can be neither mended nor written anew, so the document is in doubt, though eKasa holds it and
-    // the CHDU its number. A CHDU that does not say now, switched off or cut off, is asked again once it answers.
-    // Either way the document is kept until the CHDU has told, and its sale is booked then.
-    const std::optional<bool> isPartlyRecorded = holdsPartOfRecord(chdu(), document);
+    // the CHDU its number. A CHDU that does not say now, switched off, cut off or silent, is asked again once it
+    // answers. Either way the document is kept until the CHDU has told, and its sale is booked then.
     try {
         pending_.keep({.number = document.billNumber(),
                        .job = bill.loader->text(),
@@ -127,9 +126,10 @@ void NoltaModel::keepUnrecorded(Bill& bill, const FmException& refusal)
     logError(refusal);
     keptRecordFailed_ = true;  // It has just been tried: the next try is the operator's reconnect.
     const std::string uid = isOffline ? "" : document.ekasaResponse().id();
-    if (isPartlyRecorded == true)
+    if (share == RecordShare::Part)
         throw FmException(errc::kChduUnresolved, cutRecordNotice(document.billNumber(), uid));
-    if (!isPartlyRecorded && mayBeCutShort(document, isOffline ? RecordKind::Offline : RecordKind::Registered)) {
+    if (share == RecordShare::Unknown &&
+        mayBeCutShort(document, isOffline ? RecordKind::Offline : RecordKind::Registered)) {
         // Until the CHDU tells whether it holds a part, the till cannot vouch for the document, only for its number.
         throw withNote(awaitsChduError(document.billNumber(), uid), "Neposielajte znova."_cp1250);
     }
@@ -228,12 +228,14 @@ void NoltaModel::completeKeptRecords()
         be::Receipt document = dal::extractReceipt(kept.messages, kept.number);
         const std::string uid = uidOf(kept, document);
         bool isCutShort = false;
+        bool wasHeld = false;  // The CHDU had taken it already, and lost only its reply.
         try {
             // One look and one attempt, unasked: a CHDU that does not answer must not keep the POS waiting.
             const std::optional<std::string> held = heldRecord(chdu(), kept.number, Asking::Once);
             if (!held && !writeRecordOnce(chdu(), document, keptRecordKind(kept)))
                 throw FmException(errc::kChduUnresolved, "CHDU neprijala záznam dokladu "_cp1250 + kept.number);
             isCutShort = held && *held != kept.messages;
+            wasHeld = held.has_value();
             refreshIdentity();
             kept.chduId = chdu().readInfo(false).serialNumber;
             kept.vatPayer = client_->requireIdentity().hasIcDph();
@@ -245,9 +247,10 @@ void NoltaModel::completeKeptRecords()
         // Either way the CHDU holds its number now, and eKasa its sale, which the books must count.
         kept.awaits = KeptDocument::Awaits::Booking;
         pending_.keep(kept);
-        UiLocator::get()->asyncNotify(isCutShort
-                                          ? cutRecordNotice(kept.number, uid)
-                                          : documentName(document) + " je zapísaný v CHDU. Nebol vytlačený."_cp1250);
+        UiLocator::get()->asyncNotify(
+            isCutShort ? cutRecordNotice(kept.number, uid)
+            : wasHeld ? "CHDU už mala celý záznam dokladu "_cp1250 + kept.number + ". Doklad nebol vytlačený."_cp1250
+                      : documentName(document) + " je zapísaný v CHDU. Nebol vytlačený."_cp1250);
         // Books that another program holds must keep neither a start nor the next sale waiting: it is tried again.
         if (bookKeptSales(Patience::None))
             scheduleBookings();

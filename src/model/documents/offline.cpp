@@ -157,6 +157,7 @@ NoltaModel::Resent NoltaModel::recordResending(const be::Receipt& document)
     }
     if (isRegistered)
         recordIdentifier(document);
+    const OneSilence bounded(*this);  // A CHDU that keeps silent about the record holds the batch up once.
     try {
         writeRecord(chdu(), document, isRegistered ? RecordKind::Resent : RecordKind::Rejected);
         if (!isRegistered) {

@@ -79,6 +79,17 @@ std::string refusedAfterDoubtNotice(const be::Receipt& document)
            "\r\n" + rejection(result.code(), utf8ToCp1250(result.message())).what();
 }
 
+std::string stoppedResendingNotice(const be::Receipt& document, const FmException& stopped)
+{
+    std::string reason = stopped.what();
+    if (!reason.empty() && reason.back() != '.')
+        reason += '.';
+    return documentName(document) +
+           ": eKasa ho mohla zaevidovať, ale hneď znova sa odoslať nedal. Platí preto pod svojím číslom ako offline "
+           "doklad a odošle sa znova s ostatnými. Neposielajte znova.\r\n"_cp1250 +
+           reason;
+}
+
 std::string documentName(const be::Receipt& document)
 {
     if (!document.isLocationDocument())

@@ -20,6 +20,10 @@ FmException rejection(const be::Receipt& document);
 /// registered, so it stands offline under its number.
 std::string refusedAfterDoubtNotice(const be::Receipt& document);
 
+/// Of a receipt whose sending again after an answer in doubt was stopped before it left, for the reason `stopped`
+/// gives: the first sending may have been registered, so it stands offline under its number.
+std::string stoppedResendingNotice(const be::Receipt& document, const FmException& stopped);
+
 /// "Doklad 25031400007", or "Poloha (Trh)".
 std::string documentName(const be::Receipt& document);
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "devices/chdu/stored_document.h"
+#include "devices/fiscal/full_info.h"
 #include "ekasa/client/client.h"
 #include "ekasa/client/message_files.h"
 #include "ekasa/client/registration_result.h"
@@ -48,13 +49,17 @@ std::optional<EKasa::MessageFiles> messageFilesFor(const be::Receipt& document, 
     return document.receiptData ? EKasa::MessageFiles(document.receiptData->receiptNumber()) : EKasa::MessageFiles();
 }
 
-/// An answer may be a whole page, and the log keeps one line an entry. It is cut as a text, never inside a letter.
+/// An answer may be a whole page, and the log keeps one line an entry. It is cut as a text, never inside a letter. The
+/// line bears the answer's own code: no outcome is known yet.
 void logInDoubt(const RegistrationResult& result)
 {
     constexpr std::size_t kLongestMessage = 200;
-    LogLocator::get()->log(errc::kUnknownResponse,
-                           fmt::format("The answer {} '{}' neither registers nor refuses the receipt", result.code(),
-                                       utf8ToCp1250(result.message()).substr(0, kLongestMessage)));
+    const std::string message = utf8ToCp1250(result.message()).substr(0, kLongestMessage);
+    const std::string said = message.empty() ? "" : " („"_cp1250 + message + "“)"_cp1250;
+    const std::string answer = result.code() > 0 ? "Odpoveď so stavom HTTP "_cp1250 : "Odpoveď s kódom "_cp1250;
+    LogLocator::get()->log(static_cast<short>(result.code()),
+                           answer + std::to_string(result.code()) + said +
+                               " doklad nezaevidovala ani neodmietla. Doklad sa preto hneď pošle znova."_cp1250);
 }
 
 /// A location takes no number, so whatever does not register it leaves it unissued. A receipt is unissued only when
@@ -92,6 +97,7 @@ std::optional<std::string> holderInBooks(dal::SummaryService& books, std::string
 /// The CHDU did not take the record of a receipt that stands: eKasa holds its number, or will.
 struct UnrecordedReceipt {
     FmException refusal;
+    RecordShare share;  ///< What the CHDU holds of it.
 };
 
 }  // namespace
@@ -112,7 +118,7 @@ bool NoltaModel::registerNewDocument(Bill& bill)
     } catch (const XmlStorageException&) {
         throw;  // Raised before a sending, never after one that may have counted.
     } catch (const UnrecordedReceipt& unrecorded) {
-        keepUnrecorded(bill, unrecorded.refusal);
+        keepUnrecorded(bill, unrecorded.refusal, unrecorded.share);
         return false;
     } catch (const std::exception& error) {
         throw withNote(error, registrationNote(document));
@@ -140,6 +146,9 @@ void NoltaModel::exchangeAndRecord(be::Receipt& document)
             logInDoubt(document.ekasaResponse());
         settleWithEkasa(document);
     }
+    // From its record on, a CHDU that leaves one request unanswered is asked nothing more for the document, until its
+    // bill has ended: a receipt's record is kept for the next reconnect, and the POS has its answer after one silence.
+    recordSilence_.emplace(*this);
     const RecordKind kind = recordKindOf(document);
     if (kind == RecordKind::Unissued) {
         writeRecord(chdu(), document, kind);
@@ -150,9 +159,16 @@ void NoltaModel::exchangeAndRecord(be::Receipt& document)
     } catch (const std::exception& failure) {
         if (!document.receiptData)
             throw;  // A location document takes no number that the next one could be given.
-        // A refusal, a lost link or the operator's No alike: eKasa holds the number, whatever stopped the record.
-        throw UnrecordedReceipt{toFmException(failure)};
+        // A refusal, a lost link or the operator's No alike: eKasa holds the number, whatever stopped the record. The
+        // CHDU may have taken the record all the same and lost only its reply.
+        const RecordShare share = recordShare(chdu(), document);
+        if (share != RecordShare::Whole)
+            throw UnrecordedReceipt{toFmException(failure), share};
+        LogLocator::get()->log(
+            be::FullInfo::kDocumentStands,
+            "CHDU má celý záznam dokladu "_cp1250 + document.billNumber() + ", hoci jeho zápis nepotvrdila."_cp1250);
     }
+    recordSilence_.reset();
 }
 
 /// Sends the document's request once, and keeps the answer in the document.
@@ -185,17 +201,27 @@ void NoltaModel::registerDocument(be::Receipt& document)
 /// the others. Either way its number never goes to another receipt.
 void NoltaModel::settleWithEkasa(be::Receipt& document)
 {
+    std::optional<FmException> stopped;
     try {
         refreshIdentity();  // Without it the request would leave unchanged, under the Uuid of the one before.
         sendAgain(document, false);
         handleEkasaResponse(document, Sending::Repeated);
+    } catch (const UnknownResponseException& error) {
+        logError(error);  // It left, and nothing sure came back.
     } catch (const std::exception& error) {
-        logError(error);  // Whatever stopped it, nothing sure came back.
+        stopped = toFmException(error);  // Raised before it left.
     }
     const Verdict verdict = verdictOn(document.ekasaResponse());
-    if (verdict == Verdict::RefusedAfterDoubt) {
-        const std::string notice = refusedAfterDoubtNotice(document);
-        LogLocator::get()->log(errc::kUnknownResponse, notice);
+    // Either notice tells of a document that stands, under the code that the POS reads of it.
+    std::string notice;
+    if (verdict == Verdict::RefusedAfterDoubt)
+        notice = refusedAfterDoubtNotice(document);
+    else if (verdict == Verdict::InDoubt && stopped)
+        notice = stoppedResendingNotice(document, *stopped);
+    else if (stopped)
+        logError(*stopped);
+    if (!notice.empty()) {
+        LogLocator::get()->log(be::FullInfo::kDocumentStands, notice);
         UiLocator::get()->asyncNotify(notice);
     }
     if (verdict == Verdict::InDoubt || verdict == Verdict::RefusedAfterDoubt)
@@ -310,10 +336,10 @@ void NoltaModel::requireNewIdentifier(const be::Receipt& document)
         }
     }
     if (holder) {
-        const std::string earlier = holder->empty() ? "an earlier location" : "document " + *holder;
-        LogLocator::get()->log(errc::kUnknownResponse, fmt::format("The answer to request '{}' gives the Id '{}' of {}",
-                                                                   result.requestUuid(), result.id(), earlier));
         const std::string owner = holder->empty() ? " skoršej polohy"_cp1250 : " dokladu " + *holder;
+        LogLocator::get()->log(errc::kUnknownResponse, "Odpoveď, ktorá prišla na požiadavku "_cp1250 +
+                                                           result.requestUuid() + ", dáva Id "_cp1250 + result.id() +
+                                                           owner + ".");
         throw UnknownResponseException(document.response->receivedText(),
                                        "Odpoveď dáva Id "_cp1250 + result.id() + owner);
     }

@@ -8,6 +8,7 @@
 #include "ekasa/client/crypto/pkcs12.h"
 #include "ekasa/client/crypto/providers.h"
 #include "ekasa/client/crypto/rsa.h"
+#include "foundation/date_time.h"
 #include "platform/code_page.h"
 #include "simulators/ekasa/test_identity.h"
 #include "support/fake_clock.h"
@@ -129,26 +130,39 @@ TEST(Pkcs12, RefusesOtherDataAndOtherKeys)
     EXPECT_THROW(openStore({.keyType = sim::KeyType::Ec}), OpenSSLException);
 }
 
-TEST(Pkcs12, CountsDownToTheCertificatesDigitsInLocalTime)
+/// X.509 gives its times in UTC: the certificate ends at its own moment, in winter and in summer alike, and shows it in
+/// local time.
+TEST(Pkcs12, EndsAtItsOwnMomentInWinterAndInSummer)
 {
-    const test::Sandbox sandbox;
+    const test::Sandbox sandbox;  // In Europe/Bratislava: one hour ahead of UTC in winter, two in summer.
     test::FakeClock clock;
-    const Pkcs12 store = openStore({.notAfter = test::moment("2026-02-01T13:00:00")});  // Noon in UTC.
-    EXPECT_EQ(store.notBefore(), test::moment("2020-01-01T00:00:00"));
-    EXPECT_EQ(store.notAfter(), test::moment("2026-02-01T12:00:00"));
-
-    const std::tuple<const char*, double, ExpiryState> cases[] = {
-        {"2026-01-01T12:00:00", 31, ExpiryState::Valid},
-        {"2026-01-01T18:00:00", 30.75, ExpiryState::Expiring},
-        {"2026-02-01T12:00:00", 0, ExpiryState::Expired},
-        {"2026-02-02T12:00:00", -1, ExpiryState::Expired},
+    const std::tuple<const char*, const char*, std::string> ends[] = {
+        {"2026-02-01T12:00:00Z", "2026-02-01T13:00:00", " Deň: 1 Mesiac: 2 Rok: 2026 Čas: 13:00:00"_cp1250},
+        {"2026-07-01T12:00:00Z", "2026-07-01T14:00:00", " Deň: 1 Mesiac: 7 Rok: 2026 Čas: 14:00:00"_cp1250},
     };
-    for (const auto& [now, days, state] : cases) {
-        clock.set(now);
-        EXPECT_EQ(store.daysLeft(), days) << now;
-        EXPECT_EQ(store.expiryState(), state) << now;
-        EXPECT_EQ(store.isValid(), state != ExpiryState::Expired) << now;
+    for (const auto& [utc, local, shown] : ends) {
+        const std::time_t end = test::moment(local);
+        const Pkcs12 store = openStore({.notAfter = end});
+        EXPECT_EQ(store.notAfter(), end) << utc;
+        EXPECT_EQ(dateTimeText(store.notAfter()), shown) << utc;
+
+        constexpr int kDay = 24 * 3600;
+        const std::tuple<int, double, ExpiryState> cases[] = {
+            {-31 * kDay, 31, ExpiryState::Valid},
+            {-30 * kDay - 18 * 3600, 30.75, ExpiryState::Expiring},
+            {-1800, 1.0 / 48, ExpiryState::Expiring},  // Past the certificate's digits read as local time.
+            {0, 0, ExpiryState::Expired},
+            {kDay, -1, ExpiryState::Expired},
+        };
+        for (const auto& [fromEnd, days, state] : cases) {
+            clock.set(local);
+            clock.advance(std::chrono::seconds(fromEnd));
+            EXPECT_DOUBLE_EQ(store.daysLeft(), days) << utc << " " << days;
+            EXPECT_EQ(store.expiryState(), state) << utc << " " << days;
+            EXPECT_EQ(store.isValid(), state != ExpiryState::Expired) << utc << " " << days;
+        }
     }
+    EXPECT_EQ(openStore({}).notBefore(), test::moment("2020-01-01T01:00:00"));  // Midnight in UTC.
 }
 
 TEST(CertificateSubject, NamesTheRegisterAndTheIssuer)

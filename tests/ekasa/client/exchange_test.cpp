@@ -278,12 +278,17 @@ TEST_F(Answers, AHeaderInTheSoapHeaderNamesTheRequestAsOneInTheBodyDoes)
     EXPECT_EQ(read.requestUuid() + read.uuid(), mine + "00000000-0000-4000-8000-000000000001");
 }
 
-/// Wherever a header names another request, before or after naming this one, the answer may be that request's; and a
-/// header of another namespace is no eKasa header. Only a fault that names no other request refuses this one.
-TEST_F(Answers, AHeaderThatNamesAnotherRequestAnywhereOrIsOfAnotherNamespaceLeavesTheDocumentInDoubt)
+/// Wherever a header names another request or none, before or after naming this one, the answer may be another
+/// request's; and a header of another namespace is no eKasa header. Only a fault whose every header names this request,
+/// or that has none, refuses this one.
+TEST_F(Answers, AHeaderThatNamesAnotherRequestOrNoneAnywhereOrIsOfAnotherNamespaceLeavesTheDocumentInDoubt)
 {
     const std::string mine = header(uuidOf(*request));
     const std::string other = header("00000000-0000-0000-B000-000000000000");
+    const std::string unnamed = header("");
+    const std::string nameless = R"(<ek:Header Uuid="00000000-0000-4000-8000-000000000001"/>)";
+    const std::string prefixed = fmt::format(R"(<ek:Header ek:RequestUuid="{}"/>)", uuidOf(*request));
+    const std::string elsewhere = R"(<ek:Detail RequestUuid="00000000-0000-0000-B000-000000000000"/>)";
     const std::string foreign = fmt::format(R"(<x:Header xmlns:x="urn:other" RequestUuid="{}"/>)", uuidOf(*request));
     const std::string unbound = fmt::format(R"(<Header RequestUuid="{}"/>)", uuidOf(*request));
     const std::string data = R"(<ek:ReceiptData Id="O-0123456789ABCDEF0123456789ABCDEF"/>)";
@@ -299,10 +304,17 @@ TEST_F(Answers, AHeaderThatNamesAnotherRequestAnywhereOrIsOfAnotherNamespaceLeav
         {"fault: a header of another namespace", 400, fault(foreign), "", -1018},
         {"fault: a header of no namespace", 400, fault(unbound), "", -1018},
         {"fault: no header at all", 400, fault(""), "", -100},
+        {"fault: one that names none", 400, fault(nameless), "", -1018},
+        {"fault: one with an empty name", 400, fault(unnamed), "", -1018},
+        {"fault: one that names none, and this one", 400, fault(nameless), mine, -1018},
+        {"fault: this one, and one with an empty name", 400, fault(mine + unnamed), "", -1018},
+        {"fault: one that names it only under a prefix", 400, fault(prefixed), "", -1018},
+        {"fault: this one, and another named outside a header", 400, fault(mine + elsewhere), "", -1018},
         {"confirmation: this one, then another", 200, confirmation(mine + other), "", -1018},
         {"confirmation: this one, and another in the SOAP header", 200, confirmation(mine), other, -1018},
         {"confirmation: of another namespace", 200, confirmation(foreign), "", -1018},
         {"confirmation: this one, and one of another namespace", 200, confirmation(mine), foreign, -1018},
+        {"confirmation: this one, and one that names none", 200, confirmation(mine), nameless, -1018},
         {"confirmation: this one", 200, confirmation(mine), mine, 0},
     };
     for (const auto& [name, status, content, soapHeader, code] : cases)

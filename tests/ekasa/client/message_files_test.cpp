@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "ekasa/model/soap_fault.h"
@@ -116,8 +117,9 @@ TEST_F(MessageStore, AppendsToNoLogThroughALinkAndSaysSo)
     std::filesystem::create_symlink(sandbox.folder() / "elsewhere", sandbox.folder() / "XML/202412/xmlLog.txt");
     MessageFiles(42).logResult(RegistrationResult());
     EXPECT_EQ(sandbox.read("elsewhere"), "kept");
-    const test::Coded refusal{
-        -1104, "Message log: '" + sandbox.path("XML/202412/xmlLog.txt") + "': " + platform::notRegularFile().message()};
+    const test::Coded refusal{-1104, "Do záznamu správ eKasa sa nedá zapísať: '"_cp1250 +
+                                         sandbox.path("XML/202412/xmlLog.txt") +
+                                         "': " + platform::notRegularFile().message()};
     EXPECT_EQ(log.entries.all(), std::vector{refusal});
 }
 
@@ -163,7 +165,7 @@ TEST_F(MessageStore, RefusesToHaveARequestSentThatItCannotKeep)
     } catch (const XmlStorageException& refusal) {
         EXPECT_EQ(refusal.code(), -1118);
         EXPECT_THAT(std::string(refusal.what()), testing::HasSubstr("'" + sandbox.path("XML/202412") + "'"));
-        EXPECT_THAT(std::string(refusal.what()), testing::HasSubstr("preto sa doklad neposlal"_cp1250));
+        EXPECT_THAT(std::string(refusal.what()), testing::HasSubstr("preto sa požiadavka dokladu neodoslala"_cp1250));
     }
     EXPECT_NO_THROW(files.saveResponse(response));
 }
@@ -190,21 +192,35 @@ TEST_F(MessageStore, NamesEachSendingOfAWantedNumberAlsoWhereOnlyItsAnswerIsLeft
     EXPECT_FALSE(sendings[2].isRequestMissing);
 }
 
-TEST(StoredAnswer, NamesOnlyItsRequestWhenNoHeaderAnywhereNamesAnother)
+/// A stored answer is read as a live one is: only eKasa's headers, each naming this request, leave it this request's.
+TEST(StoredAnswer, NamesOnlyItsRequestWhenEveryHeaderNamesIt)
 {
-    const std::pair<const char*, bool> cases[] = {
-        {"<Envelope><Body><Fault><Detail ek:EkasaErrorCode='-10'/></Fault></Body></Envelope>", true},
-        {"<Envelope><Body><Header RequestUuid='AB-1'/></Body></Envelope>", true},
-        {"<Envelope><Body><Header RequestUuid='ab-1'/></Body></Envelope>", true},
-        {"<Envelope><Body><Header RequestUuid='other'/></Body></Envelope>", false},
-        {"<Envelope><Header><ek:Header RequestUuid='other'/></Header><Body><Fault><Detail><ek:Header "
-         "RequestUuid='AB-1'/></Detail></Fault></Body></Envelope>",
-         false},
-        {"<Envelope><Body><Header RequestUuid='AB-1'/><Header RequestUuid='other'/></Body></Envelope>", false},
-        {"<Envelope><Body><x:Header x:RequestUuid='other'/></Body></Envelope>", false},
+    const std::string ekasa = "xmlns:ek='http://financnasprava.sk/ekasa/schema/v2'";
+    const auto answer = [&](std::string_view soapHeader, std::string_view body) {
+        return fmt::format(
+            "<env:Envelope xmlns:env='http://www.w3.org/2003/05/soap-envelope' {}><env:Header>{}"
+            "</env:Header><env:Body>{}</env:Body></env:Envelope>",
+            ekasa, soapHeader, body);
     };
-    for (const auto& [answer, namesOnlyIt] : cases)
-        EXPECT_EQ(namesOnlyRequest(answer, "AB-1"), namesOnlyIt) << answer;
+    const auto fault = [](std::string_view detail) {
+        return fmt::format("<env:Fault ek:EkasaErrorCode='-10'><env:Detail>{}</env:Detail></env:Fault>", detail);
+    };
+    const std::pair<std::string, bool> cases[] = {
+        {answer("", fault("")), true},
+        {answer("", fault("<ek:Header RequestUuid='AB-1'/>")), true},
+        {answer("<ek:Header RequestUuid='ab-1'/>", fault("")), true},
+        {answer("", fault("<ek:Header RequestUuid='other'/>")), false},
+        {answer("<ek:Header RequestUuid='other'/>", fault("<ek:Header RequestUuid='AB-1'/>")), false},
+        {answer("", fault("<ek:Header RequestUuid='AB-1'/><ek:Header RequestUuid='other'/>")), false},
+        {answer("", fault("<ek:Header Uuid='u'/>")), false},
+        {answer("<ek:Header RequestUuid=''/>", fault("<ek:Header RequestUuid='AB-1'/>")), false},
+        {answer("", fault("<Header RequestUuid='AB-1'/>")), false},
+        {answer("", fault("<x:Header xmlns:x='urn:other' RequestUuid='AB-1'/>")), false},
+        {answer("", fault("<ek:Header RequestUuid='AB-1'/><ek:Detail ek:RequestUuid='other'/>")), false},
+        {"not XML", true},
+    };
+    for (const auto& [stored, namesOnlyIt] : cases)
+        EXPECT_EQ(namesOnlyRequest(stored, "AB-1"), namesOnlyIt) << stored;
 }
 
 }  // namespace

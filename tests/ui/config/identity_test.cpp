@@ -110,10 +110,10 @@ TEST_F(ConfigIdentity, AWriteThatFailsIsReportedAndEndsNothing)
 
 TEST_F(ConfigIdentity, AnExpiredCertificateIsShownAfterAWarning)
 {
-    runWithEmptyChdu({.vatPayer = false, .portable = true, .notAfter = 1'735'730'105});  // 11:15:05 UTC
+    runWithEmptyChdu({.vatPayer = false, .portable = true, .notAfter = 1'735'730'105});  // 11:15:05 UTC, 12:15:05 here
     EXPECT_THAT(pressAndRead("btnLoadImport"), ElementsAre("Certifikát je neplatný"));
     EXPECT_THAT(memo("memoAuth"),
-                AllOf(HasSubstr("Koniec platnosti certifikátu:  Deň: 1 Mesiac: 1 Rok: 2025 Čas: 11:15:05\n"),
+                AllOf(HasSubstr("Koniec platnosti certifikátu:  Deň: 1 Mesiac: 1 Rok: 2025 Čas: 12:15:05\n"),
                       HasSubstr("Typ tlačiarne: Portable\nNázov firmy: "), Not(HasSubstr("ICDPH"))));
     EXPECT_TRUE(isOn("swPortable"));
     EXPECT_FALSE(isOn("swPayer"));

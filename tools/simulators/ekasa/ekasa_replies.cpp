@@ -64,6 +64,16 @@ HttpReply rejectionReply(int ekasaCode, std::string_view text, std::string_view 
     return soapReply(kHttpBadRequest, fault(fmt::format(R"( ek:EkasaErrorCode="{}")", ekasaCode), text), header);
 }
 
+HttpReply unnamedRejectionReply(int ekasaCode, std::string_view text, std::string_view ownUuid)
+{
+    const std::string headers =
+        ownUuid.empty() ? std::string(R"(<ek:Header Uuid="00000000-0000-4000-8000-000000000000"/>)")
+                        : fmt::format(R"(<ek:Header Uuid="00000000-0000-4000-8000-000000000000" RequestUuid="{}"/>)"
+                                      R"(<ek:Header Uuid="00000000-0000-4000-8000-000000000000" RequestUuid=""/>)",
+                                      ownUuid);
+    return soapReply(kHttpBadRequest, fault(fmt::format(R"( ek:EkasaErrorCode="{}")", ekasaCode), text), headers);
+}
+
 HttpReply codelessFaultReply()
 {
     return soapReply(kHttpBadRequest, fault("", "Chyba"));

@@ -14,6 +14,9 @@ HttpReply confirmationReply(const EkasaRequest& request, std::time_t processTime
 HttpReply unnamedConfirmationReply(const EkasaRequest& request, std::time_t processTime, bool withEmptyId);
 /// A SOAP fault with an eKasa error code. Given a `requestUuid`, an eKasa header in the SOAP header names that request.
 HttpReply rejectionReply(int ekasaCode, std::string_view text, std::string_view requestUuid = "");
+/// A SOAP fault with an eKasa error code, whose eKasa header in the SOAP header names no request. Given an `ownUuid`,
+/// one header names that request and the other has an empty RequestUuid; else the one header has none at all.
+HttpReply unnamedRejectionReply(int ekasaCode, std::string_view text, std::string_view ownUuid);
 /// A SOAP fault without an eKasa error code.
 HttpReply codelessFaultReply();
 /// A proxy's HTML page, which is not well-formed XML.

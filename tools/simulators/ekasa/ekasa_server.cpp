@@ -138,6 +138,11 @@ HttpReply EkasaServer::answer(EkasaRequest& request, EkasaFault fault, std::time
         return codelessFaultReply();
     case EkasaFault::Kind::ForeignRejection:
         return rejectionReply(fault.code, "Dátová správa bola odmietnutá.", "00000000-0000-0000-B000-000000000000");
+    case EkasaFault::Kind::UnnamedRejection:
+    case EkasaFault::Kind::UnnamedRejectionBesideOwn:
+        return unnamedRejectionReply(
+            fault.code, "Dátová správa bola odmietnutá.",
+            fault.kind == EkasaFault::Kind::UnnamedRejectionBesideOwn ? request.header.at("Uuid") : "");
     case EkasaFault::Kind::DropAnswer:
         registerDocument(request, now);
         return {.delivery = HttpReply::Delivery::HangUp};

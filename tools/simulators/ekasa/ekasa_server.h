@@ -34,6 +34,8 @@ struct EkasaFault {
         EmptyId,
         FaultWithoutCode,
         ForeignRejection,
+        UnnamedRejection,
+        UnnamedRejectionBesideOwn,
     };
 
     static EkasaFault none() { return {}; }
@@ -80,6 +82,12 @@ struct EkasaFault {
     /// Registers nothing and refuses another request with this eKasa code, in a fault whose eKasa header stands in the
     /// SOAP header, as a cache on the way might.
     static EkasaFault foreignRejection(int ekasaCode) { return {Kind::ForeignRejection, ekasaCode}; }
+    /// Registers nothing and refuses with this eKasa code, in a fault whose eKasa header names no request: it has no
+    /// RequestUuid. `besideOwn` adds a header that names this request, and gives the other an empty RequestUuid.
+    static EkasaFault unnamedRejection(int ekasaCode, bool besideOwn)
+    {
+        return {besideOwn ? Kind::UnnamedRejectionBesideOwn : Kind::UnnamedRejection, ekasaCode};
+    }
     /// Registers the document, and then answers as `answer` says, as a proxy that passed the request on and lost the
     /// answer may.
     static EkasaFault afterRegistering(EkasaFault answer)

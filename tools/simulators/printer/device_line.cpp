@@ -1,5 +1,6 @@
 #include "simulators/printer/device_line.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <system_error>
@@ -43,10 +44,14 @@ void DeviceLine::resume()
 
 void DeviceLine::waitUntilQuiet()
 {
-    // The user may have been woken and not have run yet, so the descriptors themselves are asked.
+    // The user may have been woken and not have run yet, so the descriptors themselves are asked. A user that waits to
+    // write waits for the host to read, whatever the descriptors say of a line that is all but full.
     std::unique_lock lock(mutex_);
-    awaitedChanged_.wait(lock,
-                         [this] { return !awaited_.empty() && ::poll(awaited_.data(), awaited_.size(), 0) == 0; });
+    awaitedChanged_.wait(lock, [this] {
+        const bool waitsToWrite =
+            std::ranges::any_of(awaited_, [](const pollfd& awaited) { return (awaited.events & POLLOUT) != 0; });
+        return !awaited_.empty() && (waitsToWrite || ::poll(awaited_.data(), awaited_.size(), 0) == 0);
+    });
 }
 
 void DeviceLine::setAwaited(std::vector<pollfd> awaited)

@@ -54,7 +54,7 @@ public:
     void interrupt();
     void resume();
 
-    /// Returns once the line's user is waiting for a host that has left it nothing to do.
+    /// Returns once the line's user is waiting for a host that has left it nothing to do, or for the host to read.
     void waitUntilQuiet();
 
     void awaitHost();

@@ -72,7 +72,7 @@ std::time_t parseAsn1Time(const ASN1_TIME* time)
     // Two-digit years run from 1970 to 2069 here, not from 1950 as in RFC 5280.
     if (ASN1_STRING_type(time) == V_ASN1_UTCTIME && fields.tm_year < 70)
         fields.tm_year += 100;
-    return platform::fromLocalTime(fields);
+    return platform::fromUtcTime(fields);  // X.509 gives its times in UTC.
 }
 
 }  // namespace

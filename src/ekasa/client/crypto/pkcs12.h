@@ -35,8 +35,7 @@ public:
     NameList subject() const;
     NameList issuer() const;
 
-    /// The certificate's digits are read as local time, so that a local display shows them as they stand.
-    /// A date that does not convert is -1.
+    /// The moments that the certificate gives in UTC. A date that does not convert is -1.
     std::time_t notBefore() const;
     std::time_t notAfter() const;
 
