@@ -9,6 +9,7 @@
 #include "platform/folder_contents.h"
 #include "settings/configuration.h"
 #include "storage/closure/computation.h"
+#include "storage/closure/index_checks.h"
 #include "storage/closure/report.h"
 #include "storage/receipt_store.h"
 #include "storage/schema/receipt_database.h"
@@ -73,11 +74,9 @@ bool SummaryService::storeMissingReceipt(std::string_view chduId, bool vatPayer,
     const std::scoped_lock lock(mutex_);
     const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
     TransactionScope transaction(database());
-    // An empty identifier is stored as NULL.
-    const bool isStored = database()
-                              .query("SELECT id FROM Receipt WHERE uniqueNumber = ? AND IFNULL(chduId, '') = ?",
-                                     sale.uniqueNumber, chduId)
-                              .hasRow();
+    ReceiptFilter stored = numberFilter(sale.uniqueNumber);
+    stored.require("IFNULL(Receipt.chduId, '') = ?", chduId);  // An empty identifier is stored as NULL.
+    const bool isStored = !storedIds(database(), stored).empty();
     if (!isStored)
         insertSale(database(), sale, {chduId, vatPayer, rates, transactionId});
     transaction.commit();
@@ -90,16 +89,16 @@ bool SummaryService::updateReceiptUid(std::string_view uniqueNumber, std::string
     const std::scoped_lock lock(mutex_);
     const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
     TransactionScope transaction(database());
-    const auto holders = database()
-                             .query("SELECT COUNT(*) AS count FROM Receipt WHERE uniqueNumber = ?", uniqueNumber)
-                             .get<std::int64_t>("count");
+    const std::vector<std::int64_t> holders = storedIds(database(), numberFilter(std::string(uniqueNumber)));
     const std::string time = registeredAt ? formatTime(*registeredAt, kStoredTimeFormat) : storedTimeNow();
-    if (database()
-            .prepare("UPDATE Receipt SET uid = ?, dateReg = ? WHERE uniqueNumber = ?", uid, time, uniqueNumber)
-            .runCounted() != holders)
-        throw SkippedRowError("Receipt");
+    auto update = database().prepare("UPDATE Receipt SET uid = ?, dateReg = ? WHERE id = ?");
+    for (const std::int64_t id : holders) {
+        if (update.bind(uid, time, id).runCounted() != 1)
+            throw SkippedRowError("Receipt");
+        update.reset();
+    }
     transaction.commit();
-    return holders != 0;
+    return !holders.empty();
 }
 
 std::optional<std::string> SummaryService::otherHolderOfUid(std::string_view uid, std::string_view uniqueNumber,
@@ -107,17 +106,15 @@ std::optional<std::string> SummaryService::otherHolderOfUid(std::string_view uid
 {
     const std::scoped_lock lock(mutex_);
     const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
-    const SQLite3ResultSet holder = database().query(
-        "SELECT uniqueNumber FROM Receipt WHERE uid = ? COLLATE NOCASE AND IFNULL(uniqueNumber, '') <> ? LIMIT 1", uid,
-        uniqueNumber);
-    return holder.hasRow() ? std::optional(holder.get<std::string>("uniqueNumber")) : std::nullopt;
+    return dal::otherHolderOfUid(database(), uid, uniqueNumber);
 }
 
 bool SummaryService::holdsLocationUid(std::string_view uid, Patience patience)
 {
     const std::scoped_lock lock(mutex_);
     const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
-    return database().query("SELECT id FROM Location WHERE uid = ? COLLATE NOCASE LIMIT 1", uid).hasRow();
+    // Locations are few, so their own rows are read: no damaged index can hide one of them.
+    return database().query("SELECT id FROM Location NOT INDEXED WHERE uid = ? COLLATE NOCASE LIMIT 1", uid).hasRow();
 }
 
 void SummaryService::storeLocationUid(std::string_view uid, const std::optional<std::tm>& registeredAt,
@@ -132,7 +129,7 @@ void SummaryService::storeLocationUid(std::string_view uid, const std::optional<
 bool SummaryService::countUnclosedReceipts()
 {
     const std::scoped_lock lock(mutex_);
-    return database().query("SELECT id FROM Receipt WHERE summaryId = 0 LIMIT 1").hasRow();
+    return holdsOpenDocument(database());
 }
 
 ClosureFigures SummaryService::readSaleSummary(std::string_view chduId, ClosureKind kind, const be::Interval& interval)

@@ -89,14 +89,16 @@ constexpr std::pair<const char*, const char*> kPurged[] = {
     {"Receipt", "summaryId = 0 AND uniqueNumber LIKE '20%'"},
 };
 
-// These keep the day's work independent of the years of history beside it.
-// SQLite uses the first one only for a query that spells out the 0, never for one that binds it.
+// These keep the day's work independent of the years of history beside it. SQLite uses the first one only for a query
+// that spells out the 0, never for one that binds it. Open documents and Ids are each found through two of them, which
+// a damaged file rarely spoils at the same row. Locations are few, and transaction identifiers are read newest first
+// from the table itself, which needs no index.
 constexpr const char* kLookupIndexes[] = {
     "idx_receipt_open ON Receipt (summaryId) WHERE summaryId = 0",
+    "idx_receipt_summary ON Receipt (summaryId)",
     "idx_receipt_number ON Receipt (uniqueNumber)",
     "idx_receipt_uid_nocase ON Receipt (uid COLLATE NOCASE)",
-    "idx_location_uid ON Location (uid COLLATE NOCASE)",
-    "idx_receipt_transaction ON Receipt (transactionId)",
+    "idx_receipt_uid_upper ON Receipt (upper(uid))",
     "idx_receipt_date ON Receipt (date)",
     "idx_tender_receipt ON Tender (receiptId)",
 };

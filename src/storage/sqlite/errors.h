@@ -37,10 +37,22 @@ public:
 };
 
 /// An index of the file does not agree with its table, as `PRAGMA integrity_check` would report: what is found through
-/// it is not what the table holds. No retry cures it; the message names the file and the check.
+/// it is not what the table holds. No retry cures it; the message names the file, the index, the check and the mend.
 class DamagedIndexError : public SQLite3Error {
 public:
-    DamagedIndexError(std::string_view path, std::string_view index);
+    /// `table` is the one the index belongs to. `consequence` is a sentence in code page 1250 that says what came of
+    /// it; left empty, it says what a closure or a report does: it counts nothing, and closes nothing.
+    DamagedIndexError(std::string_view path, std::string_view index, std::string_view table = "Receipt",
+                      std::string_view consequence = {});
+
+    const std::string& path() const { return path_; }
+    const std::string& index() const { return index_; }
+    const std::string& table() const { return table_; }
+
+private:
+    std::string path_;
+    std::string index_;
+    std::string table_;
 };
 
 class ColumnNotFound : public SQLite3Error {
