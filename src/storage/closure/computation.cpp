@@ -58,16 +58,22 @@ ClosureBound boundOf(const std::tm& date, const std::string& uniqueNumber)
     return {date, number, uniqueNumber};
 }
 
-/// Tells whether any document is selected.
+/// Each end is one document, with its own number and time: the lowest number, and the highest. The + keeps SQLite
+/// from walking the index of all numbers for the few that are selected. Tells whether any document is selected.
 bool readRange(const Selection& documents, ClosureFigures& figures)
 {
-    const auto row = documents.query(
-        "SELECT MIN(date) AS minDate, MAX(date) AS maxDate, MIN(uniqueNumber) AS minNum, MAX(uniqueNumber) AS maxNum "
-        "FROM Receipt");
-    if (row.get<std::string>("minDate").empty())
+    const auto end = [&](const char* order) {
+        return documents.query("SELECT date, uniqueNumber FROM Receipt",
+                               fmt::format("ORDER BY uniqueNumber IS NULL, +uniqueNumber {0}, date {0}, Receipt.id {0} "
+                                           "LIMIT 1",
+                                           order));
+    };
+    const auto first = end("ASC");
+    if (!first.hasRow())
         return false;
-    figures.from = boundOf(row.get<std::tm>("minDate"), row.get<std::string>("minNum"));
-    figures.to = boundOf(row.get<std::tm>("maxDate"), row.get<std::string>("maxNum"));
+    const auto last = end("DESC");
+    figures.from = boundOf(first.get<std::tm>("date"), first.get<std::string>("uniqueNumber"));
+    figures.to = boundOf(last.get<std::tm>("date"), last.get<std::string>("uniqueNumber"));
     return true;
 }
 

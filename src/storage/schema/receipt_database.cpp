@@ -9,6 +9,7 @@
 #include "foundation/user_interface.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
+#include "storage/failure_text.h"
 #include "storage/schema/upgrade.h"
 
 namespace nolta::qm3100::dal {
@@ -103,9 +104,10 @@ constexpr const char* kLookupIndexes[] = {
     "idx_tender_receipt ON Tender (receiptId)",
 };
 
-void logFailure(const std::exception& error)
+void logFailure(const std::exception& error, std::string_view path)
 {
-    LogLocator::get()->log(errc::kSalesDatabase, error.what());
+    const auto* failure = dynamic_cast<const SQLite3Error*>(&error);
+    LogLocator::get()->log(errc::kSalesDatabase, failure ? failureText(*failure, path) : error.what());
 }
 
 /// A row that stays, as a trigger's RAISE(IGNORE) keeps it, would lose its items or payments: nothing is purged then.
@@ -118,13 +120,15 @@ void purge(SQLite3Database& database)
                 database.query(fmt::format("SELECT COUNT(*) AS count FROM {} WHERE {}", table, condition))
                     .get<std::int64_t>("count");
             if (database.prepare(fmt::format("DELETE FROM {} WHERE {}", table, condition)).runCounted() != purged)
-                throw SkippedRowError(table);
+                throw SkippedRowError(table, SkippedRowError::Change::Removal);
         }
         transaction.commit();
     } catch (const SkippedRowError& error) {
-        logFailure(error);
+        // The file is open and of use; only the database itself refused.
+        LogLocator::get()->log(errc::kUnexpected, error.what());
         UiLocator::get()->notify(
-            "Databázu predaja sa pri otvorení nepodarilo vyčistiť, skúsi sa to znova pri ďalšom otvorení.\r\n"_cp1250 +
+            "Databázu predaja sa pri otvorení nepodarilo vyčistiť, a tak sa z nej nič neodstránilo. Skúsi sa to znova "
+            "pri ďalšom otvorení.\r\n"_cp1250 +
             error.what());
     } catch (const SQLite3Error&) {
         // Expected of an old file, which gets its uniqueNumber column only from the upgrade.
@@ -156,7 +160,7 @@ void createLookupIndexes(SQLite3Database& database)
         try {
             database.exec(fmt::format("CREATE INDEX IF NOT EXISTS {}", index));
         } catch (const SQLite3Error& error) {
-            logFailure(error);  // Without it the database is only slower.
+            logFailure(error, database.path());  // Without it the database is only slower.
         }
     }
 }
@@ -176,8 +180,19 @@ void bringIntoShape(SQLite3Database& database)
 
 }  // namespace
 
-UnopenedDatabaseError::UnopenedDatabaseError(const std::runtime_error& cause)
-    : FmException(errc::kSalesDatabase, cause.what())
+namespace {
+
+std::string unopenedText(std::string_view path, const std::runtime_error& cause)
+{
+    const auto* failure = dynamic_cast<const SQLite3Error*>(&cause);
+    return "Databázu predaja sa nepodarilo otvoriť ani pripraviť na použitie. "_cp1250 +
+           (failure ? failureText(*failure, path) : std::string(cause.what()));
+}
+
+}  // namespace
+
+UnopenedDatabaseError::UnopenedDatabaseError(std::string_view path, const std::runtime_error& cause)
+    : FmException(errc::kSalesDatabase, unopenedText(path, cause))
 {
     const auto* failure = dynamic_cast<const SQLite3Error*>(&cause);
     mayPass_ = !failure || failure->mayPass();
@@ -194,12 +209,12 @@ std::unique_ptr<SQLite3Database> openReceiptDatabaseOrRaise(std::string_view pat
         database = std::make_unique<SQLite3Database>(
             path, fmt::format("PRAGMA busy_timeout = {};", busyTimeout.count()) + kCreationScript);
     } catch (const std::runtime_error& error) {
-        throw UnopenedDatabaseError(error);
+        throw UnopenedDatabaseError(path, error);
     }
     try {
         bringIntoShape(*database);
     } catch (const std::runtime_error& error) {
-        logFailure(error);  // The database is still of use, if not in its best shape.
+        logFailure(error, path);  // The database is still of use, if not in its best shape.
     }
     database->setBusyTimeout(kUsualBusyTimeout);
     return database;
@@ -210,7 +225,7 @@ std::unique_ptr<SQLite3Database> openReceiptDatabase(std::string_view path, std:
     try {
         return openReceiptDatabaseOrRaise(path, busyTimeout);
     } catch (const FmException& error) {
-        logFailure(error);
+        logFailure(error, path);
         return nullptr;
     }
 }

@@ -27,8 +27,10 @@ bool SQLite3Error::mayPass() const
     }
 }
 
-SkippedRowError::SkippedRowError(std::string_view table)
-    : SQLite3Error("Riadok tabuľky "_cp1250 + std::string(table) + " sa nezapísal a databáza neuviedla prečo"_cp1250,
+SkippedRowError::SkippedRowError(std::string_view table, Change change)
+    : SQLite3Error("Riadok tabuľky "_cp1250 + std::string(table) +
+                       (change == Change::Write ? " sa nezapísal"_cp1250 : " sa neodstránil"_cp1250) +
+                       " a databáza neuviedla prečo."_cp1250,
                    SQLITE_CONSTRAINT_TRIGGER)
 {}
 

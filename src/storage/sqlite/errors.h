@@ -29,11 +29,13 @@ public:
     using SQLite3Error::SQLite3Error;
 };
 
-/// A statement left a row unwritten, or unchanged, and raised nothing, as a trigger's RAISE(IGNORE) does. What was
-/// written beside it would belong to the wrong document, so it refuses the operation for good, as an abort does.
+/// A statement left a row unwritten, unchanged or in place, and raised nothing, as a trigger's RAISE(IGNORE) does.
+/// What was done beside it would belong to the wrong document, so it refuses the operation for good, as an abort does.
 class SkippedRowError : public SQLite3Error {
 public:
-    explicit SkippedRowError(std::string_view table);
+    enum class Change { Write, Removal };
+
+    explicit SkippedRowError(std::string_view table, Change change = Change::Write);
 };
 
 /// An index of the file does not agree with its table, as `PRAGMA integrity_check` would report: what is found through
