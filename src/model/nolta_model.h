@@ -355,16 +355,18 @@ private:
 
     // documents/kept_documents.cpp
     RebuiltSale rebuildSale(const KeptDocument& kept);
+    /// A sale that the books do not take now waits, and `whyWaiting`, unless it already holds a reason, gets why.
     StandingDocument::Sale bookSale(const KeptDocument& kept, const RebuiltSale& sale,
-                                    dal::SummaryService::Patience patience);
+                                    dal::SummaryService::Patience patience,
+                                    std::optional<FmException>* whyWaiting = nullptr);
     void keepForBooking(const Bill& bill, const be::Receipt& receipt);
     void keepUnrecorded(Bill& bill, const FmException& refusal, RecordShare share);
     void scheduleBookings();
-    /// Returns whether a sale still waits.
-    bool bookKeptSales(dal::SummaryService::Patience patience);
+    /// Returns why the first sale that still waits does: nothing once none waits.
+    std::optional<FmException> bookKeptSales(dal::SummaryService::Patience patience);
     std::vector<std::string> keptNumbers(KeptDocument::Awaits awaits) const;
-    /// Refuses with `refused` what would leave out a sale that stands: -1015 while its CHDU record waits, and -1019
-    /// while its sale waits for the books and still cannot be booked.
+    /// Refuses with `refused` what would leave out a sale that stands, and names every such document: -1015 while a
+    /// CHDU record waits, else -1019 while a sale waits for the books and still cannot be booked.
     void requireStandingSales(std::string_view refused, dal::SummaryService::Patience patience);
     void completeKeptRecords();
     /// Raises -1015 while a document waits for the CHDU record that the CHDU failed at its last try.

@@ -17,7 +17,7 @@ enum class ClosureKind : std::int32_t {
     DocumentByTransaction = 5,  ///< The document whose transaction identifier is `Interval::fromNumber`.
 };
 
-/// One end of a closure. The date and the number need not belong to the same document.
+/// One end of a closure: the number and the time of one document.
 struct ClosureBound {
     std::tm date{};
     std::uint32_t number = 0;  ///< The number within the month; 0 when `uniqueNumber` shows none.
@@ -53,8 +53,8 @@ struct ClosureFigures {
 
     ClosureKind kind = ClosureKind::Daily;
     std::int64_t dailyCloseNumber = 0;  ///< The number that the next daily closure takes, or that this one took.
-    ClosureBound from;
-    ClosureBound to;
+    ClosureBound from;                  ///< The document with the lowest number.
+    ClosureBound to;                    ///< The one with the highest.
 
     std::map<double, VatTotal> vats;                          ///< By rate in percent.
     std::map<std::int16_t, double> payments;                  ///< By payment tag.

@@ -9,7 +9,9 @@
 #include "platform/folder_contents.h"
 #include "settings/configuration.h"
 #include "storage/closure/computation.h"
+#include "storage/closure/index_checks.h"
 #include "storage/closure/report.h"
+#include "storage/failure_text.h"
 #include "storage/receipt_store.h"
 #include "storage/schema/receipt_database.h"
 #include "storage/stored_time.h"
@@ -37,6 +39,24 @@ private:
     SQLite3Database& database_;
 };
 
+/// Runs an operation, and raises a failure of the database again in the operator's words. Its class and its code stay,
+/// which tell whether a retry may cure it.
+template <typename Operation>
+auto inOperatorsWords(std::string_view path, Operation&& operation) -> decltype(operation())
+{
+    try {
+        return operation();
+    } catch (const SkippedRowError&) {
+        throw;
+    } catch (const DamagedIndexError&) {
+        throw;
+    } catch (const TransactionInProgressError& error) {
+        throw TransactionInProgressError(failureText(error, path), error.code());
+    } catch (const SQLite3Error& error) {
+        throw SQLite3Error(failureText(error, path), error.code());
+    }
+}
+
 Access accessFor(ClosureKind kind)
 {
     return kind == ClosureKind::Daily ? Access::Write : Access::Read;
@@ -61,104 +81,120 @@ SummaryService::~SummaryService() = default;
 void SummaryService::storeReceipt(std::string_view chduId, bool vatPayer, const SaleRecord& sale,
                                   const TaxedRates& rates, std::string_view transactionId)
 {
-    const std::scoped_lock lock(mutex_);
-    TransactionScope transaction(database());
-    insertSale(database(), sale, {chduId, vatPayer, rates, transactionId});
-    transaction.commit();
+    return inOperatorsWords(path_, [&] {
+        const std::scoped_lock lock(mutex_);
+        TransactionScope transaction(database());
+        insertSale(database(), sale, {chduId, vatPayer, rates, transactionId});
+        transaction.commit();
+    });
 }
 
 bool SummaryService::storeMissingReceipt(std::string_view chduId, bool vatPayer, const SaleRecord& sale,
                                          const TaxedRates& rates, std::string_view transactionId, Patience patience)
 {
-    const std::scoped_lock lock(mutex_);
-    const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
-    TransactionScope transaction(database());
-    // An empty identifier is stored as NULL.
-    const bool isStored = database()
-                              .query("SELECT id FROM Receipt WHERE uniqueNumber = ? AND IFNULL(chduId, '') = ?",
-                                     sale.uniqueNumber, chduId)
-                              .hasRow();
-    if (!isStored)
-        insertSale(database(), sale, {chduId, vatPayer, rates, transactionId});
-    transaction.commit();
-    return !isStored;
+    return inOperatorsWords(path_, [&] {
+        const std::scoped_lock lock(mutex_);
+        const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
+        TransactionScope transaction(database());
+        ReceiptFilter stored = numberFilter(sale.uniqueNumber);
+        stored.require("IFNULL(Receipt.chduId, '') = ?", chduId);  // An empty identifier is stored as NULL.
+        const bool isStored = !storedIds(database(), stored).empty();
+        if (!isStored)
+            insertSale(database(), sale, {chduId, vatPayer, rates, transactionId});
+        transaction.commit();
+        return !isStored;
+    });
 }
 
 bool SummaryService::updateReceiptUid(std::string_view uniqueNumber, std::string_view uid,
                                       const std::optional<std::tm>& registeredAt, Patience patience)
 {
-    const std::scoped_lock lock(mutex_);
-    const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
-    TransactionScope transaction(database());
-    const auto holders = database()
-                             .query("SELECT COUNT(*) AS count FROM Receipt WHERE uniqueNumber = ?", uniqueNumber)
-                             .get<std::int64_t>("count");
-    const std::string time = registeredAt ? formatTime(*registeredAt, kStoredTimeFormat) : storedTimeNow();
-    if (database()
-            .prepare("UPDATE Receipt SET uid = ?, dateReg = ? WHERE uniqueNumber = ?", uid, time, uniqueNumber)
-            .runCounted() != holders)
-        throw SkippedRowError("Receipt");
-    transaction.commit();
-    return holders != 0;
+    return inOperatorsWords(path_, [&] {
+        const std::scoped_lock lock(mutex_);
+        const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
+        TransactionScope transaction(database());
+        const std::vector<std::int64_t> holders = storedIds(database(), numberFilter(std::string(uniqueNumber)));
+        const std::string time = registeredAt ? formatTime(*registeredAt, kStoredTimeFormat) : storedTimeNow();
+        auto update = database().prepare("UPDATE Receipt SET uid = ?, dateReg = ? WHERE id = ?");
+        for (const std::int64_t id : holders) {
+            if (update.bind(uid, time, id).runCounted() != 1)
+                throw SkippedRowError("Receipt");
+            update.reset();
+        }
+        transaction.commit();
+        return !holders.empty();
+    });
 }
 
 std::optional<std::string> SummaryService::otherHolderOfUid(std::string_view uid, std::string_view uniqueNumber,
                                                             Patience patience)
 {
-    const std::scoped_lock lock(mutex_);
-    const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
-    const SQLite3ResultSet holder = database().query(
-        "SELECT uniqueNumber FROM Receipt WHERE uid = ? COLLATE NOCASE AND IFNULL(uniqueNumber, '') <> ? LIMIT 1", uid,
-        uniqueNumber);
-    return holder.hasRow() ? std::optional(holder.get<std::string>("uniqueNumber")) : std::nullopt;
+    return inOperatorsWords(path_, [&] {
+        const std::scoped_lock lock(mutex_);
+        const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
+        return dal::otherHolderOfUid(database(), uid, uniqueNumber);
+    });
 }
 
 bool SummaryService::holdsLocationUid(std::string_view uid, Patience patience)
 {
-    const std::scoped_lock lock(mutex_);
-    const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
-    return database().query("SELECT id FROM Location WHERE uid = ? COLLATE NOCASE LIMIT 1", uid).hasRow();
+    return inOperatorsWords(path_, [&] {
+        const std::scoped_lock lock(mutex_);
+        const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
+        // Locations are few, so their own rows are read: no damaged index can hide one of them.
+        return database()
+            .query("SELECT id FROM Location NOT INDEXED WHERE uid = ? COLLATE NOCASE LIMIT 1", uid)
+            .hasRow();
+    });
 }
 
 void SummaryService::storeLocationUid(std::string_view uid, const std::optional<std::tm>& registeredAt,
                                       Patience patience)
 {
-    const std::scoped_lock lock(mutex_);
-    const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
-    const std::string time = registeredAt ? formatTime(*registeredAt, kStoredTimeFormat) : storedTimeNow();
-    database().prepare("INSERT INTO Location (date, uid) VALUES (?, ?)", time, uid).insertRow("Location");
+    return inOperatorsWords(path_, [&] {
+        const std::scoped_lock lock(mutex_);
+        const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
+        const std::string time = registeredAt ? formatTime(*registeredAt, kStoredTimeFormat) : storedTimeNow();
+        database().prepare("INSERT INTO Location (date, uid) VALUES (?, ?)", time, uid).insertRow("Location");
+    });
 }
 
 bool SummaryService::countUnclosedReceipts()
 {
-    const std::scoped_lock lock(mutex_);
-    return database().query("SELECT id FROM Receipt WHERE summaryId = 0 LIMIT 1").hasRow();
+    return inOperatorsWords(path_, [&] {
+        const std::scoped_lock lock(mutex_);
+        return holdsOpenDocument(database());
+    });
 }
 
 ClosureFigures SummaryService::readSaleSummary(std::string_view chduId, ClosureKind kind, const be::Interval& interval)
 {
-    if (chduId.empty())
-        throw std::invalid_argument("CHDU ID is needed to read Sale Summary");
-    const std::scoped_lock lock(mutex_);
-    TransactionScope transaction(database(), accessFor(kind));
-    auto figures = computeClosure(database(), kind, interval, configurationLocator().vatRates);
-    transaction.commit();
-    return figures;
+    return inOperatorsWords(path_, [&] {
+        if (chduId.empty())
+            throw std::invalid_argument("CHDU ID is needed to read Sale Summary");
+        const std::scoped_lock lock(mutex_);
+        TransactionScope transaction(database(), accessFor(kind));
+        auto figures = computeClosure(database(), kind, interval, configurationLocator().vatRates);
+        transaction.commit();
+        return figures;
+    });
 }
 
 int SummaryService::makeClosureReport(std::string_view chduId, ClosureKind kind, const be::Interval& interval)
 {
-    if (chduId.empty())
-        return kNoChduId;
-    const std::scoped_lock lock(mutex_);
-    report_.clear();  // A failure leaves no report, and goes to the caller, who logs it once.
-    const auto& configuration = configurationLocator();
-    TransactionScope transaction(database(), accessFor(kind));
-    auto text = formatClosureReport(computeClosure(database(), kind, interval, configuration.vatRates),
-                                    {width_, tenderLabels_, configuration.printZeroLines});
-    transaction.commit();  // Only now: a day must not be closed without its report.
-    report_ = std::move(text);
-    return static_cast<int>(report_.size());
+    return inOperatorsWords(path_, [&] {
+        if (chduId.empty())
+            return kNoChduId;
+        const std::scoped_lock lock(mutex_);
+        report_.clear();  // A failure leaves no report, and goes to the caller, who logs it once.
+        const auto& configuration = configurationLocator();
+        TransactionScope transaction(database(), accessFor(kind));
+        auto text = formatClosureReport(computeClosure(database(), kind, interval, configuration.vatRates),
+                                        {width_, tenderLabels_, configuration.printZeroLines});
+        transaction.commit();  // Only now: a day must not be closed without its report.
+        report_ = std::move(text);
+        return static_cast<int>(report_.size());
+    });
 }
 
 std::string SummaryService::reportText() const

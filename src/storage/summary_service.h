@@ -19,8 +19,8 @@ class SQLite3Database;
 
 /// The one door to the sales database. Any thread may call it; it does one operation at a time.
 ///
-/// A database failure is raised as `SQLite3Error` (a std::runtime_error) and leaves the file as it was; a file that
-/// still cannot be opened, as -1019.
+/// A database failure is raised as `SQLite3Error` (a std::runtime_error), in the operator's words and with SQLite's
+/// result code, and leaves the file as it was; a file that still cannot be opened, as -1019.
 class SummaryService {
 public:
     /// What `makeClosureReport` returns when it is given no CHDU identifier.

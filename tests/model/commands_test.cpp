@@ -455,11 +455,12 @@ TEST_F(Commands, AFailedClosureOrSummaryIsLoggedOnceAsUnexpectedAndAReportSaysWh
         {"\033!R\033e", ""},  // Answers for the POS, which makes its own of them.
         {"\033!r25031400001\r\033e", ""},
     };
+    const std::string missing =
+        "V databáze predaja "_cp1250 + sandbox.path("Sales/sales.db") + " chýba tabuľka Tender."_cp1250;
     for (const auto& [command, report] : commands) {
         log.entries.take();
         run(command);
-        EXPECT_THAT(log.entries.take(),
-                    ElementsAre(testing::FieldsAre(errc::kUnexpected, report + "no such table: Tender")))
+        EXPECT_THAT(log.entries.take(), ElementsAre(testing::FieldsAre(errc::kUnexpected, report + missing)))
             << command;
     }
     EXPECT_THAT(sales("SELECT summaryId FROM Receipt"), ElementsAre("0"));
@@ -557,12 +558,47 @@ TEST_F(Commands, ClosuresAndTheDaysFiguresWaitForAKeptSaleAndNameIt)
     otherProgram.reset();
     EXPECT_THAT(run("\033x\033e"), IsEmpty());
     EXPECT_THAT(screen.notices.take(),
-                ElementsAre("Doklad 25031400001 platí, ale chýba v uzávierkach.\r\nPokladna zatvorena"_cp1250));
+                ElementsAre("Doklad 25031400001 platí, ale chýba v uzávierkach.\r\nDatabáza predaja "_cp1250 +
+                            sandbox.path("Sales/sales.db") + " zápis odmietla s dôvodom: Pokladna zatvorena."_cp1250));
     EXPECT_THAT(markerSections(), ElementsAre("UID 25031400001"));
     restart();
     for (const char* closure : kClosures)
         EXPECT_THAT(run(closure), IsEmpty()) << closure;
     EXPECT_THAT(screen.notices.take(), IsEmpty());
+}
+
+/// A closure refused for sales that wait names each of them, whatever each waits for, and writes one line to the log,
+/// which says why the books take none now.
+TEST_F(Commands, AClosureRefusedForWaitingSalesNamesThemAllInOneLine)
+{
+    sandbox.write("Sales", "a file in the folder's place");
+    ASSERT_THAT(run(sale()), IsEmpty());
+    printer().inject({.kind = sim::PrinterFault::Refuse, .at = "W XO", .times = sim::PrinterFault::kAlways});
+    ASSERT_THAT(run(sale("5.00")), ElementsAre(errc::kChduUnresolved));
+    printer().clearFaults();
+    printer().inject({.kind = sim::PrinterFault::Refuse, .at = "W XO", .times = sim::PrinterFault::kAlways});
+    host->connectPrinter();
+    takeErrors();
+    log.entries.take();
+
+    EXPECT_THAT(run("\033x\033e"), ElementsAre(errc::kChduUnresolved));
+    EXPECT_THAT(lastError, AllOf(StartsWith("Uzávierku nemožno vykonať: doklad 25031400002, ktorý platí, ešte nie je "
+                                            "zapísaný v CHDU. Skúste to znova, keď ho CHDU prijme po pripojení "
+                                            "tlačiarne. Predaj dokladu 25031400001, ktorý platí, ešte nie je zapísaný "
+                                            "v databáze predaja."),
+                                 HasSubstr("nie je priečinok, ale súbor")));
+    EXPECT_THAT(log.entries.take(), Contains(FieldsAre(errc::kChduUnresolved, StartsWith("Uzávierku nemožno"_cp1250))));
+
+    // Once the CHDU has the record, the sale that waits for the books alone is named, in the one line of the refusal.
+    printer().clearFaults();
+    host->connectPrinter();
+    takeErrors();
+    log.entries.take();
+    EXPECT_THAT(run("\033x\033e"), ElementsAre(errc::kSalesDatabase));
+    EXPECT_THAT(lastError, StartsWith("Uzávierku nemožno vykonať: predaje dokladov 25031400001, 25031400002, ktoré "
+                                      "platia, ešte nie sú zapísané v databáze predaja."));
+    EXPECT_THAT(log.entries.take(), ElementsAre(FieldsAre(errc::kSalesDatabase, AllOf(StartsWith("Uzávierku"_cp1250),
+                                                                                      HasSubstr("ale súbor"_cp1250)))));
 }
 
 /// Registered later, an offline document gives its sale the UID, at the time of its registration. Books that do not
@@ -609,6 +645,24 @@ TEST_F(Commands, AnIdentifierThatTheBooksSkipIsTheOperators)
                     StartsWith("Doklad 25031400001 je zaevidovaný, ale v databáze predaja chýba jeho UID "_cp1250),
                     HasSubstr("Riadok tabuľky Receipt sa nezapísal a databáza neuviedla prečo"_cp1250))));
     EXPECT_THAT(markerSections(), ElementsAre("UID 25031400001"));  // Never written, and never given to another.
+}
+
+/// What the books refuse for good is told as a sentence of its own after the notice's, in Slovak, with the reason
+/// that the database gave, if any.
+TEST_F(Commands, TheBooksReasonIsASentenceOfItsOwn)
+{
+    refuseSales();
+    const std::string books = sandbox.path("Sales/sales.db");
+    sales(
+        "DROP TRIGGER Closed; CREATE TRIGGER Closed BEFORE INSERT ON Location BEGIN SELECT RAISE(ABORT, 'loc boom'); "
+        "END; CREATE TRIGGER Skip BEFORE INSERT ON Receipt BEGIN SELECT RAISE(IGNORE); END");
+    EXPECT_THAT(run(exampleJob("location.txt")), IsEmpty());
+    EXPECT_THAT(screen.notices.take(), Contains("Poloha je zaevidovaná, ale v databáze predaja chýba jej Id "_cp1250 +
+                                                server().requests().back().id + ".\r\nDatabáza predaja "_cp1250 +
+                                                books + " zápis odmietla s dôvodom: loc boom."_cp1250));
+    run(sale());
+    EXPECT_THAT(lastError, HasSubstr("Riadok tabuľky Receipt sa nezapísal a databáza neuviedla prečo.\r\n"
+                                     "Doklad 25031400001 platí, ale chýba v uzávierkach."));
 }
 
 /// A sale that stands but waits for its CHDU record is in no closure yet, and has no printout: the closures, the day's

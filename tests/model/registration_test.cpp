@@ -784,7 +784,7 @@ TEST_F(Registration, ASaleCompletedAfterACrashThatTheBooksRefuseForGoodIsTheOper
     restart();
     EXPECT_THAT(screen.notices.take(),
                 ElementsAre(AllOf(HasSubstr("25031400001"), HasSubstr(", ale chýba v uzávierkach."_cp1250),
-                                  EndsWith("Neposielajte znova.\r\nPokladna zatvorena"))));
+                                  EndsWith("zápis odmietla s dôvodom: Pokladna zatvorena."_cp1250))));
     EXPECT_THAT(markerSections(), ElementsAre("UID 25031400001"));
     EXPECT_THAT(run("\033d\033e"), IsEmpty());
 }

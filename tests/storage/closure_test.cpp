@@ -222,6 +222,21 @@ TEST_F(Closure, ADamagedIndexOfOpenDocumentsClosesNothingAndTheMessageNamesItsCh
     }
 }
 
+/// Numbers and clocks need not run together, as after the clock was set back: each end of a closure is one document,
+/// the lowest number and the highest, each with its own time.
+TEST_F(Closure, EachEndIsOneDocumentWithItsOwnTime)
+{
+    for (const auto& [number, time] : {std::pair("25030500002", "2025-03-05T08:00:00"),
+                                       {"25030500001", "2025-03-05T10:00:00"},
+                                       {"25030500003", "2025-03-05T09:00:00"}}) {
+        auto sale = receipt(number);
+        sale.issuedAt = parseDateTime(time);
+        store(sale);
+    }
+    EXPECT_THAT(report(ClosureKind::Intermediate), HasSubstr("Od:  25030500001  -  05.03.2025 10:00:00\r\n"
+                                                             "Do:  25030500003  -  05.03.2025 09:00:00\r\n"));
+}
+
 /// Closures are numbered by the books' 64-bit ids.
 TEST_F(Closure, ItsNumberIsPrintedWhole)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <gmock/gmock.h>
 
 #include "platform/code_page.h"
@@ -59,6 +61,27 @@ protected:
 
     /// Runs SQL on the file through a connection of the test's own.
     void exec(const std::string& sql) const { qm3100::dal::SQLite3Database(path_).exec(sql); }
+
+    /// Runs `change` while `index` is declared as `declaredAs`, and then declares it as before. SQLite writes an index
+    /// as it is declared, so the index then lacks what the change wrote, or holds it under another value, as the index
+    /// of a damaged file may: `PRAGMA integrity_check` names it. The service opens the file anew on both sides.
+    void damageIndex(const std::string& index, const std::string& declaredAs, const std::function<void()>& change)
+    {
+        const auto declare = [&](const std::string& sql) {
+            exec("PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = " + sql + " WHERE name = '" + index +
+                 "'");
+        };
+        service();  // Makes the file, and its indexes.
+        const std::string declared = rows({"sql"}, "sqlite_schema WHERE name = '" + index + "'");
+        std::string literal = "'";
+        for (const char c : declaredAs)
+            literal += c == '\'' ? "''" : std::string(1, c);
+        declare(literal + "'");
+        reopen();
+        change();
+        declare(declared);
+        reopen();
+    }
 
     /// The listed columns of every row that `source` yields, as SQL literals: "1,'a'; 2,NULL".
     std::string rows(std::initializer_list<std::string> columns, const std::string& source) const

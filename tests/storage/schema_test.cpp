@@ -5,8 +5,10 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "foundation/text.h"
 #include "platform/code_page.h"
 #include "storage/sales_fixture.h"
+#include "support/ordinary_user.h"
 
 namespace nolta::qm3100::dal {
 namespace {
@@ -79,10 +81,13 @@ TEST_F(Schema, APurgeThatLeavesARowPurgesNothingAndSaysSo)
         reopen();
         EXPECT_EQ(contents(), before) << table;
         EXPECT_THAT(ui_.notices.take(),
-                    ElementsAre(AllOf(StartsWith("Databázu predaja sa pri otvorení nepodarilo vyčistiť"_cp1250),
-                                      HasSubstr("Riadok tabuľky "_cp1250 + table + " sa nezapísal"_cp1250))))
+                    ElementsAre(AllOf(StartsWith("Databázu predaja sa pri otvorení nepodarilo vyčistiť, a tak sa z nej "
+                                                 "nič neodstránilo."_cp1250),
+                                      HasSubstr("Riadok tabuľky "_cp1250 + table +
+                                                " sa neodstránil a databáza neuviedla prečo."_cp1250))))
             << table;
-        EXPECT_THAT(log_.entries.take(), ElementsAre(FieldsAre(errc::kSalesDatabase, HasSubstr(table)))) << table;
+        // The file opened: only the database refused.
+        EXPECT_THAT(log_.entries.take(), ElementsAre(FieldsAre(errc::kUnexpected, HasSubstr(table)))) << table;
         exec("DROP TRIGGER Keep");
     }
     reopen();
@@ -173,7 +178,9 @@ TEST_F(Schema, AFailedMigrationIsShownAndRepeated)
     exec("CREATE TRIGGER Fault BEFORE UPDATE OF tbr ON Receipt BEGIN SELECT RAISE(ABORT, 'disk'); END");
     reopen();
     EXPECT_EQ(version(), "0");
-    EXPECT_THAT(ui_.notices.all(), ElementsAre("Chyba pri konverzie DTB Receipt(UPDATE) verzia 0 >> verzia 1\r\ndisk"));
+    EXPECT_THAT(ui_.notices.all(), ElementsAre("Chyba pri konverzie DTB Receipt(UPDATE) verzia 0 >> verzia 1\r\n"
+                                               "Databáza predaja "_cp1250 +
+                                               path_ + " zápis odmietla s dôvodom: disk."_cp1250));
 
     exec("DROP TRIGGER Fault");
     reopen();
@@ -208,10 +215,65 @@ TEST_F(Schema, AFileThatCannotBeOpenedFailsEveryOperationForItsCallerToLog)
             ADD_FAILURE() << "An operation passed";
         } catch (const FmException& error) {
             EXPECT_EQ(error.code(), -1019);
-            EXPECT_THAT(error.what(), StartsWith("Database can't be initialized"));
+            EXPECT_EQ(error.what(),
+                      "Databázu predaja sa nepodarilo otvoriť ani pripraviť na použitie. Databáza "
+                      "predaja "_cp1250 +
+                          path_ + " sa nedá otvoriť. Skontrolujte jej priečinok a skúste to znova."_cp1250);
         }
     }
     EXPECT_THAT(log_.entries.all(), IsEmpty());
+}
+
+/// The operator reads what the database refused in Slovak, each reason a sentence with its stop, with what to do; the
+/// database's own words stay only where they are the reason, as a trigger's. Whether a retry may cure it stays.
+TEST_F(Schema, AFailureIsSaidInTheOperatorsWords)
+{
+    using Patience = SummaryService::Patience;
+    const auto said = [&](const std::function<void()>& operation) -> std::pair<std::string, bool> {
+        try {
+            operation();
+            return {"passed", false};
+        } catch (const std::exception& error) {
+            return {cp1250ToUtf8(error.what()), mayPassLater(error)};
+        }
+    };
+    namespace fs = std::filesystem;
+    fs::create_directory(sandbox_.folder() / "books");
+    fs::permissions(sandbox_.folder() / "books",
+                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    path_ = sandbox_.path("books/sales.db");
+    const std::string file = cp1250ToUtf8(path_);
+    store(receipt("25030500001"));
+
+    std::optional<SQLite3Database> otherProgram(path_);
+    otherProgram->exec("BEGIN IMMEDIATE");
+    EXPECT_EQ(said([&] { service().updateReceiptUid("25030500001", "O-2", std::nullopt, Patience::None); }),
+              std::pair("Databázu predaja " + file +
+                            " teraz zamyká iný program. Ukončite program, ktorý ju zamyká, a skúste to znova.",
+                        true));
+    otherProgram.reset();
+    exec("CREATE TRIGGER Closed BEFORE INSERT ON Receipt BEGIN SELECT RAISE(ABORT, 'Pokladna zatvorena'); END");
+    EXPECT_EQ(said([&] { store(receipt("25030500002")); }),
+              std::pair("Databáza predaja " + file + " zápis odmietla s dôvodom: Pokladna zatvorena.", false));
+
+    exec("ALTER TABLE Tender RENAME TO Payment");
+    EXPECT_EQ(said([&] { service().readSaleSummary(kChdu, ClosureKind::Intermediate); }),
+              std::pair("V databáze predaja " + file + " chýba tabuľka Tender.", false));
+
+    // A file of an earlier version, which lacks a table, that the program may read but not write.
+    service_.reset();
+    exec(
+        "DROP TABLE Location; DROP TRIGGER Closed; ALTER TABLE Payment RENAME TO Tender; PRAGMA journal_mode = DELETE");
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::others_read);
+    fs::permissions(sandbox_.folder(), fs::perms::others_exec, fs::perm_options::add);
+    const test::OrdinaryFileUser user;
+    reopen();
+    EXPECT_EQ(
+        said([&] { service().countUnclosedReceipts(); }),
+        std::pair("Databázu predaja sa nepodarilo otvoriť ani pripraviť na použitie. Do databázy predaja " + file +
+                      " sa nedá zapisovať. Povoľte programu zápis do nej aj do jej priečinka a skúste to "
+                      "znova.",
+                  true));
 }
 
 TEST_F(Schema, TheProgramsDatabaseLivesInItsSalesFolder)

@@ -74,8 +74,9 @@ NoltaModel::RebuiltSale NoltaModel::rebuildSale(const KeptDocument& kept)
     return {.receipt = std::move(receipt), .tenders = tenders, .payments = payments};
 }
 
-/// A sale that the books do not take now waits. What refuses it for good is raised as it came, for the operator.
-StandingDocument::Sale NoltaModel::bookSale(const KeptDocument& kept, const RebuiltSale& sale, Patience patience)
+/// What refuses a sale for good is raised as it came, for the operator.
+StandingDocument::Sale NoltaModel::bookSale(const KeptDocument& kept, const RebuiltSale& sale, Patience patience,
+                                            std::optional<FmException>* whyWaiting)
 {
     try {
         return storeMissingSale(summaryService(patience), kept.chduId, *sale.receipt, sale.payments, kept.isOffline,
@@ -85,8 +86,8 @@ StandingDocument::Sale NoltaModel::bookSale(const KeptDocument& kept, const Rebu
     } catch (const std::exception& error) {
         if (!dal::mayPassLater(error))
             throw;
-        if (patience == Patience::Usual)
-            logError(bookingFailure(error));
+        if (whyWaiting && !*whyWaiting)
+            *whyWaiting = toFmException(error);
         return StandingDocument::Sale::Waiting;
     }
 }
@@ -148,7 +149,7 @@ void NoltaModel::scheduleBookings()
         [this] {
             whenIdle([this] {
                 bookingScheduled_ = false;
-                const bool salesWait = bookKeptSales(Patience::None);
+                const bool salesWait = bookKeptSales(Patience::None).has_value();
                 if (writeKeptIdentifiers(Patience::None) || salesWait)
                     scheduleBookings();
             });
@@ -156,10 +157,10 @@ void NoltaModel::scheduleBookings()
         kBookingRetry);
 }
 
-bool NoltaModel::bookKeptSales(Patience patience)
+std::optional<FmException> NoltaModel::bookKeptSales(Patience patience)
 {
     const std::lock_guard lock(deviceLock_);
-    bool isWaiting = false;
+    std::optional<FmException> whyWaiting;
     for (const KeptDocument& kept : pending_.kept()) {
         if (!awaitsBooking(kept))
             continue;
@@ -184,21 +185,19 @@ bool NoltaModel::bookKeptSales(Patience patience)
         }
         StandingDocument::Sale booking = StandingDocument::Sale::Missing;
         try {
-            booking = bookSale(kept, *sale, patience);
+            booking = bookSale(kept, *sale, patience, &whyWaiting);
         } catch (const std::exception& refusal) {
             handOver(bookingFailure(refusal), missingSaleNotice(kept.number) + "\r\n" + refusal.what());
             continue;
         }
-        if (booking == StandingDocument::Sale::Waiting) {
-            isWaiting = true;
+        if (booking == StandingDocument::Sale::Waiting)
             continue;
-        }
         if (booking == StandingDocument::Sale::BookedNow)  // Of one that the books hold already, nothing is said.
             UiLocator::get()->asyncNotify(bookedNotice(kept.number));
         // A marker that cannot be changed now books nothing twice: the sale is found in the books next time.
         Errors().attempt([&] { pending_.forget(kept); });
     }
-    return isWaiting;
+    return whyWaiting;
 }
 
 std::vector<std::string> NoltaModel::keptNumbers(KeptDocument::Awaits awaits) const
@@ -211,12 +210,15 @@ std::vector<std::string> NoltaModel::keptNumbers(KeptDocument::Awaits awaits) co
     return numbers;
 }
 
+/// One refusal names them all, and why the books take none now: it is the one line that the log gets of it.
 void NoltaModel::requireStandingSales(std::string_view refused, Patience patience)
 {
-    if (const std::vector<std::string> unrecorded = keptNumbers(KeptDocument::Awaits::ChduRecord); !unrecorded.empty())
-        throw recordsWaitError(refused, unrecorded);
-    if (bookKeptSales(patience))
-        throw salesWaitError(refused, keptNumbers(KeptDocument::Awaits::Booking));
+    const std::vector<std::string> unrecorded = keptNumbers(KeptDocument::Awaits::ChduRecord);
+    const std::optional<FmException> whyWaiting = bookKeptSales(patience);
+    const std::vector<std::string> unbooked =
+        whyWaiting ? keptNumbers(KeptDocument::Awaits::Booking) : std::vector<std::string>();
+    if (!unrecorded.empty() || !unbooked.empty())
+        throw standingSalesWaitError(refused, unrecorded, unbooked, whyWaiting ? whyWaiting->what() : "");
 }
 
 /// Before a new document: the numbers come from the CHDU, which must not hand out one that eKasa holds already.

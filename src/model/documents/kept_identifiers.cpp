@@ -24,9 +24,9 @@ bool isOfLocation(const KeptIdentifier& identifier)
 std::string missingIdentifierNotice(const KeptIdentifier& identifier)
 {
     if (isOfLocation(identifier))
-        return "Poloha je zaevidovaná, ale v databáze predaja chýba jej Id "_cp1250 + identifier.uid;
+        return "Poloha je zaevidovaná, ale v databáze predaja chýba jej Id "_cp1250 + identifier.uid + ".";
     return "Doklad "_cp1250 + identifier.number + " je zaevidovaný, ale v databáze predaja chýba jeho UID "_cp1250 +
-           identifier.uid;
+           identifier.uid + ".";
 }
 
 std::string identifierWaitsNotice(const KeptIdentifier& identifier)
@@ -51,7 +51,7 @@ void write(dal::SummaryService& sales, const KeptIdentifier& identifier, Patienc
     if (!isOfLocation(identifier)) {
         if (!sales.updateReceiptUid(identifier.number, identifier.uid, identifier.registeredAt, patience))
             throw FmException(errc::kUnexpected,
-                              "Predaj dokladu "_cp1250 + identifier.number + " nie je v databáze predaja"_cp1250);
+                              "Predaj dokladu "_cp1250 + identifier.number + " nie je v databáze predaja."_cp1250);
         return;
     }
     // A marker that could not forget the Id once it was written has it written once only.

@@ -58,6 +58,33 @@ std::string printedState(const StandingDocument& document)
     return (document.isMailed == false ? "E-mailom sa poslať nedal. "_cp1250 : std::string()) + paperState(document);
 }
 
+std::string listOf(const std::vector<std::string>& numbers)
+{
+    return fmt::format("{}", fmt::join(numbers, ", "));
+}
+
+/// Begins with a small letter, to follow a colon.
+std::string salesWaitText(const std::vector<std::string>& numbers)
+{
+    const std::string waiting =
+        numbers.size() == 1
+            ? "predaj dokladu "_cp1250 + listOf(numbers) + ", ktorý platí, ešte nie je zapísaný"_cp1250
+            : "predaje dokladov "_cp1250 + listOf(numbers) + ", ktoré platia, ešte nie sú zapísané"_cp1250;
+    return waiting +
+           " v databáze predaja. Uvoľnite disk alebo ukončite program, ktorý zamyká Sales/sales.db, a skúste to "
+           "znova."_cp1250;
+}
+
+std::string recordsWaitText(const std::vector<std::string>& numbers)
+{
+    return numbers.size() == 1 ? "doklad "_cp1250 + listOf(numbers) +
+                                     ", ktorý platí, ešte nie je zapísaný v CHDU. Skúste to znova, keď ho CHDU prijme "
+                                     "po pripojení tlačiarne."_cp1250
+                               : "doklady "_cp1250 + listOf(numbers) +
+                                     ", ktoré platia, ešte nie sú zapísané v CHDU. Skúste to znova, keď ich CHDU "
+                                     "prijme po pripojení tlačiarne."_cp1250;
+}
+
 }  // namespace
 
 FmException rejection(int code, const std::string& reason)
@@ -215,14 +242,7 @@ FmException bookingFailure(const std::exception& cause)
 
 FmException salesWaitError(std::string_view refused, const std::vector<std::string>& numbers)
 {
-    const std::string listed = fmt::format("{}", fmt::join(numbers, ", "));
-    const std::string waiting =
-        numbers.size() == 1 ? "predaj dokladu "_cp1250 + listed + ", ktorý platí, ešte nie je zapísaný"_cp1250
-                            : "predaje dokladov "_cp1250 + listed + ", ktoré platia, ešte nie sú zapísané"_cp1250;
-    return {errc::kSalesDatabase,
-            std::string(refused) + ": " + waiting +
-                " v databáze predaja. Uvoľnite disk alebo ukončite program, ktorý zamyká Sales/sales.db, "
-                "a skúste to znova."_cp1250};
+    return {errc::kSalesDatabase, std::string(refused) + ": " + salesWaitText(numbers)};
 }
 
 std::string bookedNotice(std::string_view number)
@@ -239,15 +259,22 @@ FmException awaitsChduError(std::string_view number, std::string_view uid)
 
 FmException recordsWaitError(std::string_view refused, const std::vector<std::string>& numbers)
 {
-    const std::string listed = fmt::format("{}", fmt::join(numbers, ", "));
-    const std::string waiting = numbers.size() == 1
-                                    ? "doklad "_cp1250 + listed +
-                                          ", ktorý platí, ešte nie je zapísaný v CHDU. Skúste to znova, keď ho CHDU "
-                                          "prijme po pripojení tlačiarne."_cp1250
-                                    : "doklady "_cp1250 + listed +
-                                          ", ktoré platia, ešte nie sú zapísané v CHDU. Skúste to znova, keď ich "
-                                          "CHDU prijme po pripojení tlačiarne."_cp1250;
-    return {errc::kChduUnresolved, std::string(refused) + ": " + waiting};
+    return {errc::kChduUnresolved, std::string(refused) + ": " + recordsWaitText(numbers)};
+}
+
+FmException standingSalesWaitError(std::string_view refused, const std::vector<std::string>& unrecorded,
+                                   const std::vector<std::string>& unbooked, const std::string& whyUnbooked)
+{
+    std::string waiting = unrecorded.empty() ? "" : recordsWaitText(unrecorded);
+    if (!unbooked.empty()) {
+        std::string sales = salesWaitText(unbooked);
+        if (!waiting.empty())
+            sales.front() = 'P';  // A sentence of its own: "Predaj…", "Predaje…".
+        waiting += (waiting.empty() ? "" : " ") + sales;
+    }
+    const FmException refusal(unrecorded.empty() ? errc::kSalesDatabase : errc::kChduUnresolved,
+                              std::string(refused) + ": " + waiting);
+    return whyUnbooked.empty() ? refusal : refusal.withNote(whyUnbooked);
 }
 
 std::string cutRecordNotice(std::string_view number, std::string_view uid)

@@ -99,6 +99,11 @@ FmException awaitsChduError(std::string_view number, std::string_view uid);
 /// their CHDU records. `refused` says what is refused.
 FmException recordsWaitError(std::string_view refused, const std::vector<std::string>& numbers);
 
+/// Refuses a closure, or the day's figures, while documents that stand wait for their CHDU records (`unrecorded`) or
+/// their sales for the books (`unbooked`): it names them all, and adds `whyUnbooked`, the books' reason, as a note.
+FmException standingSalesWaitError(std::string_view refused, const std::vector<std::string>& unrecorded,
+                                   const std::vector<std::string>& unbooked, const std::string& whyUnbooked);
+
 /// The CHDU holds only a part of a kept document's record, which can be neither completed nor written anew: it stands
 /// in eKasa and in the books, but not whole in the CHDU. `uid` is empty for one that waits to be sent.
 std::string cutRecordNotice(std::string_view number, std::string_view uid);

@@ -91,8 +91,10 @@ void NoltaModel::recordSale(const Bill& bill, const be::Receipt& receipt, const 
         }
         return logError(failure);
     }
-    if (!pending_.kept().empty())  // The books take sales again.
-        bookKeptSales(dal::SummaryService::Patience::Usual);
+    if (!pending_.kept().empty()) {  // The books take sales again.
+        if (const std::optional<FmException> whyWaiting = bookKeptSales(dal::SummaryService::Patience::Usual))
+            logError(bookingFailure(*whyWaiting));
+    }
     if (!pending_.keptIdentifiers().empty())
         writeKeptIdentifiers(dal::SummaryService::Patience::Usual);
 }

@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 
 #include <fmt/format.h>
 
+#include "storage/closure/index_checks.h"
 #include "storage/closure/receipt_filter.h"
 #include "storage/sale_record.h"
 #include "storage/schema/item_codes.h"
@@ -41,13 +43,6 @@ public:
         return database_.prepare(fmt::format("{} {} {}", head, filter_.clause, tail)).bindAll(filter_.values).rows();
     }
 
-    Selection onlyDocument(std::int64_t id) const
-    {
-        auto filter = filter_;
-        filter.require("Receipt.id == ?", id);
-        return {database_, std::move(filter)};
-    }
-
 private:
     SQLite3Database& database_;
     ReceiptFilter filter_;
@@ -63,16 +58,22 @@ ClosureBound boundOf(const std::tm& date, const std::string& uniqueNumber)
     return {date, number, uniqueNumber};
 }
 
-/// Tells whether any document is selected.
+/// Each end is one document, with its own number and time: the lowest number, and the highest. The + keeps SQLite
+/// from walking the index of all numbers for the few that are selected. Tells whether any document is selected.
 bool readRange(const Selection& documents, ClosureFigures& figures)
 {
-    const auto row = documents.query(
-        "SELECT MIN(date) AS minDate, MAX(date) AS maxDate, MIN(uniqueNumber) AS minNum, MAX(uniqueNumber) AS maxNum "
-        "FROM Receipt");
-    if (row.get<std::string>("minDate").empty())
+    const auto end = [&](const char* order) {
+        return documents.query("SELECT date, uniqueNumber FROM Receipt",
+                               fmt::format("ORDER BY uniqueNumber IS NULL, +uniqueNumber {0}, date {0}, Receipt.id {0} "
+                                           "LIMIT 1",
+                                           order));
+    };
+    const auto first = end("ASC");
+    if (!first.hasRow())
         return false;
-    figures.from = boundOf(row.get<std::tm>("minDate"), row.get<std::string>("minNum"));
-    figures.to = boundOf(row.get<std::tm>("maxDate"), row.get<std::string>("maxNum"));
+    const auto last = end("DESC");
+    figures.from = boundOf(first.get<std::tm>("date"), first.get<std::string>("uniqueNumber"));
+    figures.to = boundOf(last.get<std::tm>("date"), last.get<std::string>("uniqueNumber"));
     return true;
 }
 
@@ -231,13 +232,9 @@ void describeDocument(const SQLite3ResultSet& row, ClosureFigures& figures)
     figures.billType = billTypeOf(row.get<char>("type"), row.get<bool>("isParagon"));
 }
 
-/// A POS may use an identifier twice; the newest valid document is then the one it means.
-void readSingleDocument(const Selection& candidates, ClosureFigures& figures)
+void describeSingleDocument(SQLite3Database& database, std::int64_t id, ClosureFigures& figures)
 {
-    const auto row = candidates.query("SELECT * FROM Receipt", "AND type != 'N' ORDER BY id DESC LIMIT 1");
-    if (!row.hasRow())
-        return;
-    readAmounts(candidates.onlyDocument(row.get<std::int64_t>("id")), figures);
+    const auto row = database.query("SELECT * FROM Receipt WHERE id = ?", id);
     describeDocument(row, figures);
     if (row.get<char>("type") == letter::kInvoicePayment) {  // The VAT and register sums leave invoices out.
         addVatTotals(figures, 0, figures.round, 0, kInvoiceRoundingSlot);
@@ -245,37 +242,28 @@ void readSingleDocument(const Selection& candidates, ClosureFigures& figures)
     }
 }
 
+/// A POS may use an identifier twice; the newest valid document is then the one it means. Its transaction identifier
+/// is read from the table itself, newest first: an index would have to be checked against every row after the one it
+/// found, which costs as much.
+std::optional<std::int64_t> findSingleDocument(SQLite3Database& database, ClosureKind kind, const ReceiptFilter& filter)
+{
+    std::string table = "Receipt NOT INDEXED";
+    if (kind == ClosureKind::DocumentByNumber) {
+        requireSoundSelection(database, filter);
+        table = "Receipt";
+    }
+    const auto row =
+        database
+            .prepare(fmt::format("SELECT Receipt.id AS id FROM {} {} AND type != 'N' ORDER BY Receipt.id DESC LIMIT 1",
+                                 table, filter.clause))
+            .bindAll(filter.values)
+            .rows();
+    return row.hasRow() ? std::optional(row.get<std::int64_t>("id")) : std::nullopt;
+}
+
 std::int64_t nextCloseNumber(SQLite3Database& database)
 {
     return database.query("SELECT MAX(id) AS lastNumber FROM DailySummary").get<std::int64_t>("lastNumber") + 1;
-}
-
-/// Open documents are found through an index of their own, which a damaged file may hold short of a document, or
-/// with one that is closed: a closure would then count and close another day than the table holds, and leave a
-/// document open for good. So what the index lists must be what the table's own rows, read by their ids, hold.
-/// Documents get ever larger ids, and a daily closure closes every open one, so open documents follow the last
-/// closed one: only the rows after it are read, not the years before them. Returns the number of open documents.
-std::int64_t countOpenDocuments(SQLite3Database& database)
-{
-    const auto lastClosed =
-        database
-            .query(
-                "SELECT IFNULL((SELECT id FROM Receipt NOT INDEXED WHERE summaryId <> 0 ORDER BY id DESC LIMIT 1), "
-                "0) AS id")
-            .get<std::int64_t>("id");
-    const auto listed = database.query(
-        "SELECT COUNT(*) AS listed, COUNT(*) FILTER (WHERE stored.summaryId = 0) AS open, "
-        "COUNT(*) FILTER (WHERE stored.summaryId = 0 AND stored.id > ?1) AS recent "
-        "FROM Receipt AS entry LEFT JOIN Receipt AS stored NOT INDEXED ON stored.id = entry.id "
-        "WHERE entry.summaryId == 0",
-        lastClosed);
-    const auto stored =
-        database.query("SELECT COUNT(*) AS count FROM Receipt NOT INDEXED WHERE id > ? AND summaryId = 0", lastClosed)
-            .get<std::int64_t>("count");
-    const auto count = listed.get<std::int64_t>("listed");
-    if (listed.get<std::int64_t>("open") != count || listed.get<std::int64_t>("recent") != stored)
-        throw DamagedIndexError(database.path(), "idx_receipt_open");
-    return count;
 }
 
 /// Returns the closure's number. What it closes must be what it counted: a document left open would be counted again
@@ -299,19 +287,30 @@ ClosureFigures computeClosure(SQLite3Database& database, ClosureKind kind, const
     figures.dailyCloseNumber = nextCloseNumber(database);
 
     const bool selectsOpenDocuments = kind == ClosureKind::Daily || kind == ClosureKind::Intermediate;
+    const bool selectsOneDocument = kind == ClosureKind::DocumentByNumber || kind == ClosureKind::DocumentByTransaction;
     const std::int64_t open = selectsOpenDocuments ? countOpenDocuments(database) : 0;
 
-    const Selection documents(database, buildReceiptFilter(kind, interval));
+    ReceiptFilter filter = buildReceiptFilter(kind, interval);
+    std::optional<std::int64_t> single;
+    if (selectsOneDocument) {
+        single = findSingleDocument(database, kind, filter);
+        if (!single)
+            return figures;
+        filter = documentFilter(*single);
+    } else if (!selectsOpenDocuments) {
+        requireSoundSelection(database, filter);
+    }
+    requireSoundParts(database, filter);
+
+    const Selection documents(database, std::move(filter));
     if (!readRange(documents, figures))
         return figures;
     readSales(documents, figures);
     readMovements(documents, figures);
     listConfiguredRates(vatRates, figures);
-
-    if (kind == ClosureKind::DocumentByNumber || kind == ClosureKind::DocumentByTransaction)
-        readSingleDocument(documents, figures);
-    else
-        readAmounts(documents, figures);
+    readAmounts(documents, figures);
+    if (single)
+        describeSingleDocument(database, *single, figures);
 
     if (kind == ClosureKind::Daily)
         figures.dailyCloseNumber = closeOpenDocuments(database, open);

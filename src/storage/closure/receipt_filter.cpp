@@ -13,6 +13,9 @@ namespace {
 
 using std::chrono::year_month_day;
 
+constexpr const char* kDateIndex = "idx_receipt_date";
+constexpr const char* kNumberIndex = "idx_receipt_number";
+
 year_month_day localDay(std::time_t time)
 {
     const std::tm local = platform::localTime(time);
@@ -30,10 +33,11 @@ std::string dayText(year_month_day day)
 void requireDays(ReceiptFilter& filter, year_month_day first, year_month_day last)
 {
     constexpr std::chrono::year kLastStoredYear{9999};
-    filter.require("Receipt.date >= ?", dayText(first));
+    KeyRange days{kDateIndex, "date", RangeEnd{dayText(first)}, std::nullopt};
     if (const year_month_day dayAfter = std::chrono::sys_days(last) + std::chrono::days(1);
         dayAfter.year() <= kLastStoredYear)
-        filter.require("Receipt.date < ?", dayText(dayAfter));
+        days.upper = RangeEnd{dayText(dayAfter), false};
+    filter.require(std::move(days));
 }
 
 void requireMonth(ReceiptFilter& filter, std::time_t time)
@@ -46,12 +50,14 @@ void requireMonth(ReceiptFilter& filter, std::time_t time)
 /// A range with both ends includes them; a single bound does not include itself.
 void requireNumbers(ReceiptFilter& filter, const std::string& first, const std::string& last)
 {
-    if (!first.empty() && !last.empty())
-        filter.require("Receipt.uniqueNumber BETWEEN ? AND ?", first, last);
-    else if (!first.empty())
-        filter.require("Receipt.uniqueNumber > ?", first);
-    else if (!last.empty())
-        filter.require("Receipt.uniqueNumber < ?", last);
+    if (first.empty() && last.empty())
+        return;
+    KeyRange numbers{kNumberIndex, "uniqueNumber", std::nullopt, std::nullopt};
+    if (!first.empty())
+        numbers.lower = RangeEnd{first, !last.empty()};
+    if (!last.empty())
+        numbers.upper = RangeEnd{last, !first.empty()};
+    filter.require(std::move(numbers));
 }
 
 void requireInterval(ReceiptFilter& filter, const be::Interval& interval)
@@ -65,11 +71,35 @@ void requireInterval(ReceiptFilter& filter, const be::Interval& interval)
         requireNumbers(filter, interval.fromNumber, interval.toNumber);
 }
 
+ReceiptFilter countedDocuments()
+{
+    return {fmt::format("WHERE Receipt.errCode == {}", kCountedState), {}, {}};
+}
+
 }  // namespace
+
+std::string KeyRange::before() const
+{
+    return lower ? fmt::format("Receipt.{} {} ?", column, lower->isIncluded ? "<" : "<=") : "";
+}
+
+std::string KeyRange::after() const
+{
+    return upper ? fmt::format("Receipt.{} {} ?", column, upper->isIncluded ? ">" : ">=") : "";
+}
+
+void ReceiptFilter::require(KeyRange range)
+{
+    if (range.lower)
+        require(fmt::format("Receipt.{} {} ?", range.column, range.lower->isIncluded ? ">=" : ">"), range.lower->value);
+    if (range.upper)
+        require(fmt::format("Receipt.{} {} ?", range.column, range.upper->isIncluded ? "<=" : "<"), range.upper->value);
+    ranges.push_back(std::move(range));
+}
 
 ReceiptFilter buildReceiptFilter(ClosureKind kind, const be::Interval& interval)
 {
-    ReceiptFilter filter{fmt::format("WHERE Receipt.errCode == {}", kCountedState), {}};
+    ReceiptFilter filter = countedDocuments();
     switch (kind) {
     case ClosureKind::Daily:
     case ClosureKind::Intermediate:
@@ -82,12 +112,27 @@ ReceiptFilter buildReceiptFilter(ClosureKind kind, const be::Interval& interval)
         requireInterval(filter, interval);
         break;
     case ClosureKind::DocumentByNumber:
-        filter.require("Receipt.uniqueNumber == ?", interval.fromNumber);
+        filter.require(
+            KeyRange{kNumberIndex, "uniqueNumber", RangeEnd{interval.fromNumber}, RangeEnd{interval.fromNumber}});
         break;
     case ClosureKind::DocumentByTransaction:
         filter.require("Receipt.transactionId == ?", interval.fromNumber);
         break;
     }
+    return filter;
+}
+
+ReceiptFilter documentFilter(std::int64_t id)
+{
+    ReceiptFilter filter = countedDocuments();
+    filter.require("Receipt.id == ?", id);
+    return filter;
+}
+
+ReceiptFilter numberFilter(const std::string& uniqueNumber)
+{
+    ReceiptFilter filter{"WHERE 1", {}, {}};
+    filter.require(KeyRange{kNumberIndex, "uniqueNumber", RangeEnd{uniqueNumber}, RangeEnd{uniqueNumber}});
     return filter;
 }
 

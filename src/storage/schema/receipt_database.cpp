@@ -9,6 +9,7 @@
 #include "foundation/user_interface.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
+#include "storage/failure_text.h"
 #include "storage/schema/upgrade.h"
 
 namespace nolta::qm3100::dal {
@@ -89,21 +90,24 @@ constexpr std::pair<const char*, const char*> kPurged[] = {
     {"Receipt", "summaryId = 0 AND uniqueNumber LIKE '20%'"},
 };
 
-// These keep the day's work independent of the years of history beside it.
-// SQLite uses the first one only for a query that spells out the 0, never for one that binds it.
+// These keep the day's work independent of the years of history beside it. SQLite uses the first one only for a query
+// that spells out the 0, never for one that binds it. Open documents and Ids are each found through two of them, which
+// a damaged file rarely spoils at the same row. Locations are few, and transaction identifiers are read newest first
+// from the table itself, which needs no index.
 constexpr const char* kLookupIndexes[] = {
     "idx_receipt_open ON Receipt (summaryId) WHERE summaryId = 0",
+    "idx_receipt_summary ON Receipt (summaryId)",
     "idx_receipt_number ON Receipt (uniqueNumber)",
     "idx_receipt_uid_nocase ON Receipt (uid COLLATE NOCASE)",
-    "idx_location_uid ON Location (uid COLLATE NOCASE)",
-    "idx_receipt_transaction ON Receipt (transactionId)",
+    "idx_receipt_uid_upper ON Receipt (upper(uid))",
     "idx_receipt_date ON Receipt (date)",
     "idx_tender_receipt ON Tender (receiptId)",
 };
 
-void logFailure(const std::exception& error)
+void logFailure(const std::exception& error, std::string_view path)
 {
-    LogLocator::get()->log(errc::kSalesDatabase, error.what());
+    const auto* failure = dynamic_cast<const SQLite3Error*>(&error);
+    LogLocator::get()->log(errc::kSalesDatabase, failure ? failureText(*failure, path) : error.what());
 }
 
 /// A row that stays, as a trigger's RAISE(IGNORE) keeps it, would lose its items or payments: nothing is purged then.
@@ -116,13 +120,15 @@ void purge(SQLite3Database& database)
                 database.query(fmt::format("SELECT COUNT(*) AS count FROM {} WHERE {}", table, condition))
                     .get<std::int64_t>("count");
             if (database.prepare(fmt::format("DELETE FROM {} WHERE {}", table, condition)).runCounted() != purged)
-                throw SkippedRowError(table);
+                throw SkippedRowError(table, SkippedRowError::Change::Removal);
         }
         transaction.commit();
     } catch (const SkippedRowError& error) {
-        logFailure(error);
+        // The file is open and of use; only the database itself refused.
+        LogLocator::get()->log(errc::kUnexpected, error.what());
         UiLocator::get()->notify(
-            "Databázu predaja sa pri otvorení nepodarilo vyčistiť, skúsi sa to znova pri ďalšom otvorení.\r\n"_cp1250 +
+            "Databázu predaja sa pri otvorení nepodarilo vyčistiť, a tak sa z nej nič neodstránilo. Skúsi sa to znova "
+            "pri ďalšom otvorení.\r\n"_cp1250 +
             error.what());
     } catch (const SQLite3Error&) {
         // Expected of an old file, which gets its uniqueNumber column only from the upgrade.
@@ -154,7 +160,7 @@ void createLookupIndexes(SQLite3Database& database)
         try {
             database.exec(fmt::format("CREATE INDEX IF NOT EXISTS {}", index));
         } catch (const SQLite3Error& error) {
-            logFailure(error);  // Without it the database is only slower.
+            logFailure(error, database.path());  // Without it the database is only slower.
         }
     }
 }
@@ -174,8 +180,19 @@ void bringIntoShape(SQLite3Database& database)
 
 }  // namespace
 
-UnopenedDatabaseError::UnopenedDatabaseError(const std::runtime_error& cause)
-    : FmException(errc::kSalesDatabase, cause.what())
+namespace {
+
+std::string unopenedText(std::string_view path, const std::runtime_error& cause)
+{
+    const auto* failure = dynamic_cast<const SQLite3Error*>(&cause);
+    return "Databázu predaja sa nepodarilo otvoriť ani pripraviť na použitie. "_cp1250 +
+           (failure ? failureText(*failure, path) : std::string(cause.what()));
+}
+
+}  // namespace
+
+UnopenedDatabaseError::UnopenedDatabaseError(std::string_view path, const std::runtime_error& cause)
+    : FmException(errc::kSalesDatabase, unopenedText(path, cause))
 {
     const auto* failure = dynamic_cast<const SQLite3Error*>(&cause);
     mayPass_ = !failure || failure->mayPass();
@@ -192,12 +209,12 @@ std::unique_ptr<SQLite3Database> openReceiptDatabaseOrRaise(std::string_view pat
         database = std::make_unique<SQLite3Database>(
             path, fmt::format("PRAGMA busy_timeout = {};", busyTimeout.count()) + kCreationScript);
     } catch (const std::runtime_error& error) {
-        throw UnopenedDatabaseError(error);
+        throw UnopenedDatabaseError(path, error);
     }
     try {
         bringIntoShape(*database);
     } catch (const std::runtime_error& error) {
-        logFailure(error);  // The database is still of use, if not in its best shape.
+        logFailure(error, path);  // The database is still of use, if not in its best shape.
     }
     database->setBusyTimeout(kUsualBusyTimeout);
     return database;
@@ -208,7 +225,7 @@ std::unique_ptr<SQLite3Database> openReceiptDatabase(std::string_view path, std:
     try {
         return openReceiptDatabaseOrRaise(path, busyTimeout);
     } catch (const FmException& error) {
-        logFailure(error);
+        logFailure(error, path);
         return nullptr;
     }
 }

@@ -12,10 +12,10 @@ namespace nolta::qm3100::dal {
 /// How long an operation waits for another program that has the file locked.
 inline constexpr std::chrono::milliseconds kUsualBusyTimeout{10'000};
 
-/// The file itself could not be opened: -1019, and whether SQLite's reason may pass.
+/// The file itself could not be opened: -1019, said in the operator's words, and whether SQLite's reason may pass.
 class UnopenedDatabaseError : public FmException {
 public:
-    explicit UnopenedDatabaseError(const std::runtime_error& cause);
+    UnopenedDatabaseError(std::string_view path, const std::runtime_error& cause);
     bool mayPass() const { return mayPass_; }
 
 private:

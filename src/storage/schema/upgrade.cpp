@@ -7,6 +7,7 @@
 
 #include "foundation/user_interface.h"
 #include "platform/code_page.h"
+#include "storage/failure_text.h"
 
 namespace nolta::qm3100::dal {
 namespace {
@@ -73,9 +74,9 @@ struct VatLevel {
 constexpr VatLevel kBasicLevel{"vatb", "tbb", "bva", '1', '4'};
 constexpr VatLevel kReducedLevel{"vatr", "tbr", "rva", '2', '5'};
 
-void warnOperator(const std::string& text, const SQLite3Error& error)
+void warnOperator(SQLite3Database& database, const std::string& text, const SQLite3Error& error)
 {
-    UiLocator::get()->notify(text + "\r\n" + error.what());
+    UiLocator::get()->notify(text + "\r\n" + failureText(error, database.path()));
 }
 
 bool hasColumn(SQLite3Database& database, const Column& column)
@@ -94,7 +95,8 @@ bool addColumnIfMissing(SQLite3Database& database, const Column& column)
                 fmt::format("ALTER TABLE {} ADD COLUMN {} {}", column.table, column.name, column.declaration));
         return true;
     } catch (const SQLite3Error& error) {
-        warnOperator("Chyba pri pridávaní stĺpca "_cp1250 + column.name + " do tabuľky "_cp1250 + column.table, error);
+        warnOperator(database,
+                     "Chyba pri pridávaní stĺpca "_cp1250 + column.name + " do tabuľky "_cp1250 + column.table, error);
         return false;
     }
 }
@@ -177,7 +179,7 @@ bool upgradeToVersion1(SQLite3Database& database)
         if (upgraded)
             stamp(database, 1);
     } catch (const SQLite3Error& error) {
-        warnOperator("Chyba pri konverzie DTB Receipt(UPDATE) verzia 0 >> verzia 1", error);
+        warnOperator(database, "Chyba pri konverzie DTB Receipt(UPDATE) verzia 0 >> verzia 1", error);
     }
     return upgraded;
 }
@@ -188,7 +190,7 @@ void upgradeToVersion2(SQLite3Database& database)
         if (addColumns(database, kVersion2Columns))
             stamp(database, 2);
     } catch (const SQLite3Error& error) {
-        warnOperator("Chyba pri konverzie DTB Receipt(ALTER) verzia 1 >> verzia 2", error);
+        warnOperator(database, "Chyba pri konverzie DTB Receipt(ALTER) verzia 1 >> verzia 2", error);
     }
 }
 

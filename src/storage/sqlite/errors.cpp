@@ -27,20 +27,41 @@ bool SQLite3Error::mayPass() const
     }
 }
 
-SkippedRowError::SkippedRowError(std::string_view table)
-    : SQLite3Error("Riadok tabuľky "_cp1250 + std::string(table) + " sa nezapísal a databáza neuviedla prečo"_cp1250,
+SkippedRowError::SkippedRowError(std::string_view table, Change change)
+    : SQLite3Error("Riadok tabuľky "_cp1250 + std::string(table) +
+                       (change == Change::Write ? " sa nezapísal"_cp1250 : " sa neodstránil"_cp1250) +
+                       " a databáza neuviedla prečo."_cp1250,
                    SQLITE_CONSTRAINT_TRIGGER)
 {}
 
-DamagedIndexError::DamagedIndexError(std::string_view path, std::string_view index)
+namespace {
+
+std::string tableName(std::string_view table)
+{
+    if (table == "Item")
+        return "položiek"_cp1250;
+    if (table == "Tender")
+        return "platieb";
+    return "dokladov";
+}
+
+}  // namespace
+
+DamagedIndexError::DamagedIndexError(std::string_view path, std::string_view index, std::string_view table,
+                                     std::string_view consequence)
     : SQLite3Error(
           fmt::format(
-              fmt::runtime("Databáza predaja {0} je poškodená: jej index {1} nesúhlasí s tabuľkou dokladov. "
-                           "Uzávierka by nezodpovedala dokladom, preto sa nič neuzavrelo. Ukončite program a "
-                           "skontrolujte databázu príkazom sqlite3 \"{0}\" \"PRAGMA integrity_check\". Ak hlási "
-                           "len chyby indexov, opraví ich príkaz sqlite3 \"{0}\" \"REINDEX\"."_cp1250),
-              path, index),
-          SQLITE_CORRUPT)
+              fmt::runtime("Databáza predaja {0} je poškodená: jej index {1} nesúhlasí s tabuľkou {2}. {3} Ukončite "
+                           "program a skontrolujte databázu príkazom sqlite3 \"{0}\" \"PRAGMA integrity_check\". Ak "
+                           "hlási len chyby indexov, opraví ich príkaz sqlite3 \"{0}\" \"REINDEX\"."_cp1250),
+              path, index, tableName(table),
+              consequence.empty()
+                  ? "Súčty z neho by nezodpovedali dokladom, preto sa nič nespočítalo ani neuzavrelo."_cp1250
+                  : std::string(consequence)),
+          SQLITE_CORRUPT),
+      path_(path),
+      index_(index),
+      table_(table)
 {}
 
 }  // namespace nolta::qm3100::dal

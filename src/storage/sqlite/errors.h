@@ -29,18 +29,32 @@ public:
     using SQLite3Error::SQLite3Error;
 };
 
-/// A statement left a row unwritten, or unchanged, and raised nothing, as a trigger's RAISE(IGNORE) does. What was
-/// written beside it would belong to the wrong document, so it refuses the operation for good, as an abort does.
+/// A statement left a row unwritten, unchanged or in place, and raised nothing, as a trigger's RAISE(IGNORE) does.
+/// What was done beside it would belong to the wrong document, so it refuses the operation for good, as an abort does.
 class SkippedRowError : public SQLite3Error {
 public:
-    explicit SkippedRowError(std::string_view table);
+    enum class Change { Write, Removal };
+
+    explicit SkippedRowError(std::string_view table, Change change = Change::Write);
 };
 
 /// An index of the file does not agree with its table, as `PRAGMA integrity_check` would report: what is found through
-/// it is not what the table holds. No retry cures it; the message names the file and the check.
+/// it is not what the table holds. No retry cures it; the message names the file, the index, the check and the mend.
 class DamagedIndexError : public SQLite3Error {
 public:
-    DamagedIndexError(std::string_view path, std::string_view index);
+    /// `table` is the one the index belongs to. `consequence` is a sentence in code page 1250 that says what came of
+    /// it; left empty, it says what a closure or a report does: it counts nothing, and closes nothing.
+    DamagedIndexError(std::string_view path, std::string_view index, std::string_view table = "Receipt",
+                      std::string_view consequence = {});
+
+    const std::string& path() const { return path_; }
+    const std::string& index() const { return index_; }
+    const std::string& table() const { return table_; }
+
+private:
+    std::string path_;
+    std::string index_;
+    std::string table_;
 };
 
 class ColumnNotFound : public SQLite3Error {

@@ -113,7 +113,9 @@ TEST_F(PrehladForm, AReportThatTheSalesDatabaseFailsIsShownAndLoggedOnce)
     press("btnPrint");
     waitUntilIdle();
     EXPECT_THAT(desktop.takeBoxes(),
-                ElementsAre(FieldsAre("RK3100 Error", "Súhrnný prehľad sa nepodarilo vytvoriť.\nno such table: Tender",
+                ElementsAre(FieldsAre("RK3100 Error",
+                                      "Súhrnný prehľad sa nepodarilo vytvoriť.\nV databáze predaja " +
+                                          sandbox.path("Sales/sales.db") + " chýba tabuľka Tender.",
                                       QMessageBox::Critical)));
     EXPECT_THAT(log.entries.all(), ElementsAre(FieldsAre(errc::kUnexpected, HasSubstr("Tender"))));
 }
