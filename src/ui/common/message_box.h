@@ -3,7 +3,8 @@
 #include <QMessageBox>
 #include <QString>
 
-// Every box is modal, stays on top and shows its text as it is, never as markup. Main thread only.
+// Every box is modal, stays on top and shows its text as it is, never as markup. A box never opens over another: it
+// waits until that one has been answered, so that no key or click meant for one answers another. Main thread only.
 
 namespace nolta::qm3100::ui {
 

@@ -232,6 +232,62 @@ TEST(ErrorPolicy, WhileTheOperatorReadsAStartsNoticeThePosHasItsAnswer)
     EXPECT_THAT(answerToEscI(pos), StartsWith("1\r\n"));
 }
 
+/// The notices and errors that a start shows before it has settled the record of the last document come once it has, so
+/// that a POS that asks meanwhile has that record at once, also from a till that nobody attends.
+TEST(ErrorPolicy, ThePosHasItsAnswerWhileTheStartShowsANoticeOfItsFirstSteps)
+{
+    const auto sellAndEnd = [](Program& program) {
+        program.start();
+        platform::TcpClient pos;
+        pos.connect("127.0.0.1", program.shop.listenerPort(), 5s);
+        pos.write(Program::exampleReceipt() + "\033I\033e", 5s);
+        EXPECT_THAT(answerToEscI(pos), HasSubstr("1\r\n"));
+        program.reopen();
+    };
+    const auto leaveAStandingSale = [&](Program& program) {
+        std::string marker;
+        program.shop.server().setObserver([&](const auto&) { marker = program.sandbox.read("pending.ini"); });
+        sellAndEnd(program);
+        program.sandbox.write("pending.ini", marker);
+    };
+    const auto foreignMarker = [](Program& program) { program.sandbox.write("pending.ini", "not the till's own"); };
+    const auto switchOff = [&](Program& program) {
+        sellAndEnd(program);
+        program.shop.printer().switchOff();
+    };
+    const struct {
+        const char* notice;
+        std::function<void(Program&)> before;
+    } cases[] = {
+        {"Koncove zariadenia PX3100WIN je nepodporovane.", {}},
+        {"Program sa skončil počas spracovania dokladu 25031400001.", leaveAStandingSale},
+        {"Záznam rozpracovaných dokladov sa nepoužil", foreignMarker},
+        {"Nepodarilo sa načítať verziu tlačiarne", switchOff},
+    };
+    for (const auto& [notice, before] : cases) {
+        SCOPED_TRACE(notice);
+        Program program({.listener = sim::JobListener::Tcp, .settings = {{"GENERAL", {{"storeXml", "0"}}}}});
+        if (before)
+            before(program);
+        platform::TcpClient pos;
+        std::optional<std::string> record;
+        std::string answer;
+        program.desktop.onBox = [&](QMessageBox& box) {
+            if (!box.text().contains(notice) || record)
+                return;
+            record = program.sandbox.read("info.txt");
+            pos.connect("127.0.0.1", program.shop.listenerPort(), 5s);
+            ASSERT_TRUE(pos.waitForInput(8, 5s));
+            ASSERT_EQ(pos.take(8), "RK3100 1");
+            pos.write("\033I\033e", 5s);
+            answer = answerToEscI(pos);
+        };
+        program.start();
+        ASSERT_TRUE(record) << "The start showed its notice";
+        EXPECT_EQ(answer, *record + "\003");
+    }
+}
+
 /// A question of the model may have a No that cannot be undone, such as the last chance to print a receipt, so only
 /// its own two buttons answer it, in the operator's language.
 TEST(ErrorPolicy, TheModelsQuestionsAreAnsweredOnlyByYesOrNo)
@@ -294,6 +350,40 @@ TEST(ErrorPolicy, OnlyTheOperatorsReconnectLetsReceiptsTakeNumbersThatNothingOnT
     program.choose("PripojenidUR21001");
     EXPECT_FALSE(isRefused());
     EXPECT_EQ(program.shop.server().requests().size(), 1u);
+}
+
+/// The question that would let receipts take a number that eKasa may hold is answered No by Enter, and the Enter is the
+/// question's: a box that comes meanwhile, such as the refusal of a receipt that the POS sends, waits behind it.
+TEST(ErrorPolicy, AnEnterAtTheQuestionThatLetsNumbersGoKeepsThemHeld)
+{
+    Program program({.settings = {{"GENERAL", {{"storeXml", "0"}}}}});
+    program.sandbox.write("pending.ini", "not the till's own");
+    program.start();
+    program.desktop.takeTexts();
+    const char refusal[] = "Doklad sa nevydal.";
+    bool isRefusing = false;
+    bool isPressed = false;
+    std::string pressedAt;
+    program.desktop.leavesOpen = [&](QMessageBox& box) {
+        if (isPressed || (!isRefusing && !box.text().contains("Overili ste")))
+            return false;
+        if (!isRefusing) {
+            isRefusing = true;
+            platform::mainThread().post([&] { program.window->error(FmException(-507, refusal)); });
+        } else {
+            isPressed = true;
+            pressedAt = box.text().toStdString();
+            QTest::keyClick(&box, Qt::Key_Return);
+        }
+        return true;
+    };
+    program.choose("PripojenidUR21001");
+    EXPECT_THAT(pressedAt, HasSubstr("Overili ste v eKase, že doklad 25031400001 neeviduje?"));
+    EXPECT_THAT(program.desktop.takeTexts(), ElementsAre(refusal)) << "Shown once the question was answered";
+
+    program.sell();
+    EXPECT_TRUE(std::filesystem::exists(program.sandbox.folder() / "blocek.err")) << "The number is still held";
+    EXPECT_EQ(program.shop.server().requests().size(), 0u);
 }
 
 }  // namespace
