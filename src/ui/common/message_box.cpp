@@ -166,11 +166,6 @@ QMessageBox::StandardButton showBox(const MessageBox& box)
     return dialog.standardButton(dialog.clickedButton());
 }
 
-void showMessage(const QString& text)
-{
-    showBox({.text = text});
-}
-
 void showInformation(const QString& text)
 {
     showBox({.text = text, .icon = QMessageBox::Information});

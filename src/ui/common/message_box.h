@@ -21,8 +21,6 @@ struct MessageBox {
 /// Returns the button that closed the box.
 QMessageBox::StandardButton showBox(const MessageBox& box);
 
-/// Without an icon.
-void showMessage(const QString& text);
 void showInformation(const QString& text);
 void showWarning(const QString& text);
 

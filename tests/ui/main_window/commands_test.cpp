@@ -53,6 +53,29 @@ TEST_F(Commands, AShortcutWorksInTheMainWindow)
     EXPECT_TRUE(waitFor([&] { return shop.printer().paper().bytes().find("\x1Bp") != std::string::npos; }));
 }
 
+/// Ctrl+Alt+O opens what the menu offers of the offline documents: their sending with a printer of the PX2100 family,
+/// and their printing with a PX3100, which sends its own.
+TEST(Shortcuts, TheOfflineDocumentsOpenAsTheMenuOffersThem)
+{
+    const std::pair<sim::PrinterFamily, const char*> cases[] = {
+        {sim::PrinterFamily::Px2100, "Odoslať všetky doklady"},
+        {sim::PrinterFamily::Px3100, "Vytlačiť doklady"},
+    };
+    for (const auto& [family, caption] : cases) {
+        SCOPED_TRACE(caption);
+        Program program({.printer = family});
+        program.start();
+        program.window->showNormal();
+        program.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&*program.window));
+        QWidget& offline = Program::form("formEkasaBills");
+        std::string shown;
+        const auto press = [&] { QTest::keyClick(&*program.window, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier); };
+        EXPECT_TRUE(whileShown(offline, press, [&] { shown = textOf(offline, "btnSendAll"); }));
+        EXPECT_EQ(shown, caption);
+    }
+}
+
 TEST_F(Commands, ReportsAndTheCopyArePrintedAndTheDailyClosureOnlyAfterYes)
 {
     start();
@@ -170,7 +193,11 @@ TEST_F(Commands, OutsideProgramsAreStartedOrMissed)
     EXPECT_THROW(choose("PRG31"), std::logic_error);
     for (const char* item : {"PRG11", "PRG21", "Servisnapodpora1"})
         choose(item);
-    EXPECT_THAT(desktop.takeTexts(), ElementsAre("File: '/no/such' does not exist", EndsWith("Servis s.r.o.")));
+    const std::vector<ShownBox> boxes = desktop.takeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "File: '/no/such' does not exist");
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+    EXPECT_THAT(boxes[1].text, EndsWith("Servis s.r.o."));
     EXPECT_TRUE(waitFor([&] { return sandbox.exists("my tool.ran") && sandbox.exists("servisna_podpora.exe.ran"); }));
 }
 
