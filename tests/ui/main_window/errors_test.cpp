@@ -205,31 +205,40 @@ TEST(ErrorPolicy, DuringTheOperatorsReconnectThePosHasItsAnswer)
     EXPECT_EQ(program.shop.server().registeredCount(), 1U);
 }
 
+/// A POS that connects while a box whose text holds `notice` is on view, asks for its last document, and sends `next`.
+struct PosDuringBox {
+    PosDuringBox(Program& program, const char* notice, const std::string& next = {})
+    {
+        program.desktop.onBox = [this, &program, notice, next](QMessageBox& box) {
+            if (!box.text().contains(notice) || record)
+                return;
+            record = program.sandbox.read("info.txt");
+            pos.connect("127.0.0.1", program.shop.listenerPort(), 5s);
+            ASSERT_TRUE(pos.waitForInput(8, 5s));
+            ASSERT_EQ(pos.take(8), "RK3100 1");
+            pos.write("\033I\033e", 5s);
+            answer = answerToEscI(pos);
+            pos.write(next, 5s);
+        };
+    }
+
+    platform::TcpClient pos;
+    std::optional<std::string> record;  ///< As the status file held it meanwhile.
+    std::string answer;
+};
+
 /// A start may wait for the operator to read its notice. A POS that asks meanwhile for its last document has the record
 /// that the start has settled at once; a sale that it sends then waits, and is made once the start has ended.
 TEST(ErrorPolicy, WhileTheOperatorReadsAStartsNoticeThePosHasItsAnswer)
 {
     Program program({.listener = sim::JobListener::Tcp, .identity = {.notAfter = 1'743'000'000}});  // 26 March 2025.
-    platform::TcpClient pos;
-    std::string record;
-    std::string answer;
-    program.desktop.onBox = [&](QMessageBox& box) {
-        if (!box.text().contains("POZOR") || !record.empty())
-            return;
-        record = program.sandbox.read("info.txt");
-        pos.connect("127.0.0.1", program.shop.listenerPort(), 5s);
-        ASSERT_TRUE(pos.waitForInput(8, 5s));
-        ASSERT_EQ(pos.take(8), "RK3100 1");
-        pos.write("\033I\033e", 5s);
-        answer = answerToEscI(pos);
-        pos.write(Program::exampleReceipt(), 5s);
-    };
+    PosDuringBox pos(program, "POZOR", Program::exampleReceipt());
     program.start();
-    ASSERT_FALSE(record.empty()) << "The start showed its notice";
-    EXPECT_EQ(answer, record + "\003");
+    ASSERT_TRUE(pos.record) << "The start showed its notice";
+    EXPECT_EQ(pos.answer, *pos.record + "\003");
     EXPECT_TRUE(waitFor([&] { return program.shop.server().registeredCount() == 1; }));
-    pos.write("\033I\033e", 5s);
-    EXPECT_THAT(answerToEscI(pos), StartsWith("1\r\n"));
+    pos.pos.write("\033I\033e", 5s);
+    EXPECT_THAT(answerToEscI(pos.pos), StartsWith("1\r\n"));
 }
 
 /// The notices and errors that a start shows before it has settled the record of the last document come once it has, so
@@ -269,22 +278,10 @@ TEST(ErrorPolicy, ThePosHasItsAnswerWhileTheStartShowsANoticeOfItsFirstSteps)
         Program program({.listener = sim::JobListener::Tcp, .settings = {{"GENERAL", {{"storeXml", "0"}}}}});
         if (before)
             before(program);
-        platform::TcpClient pos;
-        std::optional<std::string> record;
-        std::string answer;
-        program.desktop.onBox = [&](QMessageBox& box) {
-            if (!box.text().contains(notice) || record)
-                return;
-            record = program.sandbox.read("info.txt");
-            pos.connect("127.0.0.1", program.shop.listenerPort(), 5s);
-            ASSERT_TRUE(pos.waitForInput(8, 5s));
-            ASSERT_EQ(pos.take(8), "RK3100 1");
-            pos.write("\033I\033e", 5s);
-            answer = answerToEscI(pos);
-        };
+        PosDuringBox pos(program, notice);
         program.start();
-        ASSERT_TRUE(record) << "The start showed its notice";
-        EXPECT_EQ(answer, *record + "\003");
+        ASSERT_TRUE(pos.record) << "The start showed its notice";
+        EXPECT_EQ(pos.answer, *pos.record + "\003");
     }
 }
 
