@@ -396,6 +396,11 @@ await not window 'RK3100 Error'
 check test -e "$shop/blocek.err"
 check test "$(ls "$shop/sim/ekasa" | wc -l)" = "$sent"
 rm "$shop/blocek.err"
+from_tray_menu Down Down Down Return
+answer_box alt+o  # Yes, once eKasa has been checked: jobs are taken again.
+await is_ready
+sell
+check test "$(ls "$shop/sim/ekasa" | wc -l)" = $((sent + 1))
 
 echo 'The file "terminate" ends it at once, without a word and without saving'
 echo '[UNSAVED]' >"$shop/config.ini"
