@@ -171,12 +171,12 @@ TEST(ErrorPolicy, DuringTheOperatorsReconnectThePosHasItsAnswer)
         program.shop.printer().waitUntilQuiet();
         return timeout / 2000;
     };
-    program.clock.setTimeoutRule(quickly);
     program.start();
     platform::TcpClient pos;
     pos.connect("127.0.0.1", program.shop.listenerPort(), 5s);
     ASSERT_TRUE(pos.waitForInput(8, 5s));
     ASSERT_EQ(pos.take(8), "RK3100 1");
+    program.clock.setTimeoutRule(quickly);  // Not before: it shortens the POS's own waits too.
     program.shop.printer().inject(
         {.kind = sim::PrinterFault::Silence, .at = "W XO", .times = sim::PrinterFault::kAlways});
     program.desktop.answer({QMessageBox::No});  // To trying the record again.
