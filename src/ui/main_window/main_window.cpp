@@ -183,7 +183,7 @@ void TformMain::infoCallback(const be::FullInfo& info)
         const auto family = static_cast<dal::PrinterModel>(info.model);
         panelMain_->showDocument(info);
         statusFamily_->setText(toUnicodeString(printerFamilyText(family)));
-        menu_->offerOfflineSending(family != dal::PrinterModel::Px3100);
+        menu_->item("Odoslaniespravy1")->setVisible(family != dal::PrinterModel::Px3100);
         forms_->formConfig.enableIdentityControls(family != dal::PrinterModel::Px3100);
         refreshConnectionLabels();
     });

@@ -40,20 +40,6 @@ void TrayMenu::addEkasaMenu()
     addItem(menu, "mitemPrintOff");
 }
 
-void TrayMenu::offerOfflineSending(bool offered)
-{
-    QAction* send = item("Odoslaniespravy1");
-    QAction* print = item("mitemPrintOff");
-    if (send->isVisible() == offered)
-        return;
-    send->setVisible(offered);  // Which disables its shortcut.
-    QAction* from = offered ? print : send;
-    QAction* to = offered ? send : print;
-    to->setShortcut(from->shortcut());
-    from->setShortcut({});
-    parentWidget()->addAction(to);
-}
-
 void TrayMenu::addReportsMenu()
 {
     QMenu* menu = addSubmenu("Summaries5k");

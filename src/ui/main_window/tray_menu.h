@@ -17,10 +17,6 @@ public:
     QAction* item(const char* name) const { return findChild<QAction*>(name); }
 
     void enableTopLevel(bool enabled);
-
-    /// A PX3100 sends its offline documents itself, so that the menu offers only to print them, and the shortcut of
-    /// sending them opens the printing instead.
-    void offerOfflineSending(bool offered);
     void translateCaptions();
 
 private:

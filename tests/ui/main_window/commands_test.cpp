@@ -53,16 +53,14 @@ TEST_F(Commands, AShortcutWorksInTheMainWindow)
     EXPECT_TRUE(waitFor([&] { return shop.printer().paper().bytes().find("\x1Bp") != std::string::npos; }));
 }
 
-/// Ctrl+Alt+O opens what the menu offers of the offline documents: their sending with a printer of the PX2100 family,
-/// and their printing with a PX3100, which sends its own.
-TEST(Shortcuts, TheOfflineDocumentsOpenAsTheMenuOffersThem)
+/// Ctrl+Alt+O sends the offline documents with a printer of the PX2100 family. A PX3100 sends its own, so its menu
+/// hides that item, and the shortcut does nothing.
+TEST(Shortcuts, SendTheOfflineDocumentsOnlyWhereTheMenuOffersIt)
 {
-    const std::pair<sim::PrinterFamily, const char*> cases[] = {
-        {sim::PrinterFamily::Px2100, "Odoslať všetky doklady"},
-        {sim::PrinterFamily::Px3100, "Vytlačiť doklady"},
-    };
-    for (const auto& [family, caption] : cases) {
-        SCOPED_TRACE(caption);
+    const std::pair<sim::PrinterFamily, bool> cases[] = {{sim::PrinterFamily::Px2100, true},
+                                                         {sim::PrinterFamily::Px3100, false}};
+    for (const auto& [family, opens] : cases) {
+        SCOPED_TRACE(opens);
         Program program({.printer = family});
         program.start();
         program.window->showNormal();
@@ -71,8 +69,8 @@ TEST(Shortcuts, TheOfflineDocumentsOpenAsTheMenuOffersThem)
         QWidget& offline = Program::form("formEkasaBills");
         std::string shown;
         const auto press = [&] { QTest::keyClick(&*program.window, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier); };
-        EXPECT_TRUE(whileShown(offline, press, [&] { shown = textOf(offline, "btnSendAll"); }));
-        EXPECT_EQ(shown, caption);
+        EXPECT_EQ(whileShown(offline, press, [&] { shown = textOf(offline, "btnSendAll"); }), opens);
+        EXPECT_EQ(shown, opens ? "Odoslať všetky doklady" : "");
     }
 }
 
