@@ -59,6 +59,8 @@ void startUp(NoltaModel& model, const StartUpSteps& steps)
         model.writeKeptRecords();  // Of earlier runs, so that no closure waits for the next sale to have them written.
     model.settleInterruptedDocuments();  // Before offline documents are sent: a sale booked now may be one of them.
     model.answerQuestionsDuringStart();
+    if (steps.recordSettled)
+        steps.recordSettled();
     if (!isConnected)
         return;
     runReported([&] { requireReady(status); });  // The CHDU of a printer without paper still answers.
@@ -82,7 +84,7 @@ void askOperatorToReleaseNumbers(NoltaModel& model)
 {
     std::optional<std::string> number;
     runReported([&] { number = model.numberToCheck(); });
-    if (number && UiLocator::get()->ask(checkedNumberQuestion(*number)))
+    if (number && UiLocator::get()->askCautiously(checkedNumberQuestion(*number)))
         model.releaseCheckedNumbers(*number);
 }
 

@@ -11,6 +11,9 @@ class NoltaModel;
 struct StartUpSteps {
     std::function<void(const std::string& caption)> showStep;
     std::function<void()> checkAuthData;
+    /// The record of the last document is settled, and a POS that asks for it is answered from here on, also while the
+    /// start waits for the operator.
+    std::function<void()> recordSettled;
 };
 
 /// Connects the printer, tells of the documents that were under way when the program ended and, for the PX2100

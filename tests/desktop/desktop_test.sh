@@ -348,6 +348,60 @@ check not test -e "$shop/pending.ini" -o -e "$shop/blocek.txt"
 check test "$(ls "$shop/sim/ekasa" | wc -l)" = $((sent + 1))  # Not sent again.
 check test "$(grep -c '^UID: ' "$paper")" = $((printed + 1))
 
+# Answers every box of a start with Enter, until the program has gone to the tray.
+answer_start() {
+    local deadline=$((SECONDS + 90))
+    until is_ready >/dev/null && not window RK3100 >/dev/null; do
+        ((SECONDS < deadline)) || { echo "Gave up waiting for the start" >&2; return 1; }
+        if has_focus RK3100 2>/dev/null; then answer_this_box Return; else sleep 0.1; fi
+    done
+}
+
+echo "Enter at the question that would let receipts take a number that eKasa may hold answers No, and a job refused"
+echo "meanwhile has its box only once the question is answered"
+from_tray_menu Up Up Return
+answer_box alt+o
+await not is_running "$program"
+wait "$program"
+sed -i 's/^storeXml=.*/storeXml=0/' "$shop/config.ini"
+check grep -qx storeXml=0 "$shop/config.ini"
+echo "not the program's own" >"$shop/pending.ini"
+"$shop/rk3100" &
+program=$!
+answer_start
+sent=$(ls "$shop/sim/ekasa" | wc -l)
+from_tray_menu Down Down Down Return
+await has_focus RK3100
+question=$(xdotool getactivewindow)
+picture hold-question
+cp "$jobs/receipt.txt" "$work/job"
+mv "$work/job" "$shop/blocek.txt"
+await test -e "$shop/blocek.err"
+sleep 1  # A box that opened over the question would stand there by now.
+check test "$(xdotool getactivewindow)" = "$question"
+check not window 'RK3100 Error'
+xdotool key Return
+await not xwininfo -id "$question"
+await has_focus 'RK3100 Error'
+picture refusal-after-question
+xdotool key Return
+await not window 'RK3100 Error'
+await is_ready
+rm "$shop/blocek.err"
+cp "$jobs/receipt.txt" "$work/job"
+mv "$work/job" "$shop/blocek.txt"
+await has_focus 'RK3100 Error'  # Refused again: the number is still held.
+xdotool key Return
+await not window 'RK3100 Error'
+check test -e "$shop/blocek.err"
+check test "$(ls "$shop/sim/ekasa" | wc -l)" = "$sent"
+rm "$shop/blocek.err"
+from_tray_menu Down Down Down Return
+answer_box alt+o  # Yes, once eKasa has been checked: jobs are taken again.
+await is_ready
+sell
+check test "$(ls "$shop/sim/ekasa" | wc -l)" = $((sent + 1))
+
 echo 'The file "terminate" ends it at once, without a word and without saving'
 echo '[UNSAVED]' >"$shop/config.ini"
 touch "$shop/terminate"

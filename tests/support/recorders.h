@@ -93,6 +93,8 @@ public:
         return yesAnswers-- > 0;
     }
 
+    bool askCautiously(const std::string& question) override { return ask(question); }
+
     Record<std::string> notices;
     Record<std::string> questions;
     Record<Coded> errors;

@@ -33,6 +33,7 @@ public:
     void asyncNotify(const std::string& text) override { screen_.asyncNotify(text); }
     void notify(const std::string& text) override { screen_.notify(text); }
     bool ask(const std::string& question) override { return screen_.ask(question); }
+    bool askCautiously(const std::string& question) override { return screen_.askCautiously(question); }
     void error(const FmException& error) override;
     bool start() override { return screen_.start(); }
     void end() override { screen_.end(); }

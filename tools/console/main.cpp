@@ -63,6 +63,8 @@ public:
         return false;
     }
 
+    bool askCautiously(const std::string& question) override { return ask(question); }
+
     void error(const FmException& error) override
     {
         printLine(fmt::format("error {}: {}", error.code(), qm3100::bll::operatorText(error)));

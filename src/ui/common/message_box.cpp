@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
@@ -106,6 +108,33 @@ private:
     }
 };
 
+/// The box before the operator. Another never opens over it, where the key or the click meant for it would answer the
+/// other instead, and a question could stand hidden with its default button focused.
+QPointer<QMessageBox> standing;
+
+/// Returns once no box stands, or once the program is ending, when no box is shown any more.
+void awaitStandingBox()
+{
+    constexpr int kClosed = 1;
+    while (standing) {
+        QEventLoop loop;
+        QObject::connect(standing, &QDialog::finished, &loop, [&loop] { loop.exit(kClosed); });
+        QObject::connect(standing, &QObject::destroyed, &loop, [&loop] { loop.exit(kClosed); });
+        if (loop.exec() != kClosed)
+            return;
+    }
+}
+
+/// Stands from now until it is answered.
+void standUntilAnswered(QMessageBox& dialog)
+{
+    standing = &dialog;
+    QObject::connect(&dialog, &QDialog::finished, [&dialog] {
+        if (standing == &dialog)
+            standing = nullptr;
+    });
+}
+
 void translateButtons(QMessageBox& dialog)
 {
     const std::pair<QMessageBox::StandardButton, QString> captions[] = {
@@ -130,14 +159,11 @@ QMessageBox::StandardButton showBox(const MessageBox& box)
     dialog.setDefaultButton(box.defaultButton);
     dialog.mustBeAnswered = box.mustBeAnswered;
     translateButtons(dialog);
+    awaitStandingBox();
     dialog.arrange();
+    standUntilAnswered(dialog);
     dialog.exec();
     return dialog.standardButton(dialog.clickedButton());
-}
-
-void showMessage(const QString& text)
-{
-    showBox({.text = text});
 }
 
 void showInformation(const QString& text)

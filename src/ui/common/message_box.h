@@ -3,7 +3,8 @@
 #include <QMessageBox>
 #include <QString>
 
-// Every box is modal, stays on top and shows its text as it is, never as markup. Main thread only.
+// Every box is modal, stays on top and shows its text as it is, never as markup. A box never opens over another: it
+// waits until that one has been answered, so that no key or click meant for one answers another. Main thread only.
 
 namespace nolta::qm3100::ui {
 
@@ -20,8 +21,6 @@ struct MessageBox {
 /// Returns the button that closed the box.
 QMessageBox::StandardButton showBox(const MessageBox& box);
 
-/// Without an icon.
-void showMessage(const QString& text);
 void showInformation(const QString& text);
 void showWarning(const QString& text);
 

@@ -66,7 +66,8 @@ void LoginPanel::reset()
     listUsers(*comboLoginName_, configurationLocator());
     editLoginPass_->clear();
     labelWrongPass_->hide();
-    comboLoginName_->setFocus();
+    // A password typed at once must not land in the name, where it would stand in clear text.
+    (comboLoginName_->currentText().isEmpty() ? static_cast<QWidget*>(comboLoginName_) : editLoginPass_)->setFocus();
 }
 
 void LoginPanel::keyPressEvent(QKeyEvent* event)

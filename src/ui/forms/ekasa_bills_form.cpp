@@ -132,9 +132,11 @@ void TformEkasaBills::showWith(bool withFilter, const QString& buttonCaption)
     showModal();
 }
 
+/// Sending is all that the operator came for. The printout of a range starts from its filter, where one Enter does not
+/// print at once.
 void TformEkasaBills::FormShow()
 {
-    btnSendAll_->setFocus();
+    (panelFilter_->isVisibleTo(this) ? static_cast<QWidget*>(panelFilter_) : btnSendAll_)->setFocus();
     refreshList();
 }
 
@@ -196,7 +198,7 @@ void TformEkasaBills::sendAll()
             refreshList();
             outcome->errors.report(*UiLocator::get());
         } else {
-            showMessage("Prostredie nie je pripravene na odoslanie offline dokladov");
+            showWarning("Prostredie nie je pripravene na odoslanie offline dokladov");
             close();
         }
     };

@@ -69,6 +69,7 @@ FilterPanel::FilterPanel(QPushButton* btnSend)
     layout->addWidget(rangeBox("Číslo dokladu", editNumFrom_, editNumTo_));
     layout->addWidget(btnSend);
     layout->addStretch();
+    setFocusProxy(dateFrom_);  // Where a filter is typed first.
 
     for (QDateEdit* edit : {dateFrom_, dateTo_})
         on(edit, &QDateEdit::dateChanged, [this] { dateFromChange(); });

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <utility>
 
 #include "foundation/errors.h"
 #include "model/nolta_model.h"
@@ -108,8 +107,11 @@ void TformLocation::showLocation(const EKasa::Location& location)
 void TformLocation::enableSave()
 {
     btnSave_->setEnabled(true);
-    if (std::exchange(saveHadFocus_, false) && isVisible())
-        btnSave_->setFocus();
+}
+
+void TformLocation::FormShow()
+{
+    editPosX_->setFocus();
 }
 
 std::unique_ptr<EKasa::Location> TformLocation::readLocation() const
@@ -135,7 +137,8 @@ void TformLocation::btnSaveClick()
         return;
     const auto location = readLocation();
     if (location && wasTaken(model()->buildLocationBill(*location))) {
-        saveHadFocus_ = btnSave_->hasFocus();
+        // Not on to "Zrušiť", where the next Enter would close the form, nor back to this button once it is enabled.
+        editPosX_->setFocus();
         btnSave_->setEnabled(false);
     }
 }

@@ -24,6 +24,10 @@ public:
     void enableSave();
 
 private:
+    /// The entries stay, but the focus is where the operator types: one Enter at once would register the last
+    /// location again, which is a document of its own.
+    void FormShow() override;
+
     QGroupBox* makeGpsBox();
     QGroupBox* makeAddressBox();
     QGroupBox* makeOtherBox();
@@ -41,8 +45,6 @@ private:
     QLineEdit* editPrn_;
     QLineEdit* editOther_;
     QPushButton* btnSave_;
-    /// Disabling the button passes its focus on to "Zrušiť", where the next Enter would close the form.
-    bool saveHadFocus_ = false;
 };
 
 }  // namespace nolta::qm3100::ui

@@ -107,8 +107,10 @@ ReportChoice TFormPrehlad::choice() const
             .toNumber = ansiCString(editNumberTo_->text())};
 }
 
+/// On the choice of the report, not on the print button of the last one, where one Enter would print it again.
 void TFormPrehlad::FormShow()
 {
+    cbFilter_->setFocus();
     whenIdle([this](bll::NoltaModel& model) {
         try {
             const QString lastNumber = toUnicodeString(model.getPrinterInfo(true, false).billNumber);

@@ -21,7 +21,7 @@ void TformMain::CHDUInfo1Click()
         try {
             showChduInfo();
         } catch (const FmException& error) {
-            showMessage(toUnicodeString(error.what()));
+            showErrorBox(toUnicodeString(error.what()));
         }
     });
 }
@@ -38,7 +38,7 @@ void TformMain::showChduInfo()
         showBox({.text = translated("infoReadFailed", "Info read failed"), .icon = QMessageBox::Critical});
         return;
     }
-    showMessage(toUnicodeString(info.toText() + "\r\n\r\nSWID: " + EKasa::softwareId()));
+    showInformation(toUnicodeString(info.toText() + "\r\n\r\nSWID: " + EKasa::softwareId()));
     if (bll::hasNumberedErrorReceipt(info) && askYesNoCancel("CHDU obsahuje chybný bloček, chcete ho opraviť?"))
         errorReceiptThread_.start([this] { correctErrorReceipt(); });
 }

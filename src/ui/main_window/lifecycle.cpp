@@ -35,6 +35,7 @@ void TformMain::beginLoad()
     showWelcome(true);
     setTrayImage(TrayImage::Ready);
     trayIcon_->show();
+    heldBoxes_.emplace();
     loadThread_.start([this] { load(); }, [this] { onLoadDone(); });
 }
 
@@ -52,7 +53,8 @@ void TformMain::load()
     });
     if (isWanted) {
         bll::startUp(*model_, {.showStep = [this](const std::string& caption) { updateLoadCaption(caption); },
-                               .checkAuthData = [this] { forms_->formConfig.loadAuth(); }});
+                               .checkAuthData = [this] { forms_->formConfig.loadAuth(); },
+                               .recordSettled = [this] { releaseHeldBoxes(); }});
     }
 }
 
@@ -69,6 +71,7 @@ void TformMain::updateLoadCaption(const std::string& caption)
 
 void TformMain::onLoadDone()
 {
+    releaseHeldBoxes();  // Those of a start that never came so far.
     if (closing_)
         return;
     showWelcome(false);

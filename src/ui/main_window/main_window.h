@@ -3,7 +3,10 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/lang.h"
@@ -59,6 +62,7 @@ public:
     void asyncNotify(const std::string& text) override;
     void notify(const std::string& text) override;
     bool ask(const std::string& question) override;
+    bool askCautiously(const std::string& question) override;
     void error(const FmException& error) override;
     bool start() override;
     void end() override;
@@ -97,6 +101,11 @@ private:
 
     // user_interface.cpp
     void showNotice(const QString& title, const QString& text);
+    bool askOperator(const std::function<bool()>& question);
+    void whenRecordSettled(std::function<void()> box);
+    void showHeldBoxes();
+    /// Any thread: the boxes come from now on as they are raised.
+    void releaseHeldBoxes();
     void showError(const FmException& error);
     void askInfoRepeat(const FmException& error);
     [[noreturn]] static void endAtOnce();
@@ -149,6 +158,7 @@ private:
     bool closing_ = false;
     bool endsOnRequest_ = false;
     int questionsOpen_ = 0;
+    std::optional<std::deque<std::function<void()>>> heldBoxes_;  ///< While a start has not settled the record.
     bool isInTray_ = false;  ///< Hidden there, as the operator or the start-up left it.
     int disablings_ = 0;     ///< A progress run may lie within a bill.
     std::vector<QPointer<QWidget>> focusedControls_;

@@ -45,9 +45,9 @@ void offerServiceSupport()
 void startExternalProgram(const std::string& path, const QString& caption)
 {
     if (path.empty())
-        showMessage("There is no path defined for PROGRAM: " + caption);
+        showWarning("There is no path defined for PROGRAM: " + caption);
     else if (!fileExists(path))
-        showMessage("File: '" + toUnicodeString(path) + "' does not exist");
+        showWarning("File: '" + toUnicodeString(path) + "' does not exist");
     else
         openPath(path);
 }

@@ -32,20 +32,35 @@ void TformMain::showNotice(const QString& title, const QString& text)
 void TformMain::notify(const std::string& text)
 {
     mainThread().synchronize([&] {
-        if (endsOnRequest_)
-            return LogLocator::get()->log(0, text);
-        showWarning(toUnicodeString(text));
+        whenRecordSettled([this, text] {
+            if (endsOnRequest_)
+                return LogLocator::get()->log(0, text);
+            showWarning(toUnicodeString(text));
+        });
     });
 }
 
 bool TformMain::ask(const std::string& question)
 {
+    return askOperator([&] { return askYesOrNo(toUnicodeString(question)); });
+}
+
+bool TformMain::askCautiously(const std::string& question)
+{
+    return askOperator([&] { return ui::confirm(toUnicodeString(question)); });
+}
+
+/// A request to end, for which nobody need be at the till, ends the program at once instead: the question comes again
+/// after the next start.
+bool TformMain::askOperator(const std::function<bool()>& question)
+{
     bool yes = false;
     mainThread().synchronize([&] {
         if (endsOnRequest_)
             endAtOnce();
+        showHeldBoxes();  // The question may follow from what they tell.
         ++questionsOpen_;
-        yes = askYesOrNo(toUnicodeString(question));
+        yes = question();
         --questionsOpen_;
     });
     return yes;
@@ -54,8 +69,43 @@ bool TformMain::ask(const std::string& question)
 void TformMain::error(const FmException& error)
 {
     mainThread().synchronize([&] {
-        if (!endsOnRequest_)  // Whoever raised it has logged it.
-            showError(error);
+        if (endsOnRequest_)  // Whoever raised it has logged it.
+            return;
+        if (error.isFatal())  // Nothing more is done.
+            return showError(error);
+        whenRecordSettled([this, error] {
+            if (!endsOnRequest_)
+                showError(error);
+        });
+    });
+}
+
+/// Until the start has settled the record of the last document, a POS that asks for it waits, and a box of the start
+/// that the operator had to close first would keep it waiting for as long as the till stands unattended. Such a box
+/// waits instead, and the start goes on.
+void TformMain::whenRecordSettled(std::function<void()> box)
+{
+    if (heldBoxes_)
+        heldBoxes_->push_back(std::move(box));
+    else
+        box();
+}
+
+/// In the order in which they came. Main thread.
+void TformMain::showHeldBoxes()
+{
+    while (heldBoxes_ && !heldBoxes_->empty()) {
+        const std::function<void()> box = std::move(heldBoxes_->front());
+        heldBoxes_->pop_front();
+        box();
+    }
+}
+
+void TformMain::releaseHeldBoxes()
+{
+    mainThread().synchronize([this] {
+        showHeldBoxes();
+        heldBoxes_.reset();
     });
 }
 

@@ -69,8 +69,9 @@ TEST_F(ConfigLogin, WorksByKeyboardWhichReachesNothingThatIsCoveredOrHidden)
 {
     install();
     open();
-    EXPECT_THAT(tabRound(), ElementsAre("comboLoginName", "editLoginPass", "buttonLogin"));
-    type("\ntajne\n");
+    EXPECT_THAT(tabRound(), ElementsAre("editLoginPass", "buttonLogin", "comboLoginName"))
+        << "A password typed at once never lands in the name, in clear text";
+    type("tajne\n");
     ASSERT_TRUE(isLoggedIn());
 
     for (const char* page : {"btnConnection", "btnUser"}) {

@@ -91,6 +91,9 @@ TEST_F(EkasaBillsForm, PrintsWhatTheFilterLetsThrough)
 
     toPrint([&] {
         EXPECT_EQ(listed(), "123");
+        EXPECT_EQ(focused(), "dateFrom") << "Where the filter is typed, not on the button that prints at once";
+        type("\n");
+        EXPECT_TRUE(form.isVisible());
         typeInto("editNumFrom", "2");
         press("btnSend");
         EXPECT_EQ(listed(), "23");
@@ -135,7 +138,9 @@ TEST_F(EkasaBillsForm, ASendingThatIsCancelledLosesNothing)
         EXPECT_EQ(shop->server().registeredCount(), 3);
 
         press("btnSendAll");
-        EXPECT_EQ(desktop.nextBox().text, "Prostredie nie je pripravene na odoslanie offline dokladov");
+        const test::ShownBox box = desktop.nextBox();
+        EXPECT_EQ(box.text, "Prostredie nie je pripravene na odoslanie offline dokladov");
+        EXPECT_EQ(box.icon, QMessageBox::Warning);
         EXPECT_FALSE(form.isVisible());
     });
 }

@@ -67,7 +67,9 @@ TEST_F(LocationForm, RegistersAnAddressAndShowsItAsTheModelReadIt)
     test::screenshot(form, "location");
 }
 
-TEST_F(LocationForm, AfterARegistrationEnterRegistersAgainRatherThanClosingTheForm)
+/// The entries stay, but an Enter that the operator presses at once, after a registration or when the form opens again,
+/// neither registers the same location again, which would be a document of its own, nor closes the form.
+TEST_F(LocationForm, EnterRegistersAgainNeitherAfterARegistrationNorAtTheNextOpening)
 {
     start();
     open();
@@ -77,16 +79,18 @@ TEST_F(LocationForm, AfterARegistrationEnterRegistersAgainRatherThanClosingTheFo
     EXPECT_FALSE(canSave());
     waitUntilIdle();
     form.enableSave();
-    EXPECT_EQ(focused(), "btnSave");
-
-    QTest::mouseClick(&test::find(form, "btnSave"), Qt::LeftButton);
-    waitUntilIdle();
-    form.enableSave();
-    EXPECT_EQ(focused(), "btnSave");
     type("\n");
     waitUntilIdle();
     EXPECT_TRUE(form.isVisible());
-    EXPECT_THAT(shop->server().requests(), SizeIs(3));
+
+    form.close();
+    open();
+    EXPECT_EQ(text("editOther"), "Trh");
+    type("\n");
+    waitUntilIdle();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_THAT(shop->server().requests(), SizeIs(1));
+    EXPECT_EQ(focused(), "editPosY") << "Enter moves on to the next entry";
 }
 
 TEST_F(LocationForm, RegistersAFreeTextAndCoordinates)

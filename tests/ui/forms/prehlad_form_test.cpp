@@ -78,6 +78,27 @@ TEST_F(PrehladForm, OffersTheLastDocumentForAReportAndACopy)
                                                            QMessageBox::Critical)));
 }
 
+/// Opened again after a report, the form keeps its entries but has the focus where a report is chosen: one Enter at
+/// once prints nothing.
+TEST_F(PrehladForm, AnEnterAtTheNextOpeningPrintsNothing)
+{
+    start();
+    sell();
+    takePaper();
+    open();
+    test::find(form, "btnPrint").setFocus();
+    type("\n");
+    EXPECT_THAT(takePaper(), HasSubstr("1.00"));
+
+    choose(ReportKind::Numbers);
+    form.close();
+    open();
+    EXPECT_EQ(enabledFields(), "--xx");
+    type("\n");
+    EXPECT_EQ(takePaper(), "");
+    EXPECT_EQ(focused(), "editNumberFrom") << "Enter moves on to the first entry of the report";
+}
+
 /// A sale that waits for its CHDU record has no printout yet, and the CHDU would copy another in its place.
 TEST_F(PrehladForm, TheCopyOfASaleThatWaitsForItsChduRecordSaysSoAndIsLogged)
 {

@@ -53,6 +53,27 @@ TEST_F(Commands, AShortcutWorksInTheMainWindow)
     EXPECT_TRUE(waitFor([&] { return shop.printer().paper().bytes().find("\x1Bp") != std::string::npos; }));
 }
 
+/// Ctrl+Alt+O sends the offline documents with a printer of the PX2100 family. A PX3100 sends its own, so its menu
+/// hides that item, and the shortcut does nothing.
+TEST(Shortcuts, SendTheOfflineDocumentsOnlyWhereTheMenuOffersIt)
+{
+    const std::pair<sim::PrinterFamily, bool> cases[] = {{sim::PrinterFamily::Px2100, true},
+                                                         {sim::PrinterFamily::Px3100, false}};
+    for (const auto& [family, opens] : cases) {
+        SCOPED_TRACE(opens);
+        Program program({.printer = family});
+        program.start();
+        program.window->showNormal();
+        program.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&*program.window));
+        QWidget& offline = Program::form("formEkasaBills");
+        std::string shown;
+        const auto press = [&] { QTest::keyClick(&*program.window, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier); };
+        EXPECT_EQ(whileShown(offline, press, [&] { shown = textOf(offline, "btnSendAll"); }), opens);
+        EXPECT_EQ(shown, opens ? "Odoslať všetky doklady" : "");
+    }
+}
+
 TEST_F(Commands, ReportsAndTheCopyArePrintedAndTheDailyClosureOnlyAfterYes)
 {
     start();
@@ -170,7 +191,11 @@ TEST_F(Commands, OutsideProgramsAreStartedOrMissed)
     EXPECT_THROW(choose("PRG31"), std::logic_error);
     for (const char* item : {"PRG11", "PRG21", "Servisnapodpora1"})
         choose(item);
-    EXPECT_THAT(desktop.takeTexts(), ElementsAre("File: '/no/such' does not exist", EndsWith("Servis s.r.o.")));
+    const std::vector<ShownBox> boxes = desktop.takeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "File: '/no/such' does not exist");
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+    EXPECT_THAT(boxes[1].text, EndsWith("Servis s.r.o."));
     EXPECT_TRUE(waitFor([&] { return sandbox.exists("my tool.ran") && sandbox.exists("servisna_podpora.exe.ran"); }));
 }
 

@@ -171,12 +171,12 @@ TEST(ErrorPolicy, DuringTheOperatorsReconnectThePosHasItsAnswer)
         program.shop.printer().waitUntilQuiet();
         return timeout / 2000;
     };
-    program.clock.setTimeoutRule(quickly);
     program.start();
     platform::TcpClient pos;
     pos.connect("127.0.0.1", program.shop.listenerPort(), 5s);
     ASSERT_TRUE(pos.waitForInput(8, 5s));
     ASSERT_EQ(pos.take(8), "RK3100 1");
+    program.clock.setTimeoutRule(quickly);  // Not before: it shortens the POS's own waits too.
     program.shop.printer().inject(
         {.kind = sim::PrinterFault::Silence, .at = "W XO", .times = sim::PrinterFault::kAlways});
     program.desktop.answer({QMessageBox::No});  // To trying the record again.
@@ -205,31 +205,84 @@ TEST(ErrorPolicy, DuringTheOperatorsReconnectThePosHasItsAnswer)
     EXPECT_EQ(program.shop.server().registeredCount(), 1U);
 }
 
+/// A POS that connects while a box whose text holds `notice` is on view, asks for its last document, and sends `next`.
+struct PosDuringBox {
+    PosDuringBox(Program& program, const char* notice, const std::string& next = {})
+    {
+        program.desktop.onBox = [this, &program, notice, next](QMessageBox& box) {
+            if (!box.text().contains(notice) || record)
+                return;
+            record = program.sandbox.read("info.txt");
+            pos.connect("127.0.0.1", program.shop.listenerPort(), 5s);
+            ASSERT_TRUE(pos.waitForInput(8, 5s));
+            ASSERT_EQ(pos.take(8), "RK3100 1");
+            pos.write("\033I\033e", 5s);
+            answer = answerToEscI(pos);
+            pos.write(next, 5s);
+        };
+    }
+
+    platform::TcpClient pos;
+    std::optional<std::string> record;  ///< As the status file held it meanwhile.
+    std::string answer;
+};
+
 /// A start may wait for the operator to read its notice. A POS that asks meanwhile for its last document has the record
 /// that the start has settled at once; a sale that it sends then waits, and is made once the start has ended.
 TEST(ErrorPolicy, WhileTheOperatorReadsAStartsNoticeThePosHasItsAnswer)
 {
     Program program({.listener = sim::JobListener::Tcp, .identity = {.notAfter = 1'743'000'000}});  // 26 March 2025.
-    platform::TcpClient pos;
-    std::string record;
-    std::string answer;
-    program.desktop.onBox = [&](QMessageBox& box) {
-        if (!box.text().contains("POZOR") || !record.empty())
-            return;
-        record = program.sandbox.read("info.txt");
-        pos.connect("127.0.0.1", program.shop.listenerPort(), 5s);
-        ASSERT_TRUE(pos.waitForInput(8, 5s));
-        ASSERT_EQ(pos.take(8), "RK3100 1");
-        pos.write("\033I\033e", 5s);
-        answer = answerToEscI(pos);
-        pos.write(Program::exampleReceipt(), 5s);
-    };
+    PosDuringBox pos(program, "POZOR", Program::exampleReceipt());
     program.start();
-    ASSERT_FALSE(record.empty()) << "The start showed its notice";
-    EXPECT_EQ(answer, record + "\003");
+    ASSERT_TRUE(pos.record) << "The start showed its notice";
+    EXPECT_EQ(pos.answer, *pos.record + "\003");
     EXPECT_TRUE(waitFor([&] { return program.shop.server().registeredCount() == 1; }));
-    pos.write("\033I\033e", 5s);
-    EXPECT_THAT(answerToEscI(pos), StartsWith("1\r\n"));
+    pos.pos.write("\033I\033e", 5s);
+    EXPECT_THAT(answerToEscI(pos.pos), StartsWith("1\r\n"));
+}
+
+/// The notices and errors that a start shows before it has settled the record of the last document come once it has, so
+/// that a POS that asks meanwhile has that record at once, also from a till that nobody attends.
+TEST(ErrorPolicy, ThePosHasItsAnswerWhileTheStartShowsANoticeOfItsFirstSteps)
+{
+    const auto sellAndEnd = [](Program& program) {
+        program.start();
+        platform::TcpClient pos;
+        pos.connect("127.0.0.1", program.shop.listenerPort(), 5s);
+        pos.write(Program::exampleReceipt() + "\033I\033e", 5s);
+        EXPECT_THAT(answerToEscI(pos), HasSubstr("1\r\n"));
+        program.reopen();
+    };
+    const auto leaveAStandingSale = [&](Program& program) {
+        std::string marker;
+        program.shop.server().setObserver([&](const auto&) { marker = program.sandbox.read("pending.ini"); });
+        sellAndEnd(program);
+        program.sandbox.write("pending.ini", marker);
+    };
+    const auto foreignMarker = [](Program& program) { program.sandbox.write("pending.ini", "not the till's own"); };
+    const auto switchOff = [&](Program& program) {
+        sellAndEnd(program);
+        program.shop.printer().switchOff();
+    };
+    const struct {
+        const char* notice;
+        std::function<void(Program&)> before;
+    } cases[] = {
+        {"Koncove zariadenia PX3100WIN je nepodporovane.", {}},
+        {"Program sa skončil počas spracovania dokladu 25031400001.", leaveAStandingSale},
+        {"Záznam rozpracovaných dokladov sa nepoužil", foreignMarker},
+        {"Nepodarilo sa načítať verziu tlačiarne", switchOff},
+    };
+    for (const auto& [notice, before] : cases) {
+        SCOPED_TRACE(notice);
+        Program program({.listener = sim::JobListener::Tcp, .settings = {{"GENERAL", {{"storeXml", "0"}}}}});
+        if (before)
+            before(program);
+        PosDuringBox pos(program, notice);
+        program.start();
+        ASSERT_TRUE(pos.record) << "The start showed its notice";
+        EXPECT_EQ(pos.answer, *pos.record + "\003");
+    }
 }
 
 /// A question of the model may have a No that cannot be undone, such as the last chance to print a receipt, so only
@@ -294,6 +347,40 @@ TEST(ErrorPolicy, OnlyTheOperatorsReconnectLetsReceiptsTakeNumbersThatNothingOnT
     program.choose("PripojenidUR21001");
     EXPECT_FALSE(isRefused());
     EXPECT_EQ(program.shop.server().requests().size(), 1u);
+}
+
+/// The question that would let receipts take a number that eKasa may hold is answered No by Enter, and the Enter is the
+/// question's: a box that comes meanwhile, such as the refusal of a receipt that the POS sends, waits behind it.
+TEST(ErrorPolicy, AnEnterAtTheQuestionThatLetsNumbersGoKeepsThemHeld)
+{
+    Program program({.settings = {{"GENERAL", {{"storeXml", "0"}}}}});
+    program.sandbox.write("pending.ini", "not the till's own");
+    program.start();
+    program.desktop.takeTexts();
+    const char refusal[] = "Doklad sa nevydal.";
+    bool isRefusing = false;
+    bool isPressed = false;
+    std::string pressedAt;
+    program.desktop.leavesOpen = [&](QMessageBox& box) {
+        if (isPressed || (!isRefusing && !box.text().contains("Overili ste")))
+            return false;
+        if (!isRefusing) {
+            isRefusing = true;
+            platform::mainThread().post([&] { program.window->error(FmException(-507, refusal)); });
+        } else {
+            isPressed = true;
+            pressedAt = box.text().toStdString();
+            QTest::keyClick(&box, Qt::Key_Return);
+        }
+        return true;
+    };
+    program.choose("PripojenidUR21001");
+    EXPECT_THAT(pressedAt, HasSubstr("Overili ste v eKase, že doklad 25031400001 neeviduje?"));
+    EXPECT_THAT(program.desktop.takeTexts(), ElementsAre(refusal)) << "Shown once the question was answered";
+
+    program.sell();
+    EXPECT_TRUE(std::filesystem::exists(program.sandbox.folder() / "blocek.err")) << "The number is still held";
+    EXPECT_EQ(program.shop.server().requests().size(), 0u);
 }
 
 }  // namespace

@@ -51,6 +51,12 @@ void Program::start()
     await([this] { return !find(*window, "panelWelcome").isVisibleTo(&*window); });
 }
 
+void Program::reopen()
+{
+    window.reset();
+    window.emplace(instance);
+}
+
 void Program::choose(const QString& item)
 {
     auto& action = find<QAction>(*window, item);

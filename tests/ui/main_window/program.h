@@ -24,6 +24,9 @@ public:
     /// Shows the main window and waits until start-up has ended.
     void start();
 
+    /// Ends the program, and makes it anew from its files, to be started again.
+    void reopen();
+
     /// Chooses an item of the tray menu. Throws when the operator could not.
     void choose(const QString& item);
 

@@ -68,7 +68,7 @@ ShownBox Desktop::nextBox()
 void Desktop::closeOpenBox()
 {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box)
+    if (!box || (leavesOpen && leavesOpen(*box)))
         return;
     if (onBox)
         onBox(*box);

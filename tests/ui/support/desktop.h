@@ -49,6 +49,9 @@ public:
     /// Runs while a box is open, before it is closed.
     std::function<void(QMessageBox&)> onBox;
 
+    /// While it holds for the box in front, the operator leaves that box alone, and looks again a moment later.
+    std::function<bool(QMessageBox&)> leavesOpen;
+
 private:
     void closeOpenBox();
 
