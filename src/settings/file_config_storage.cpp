@@ -10,7 +10,9 @@
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "foundation/text.h"
+#include "platform/code_page.h"
 #include "platform/files.h"
+#include "platform/folder_contents.h"
 #include "settings/config_keys.h"
 #include "settings/stored_secret.h"
 
@@ -68,14 +70,32 @@ std::string readProgramFile(std::string_view name, const std::string& defaultTex
 
 void logUnwritten(const std::string& path, std::string_view reason)
 {
-    LogLocator::get()->log(errc::kFileAccess, fmt::format("Cannot write '{}': {}", path, reason));
+    LogLocator::get()->log(errc::kFileAccess,
+                           "Súbor "_cp1250 + path + " sa nepodarilo uložiť: "_cp1250 + std::string(reason) + ".");
 }
 
+std::string unwrittenBecause(std::error_code reason)
+{
+    if (reason == std::errc::file_exists)
+        return "všetky dočasné názvy, ktoré program pre jeho novú podobu skúsil, už v jeho priečinku niečo zaberá, a "
+               "do súboru, ktorý program sám nevytvoril, nič nezapíše"_cp1250;
+    if (reason == platform::notRegularFile())
+        return "na jeho mieste je rúra, zariadenie, súbor s viacerými názvami alebo odkaz, ktorý nevedie na súbor, a "
+               "cez také program nič nezapíše"_cp1250;
+    if (reason == std::errc::no_such_file_or_directory)
+        return "chýba jeho priečinok, alebo súbor, na ktorý vedie odkaz na jeho mieste"_cp1250;
+    if (reason == std::errc::permission_denied)
+        return "program nemá právo zapisovať do jeho priečinka, alebo odkaz na jeho mieste vedie na súbor, ktorý nie "
+               "je len účtu programu"_cp1250;
+    return reason.message();
+}
+
+/// A file that the operator keeps elsewhere, behind a link, is saved there, so that the link stays true.
 bool write(const std::string& path, std::string_view text, platform::Access access)
 {
-    const std::error_code error = platform::replaceFile(path, text, access);
+    const std::error_code error = platform::replaceLinkedFile(path, text, access);
     if (error)
-        logUnwritten(path, error.message());
+        logUnwritten(path, unwrittenBecause(error));
     return !error;
 }
 
@@ -291,7 +311,7 @@ bool FileConfigStorage::save(const Configuration& config)
     // Replacing a file takes no right to the file itself, so another user's run would bury it under the defaults, and
     // a file cut off would lose for good what an editor could still mend.
     if (!problem_.empty()) {
-        logUnwritten(path_, "It holds settings that could not be read");
+        logUnwritten(path_, "drží nastavenia, ktoré sa nedali prečítať, a tie by sa stratili"_cp1250);
         return false;
     }
     writeSettings(document_.map, config);
@@ -299,13 +319,34 @@ bool FileConfigStorage::save(const Configuration& config)
     const auto writePrintFile = [&](const char* name, const std::string& text) {
         return unreadPrintFiles_.contains(name) || writeProgramFile(name, text);
     };
-    return write(path_, iniText(document_.map), platform::Access::OwnerOnly) &&
-           writePrintFile("header", config.header) && writePrintFile("footer", config.footer);
+    // The settings hold passwords, so they are their owner's alone.
+    return write(path_, iniText(document_.map), platform::Access::Private) && writePrintFile("header", config.header) &&
+           writePrintFile("footer", config.footer);
 }
 
 bool loadConfiguration()
 {
     return configurationLocator(std::make_shared<FileConfigStorage>(programFile("config.ini"))).load();
+}
+
+std::vector<std::string> requireOwnNamedFiles()
+{
+    using Use = platform::NamedPath::Use;
+    const Configuration& config = configurationLocator();
+    std::vector<platform::NamedPath> named;
+    if (!config.caFile.empty())  // As a connection finds it.
+        named.push_back(
+            {platform::pathText(platform::nativePath(getExeDirectory()) / platform::nativePath(config.caFile)),
+             Use::Read});
+    for (const std::string& program : config.extProg) {
+        if (!program.empty())
+            named.push_back({program, Use::Read});
+    }
+    if (config.billCopy)
+        named.push_back({config.paths.outPath, Use::Written});
+    named.push_back({config.paths.infoPath, Use::Folder});
+    named.push_back({platform::pathText(platform::nativePath(config.paths.inputPath).parent_path()), Use::Folder});
+    return platform::requireOwnNamedFiles(getExeDirectory(), named);
 }
 
 std::string configurationProblem()

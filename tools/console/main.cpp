@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -98,13 +99,12 @@ bool claimFolder(std::optional<platform::FolderLock>& lock)
     return true;
 }
 
-/// False when the folder, or what it holds, is not the program's own; then nothing is written there, not even the lock.
-/// What it set right is told and logged.
-bool checkContents()
+/// False when `check` refuses the folder, or what it holds; then nothing more is written there. What it set right is
+/// told and logged.
+bool checkFolder(const std::function<std::vector<std::string>()>& check)
 {
     try {
-        platform::requireOwnFolder(getExeDirectory());
-        for (const std::string& mended : platform::requireOwnContents(getExeDirectory())) {
+        for (const std::string& mended : check()) {
             LogLocator::get()->log(errc::kFileAccess, mended);
             printLine("notice: " + mended);
         }
@@ -113,6 +113,15 @@ bool checkContents()
         fmt::print(stderr, "{}\n", cp1250ToUtf8(refusal.what()));  // Nothing is written in such a folder.
         return false;
     }
+}
+
+/// False when the folder, or what it holds, is not the program's own; then nothing is written there, not even the lock.
+bool checkContents()
+{
+    return checkFolder([] {
+        platform::requireOwnFolder(getExeDirectory());
+        return platform::requireOwnContents(getExeDirectory());
+    });
 }
 
 /// The operator's word that eKasa does not hold the number that receipts wait for. Only the till's own file counts.
@@ -167,6 +176,8 @@ int main(int argc, char* argv[])
     if (!checkContents() || !claimFolder(folderLock))
         return 1;
     const bool isConfigured = loadConfiguration();
+    if (!checkFolder(requireOwnNamedFiles))
+        return 1;
     Lang::loadLanguage(configurationLocator().lang);
     if (!isConfigured)
         printLine(trim(Lang::translate("noConfigMsg", "Please configure application") + " " + configurationProblem()));
