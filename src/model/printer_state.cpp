@@ -122,9 +122,12 @@ void NoltaModel::restoreLastDocument()
     if (!last) {
         // Removed, so that the next record is written anew as the program's own, and not through a link.
         const std::error_code removal = platform::removeFile(path);
-        logError(Streams::Error(fmt::format("'{}' is {}, and {}; the last document is in doubt", path,
-                                            isOwn ? "damaged" : "not a file of this user's alone",
-                                            removal ? "cannot be removed: " + removal.message() : "was removed")));
+        logError(Streams::Error(
+            "Záznam posledného dokladu "_cp1250 + path +
+            (isOwn ? " je poškodený."_cp1250 : " nie je súborom, ktorý by patril len účtu programu."_cp1250) +
+            (removal ? " Program ho nevie odstrániť: "_cp1250 + removal.message() + "."
+                     : " Program ho odstránil."_cp1250) +
+            " Ako sa skončila posledná úloha POS, je preto nejasné."_cp1250));
         // The printer's last document may be a success before a job that failed, which the POS would take for that
         // job's and so never send it again.
         setLastDocumentFailed(errc::kInDoubt);
