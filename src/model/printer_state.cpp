@@ -220,14 +220,21 @@ std::array<std::uint16_t, 3> NoltaModel::getNewVatRates() const
     return printerModel() == PrinterModel::Px3100 ? dal::Fiscal3100::newVatRates() : config_.newVatRates;
 }
 
+VatRates NoltaModel::keptVatRates(VatRates rates)
+{
+    for (std::uint16_t& rate : rates)
+        rate = std::min(rate, kHighestVatRate);
+    rates[EKasa::kTaxFreeLevel] = 0;  // As it will be after the next start.
+    return rates;
+}
+
 void NoltaModel::setVatRates(VatRates rates)
 {
     for (std::uint16_t& rate : rates)
         rate = std::min(rate, kHighestVatRate);
     if (printerModel() == PrinterModel::Px3100)
         fiscal3100().writeVatRates(rates);
-    rates[EKasa::kTaxFreeLevel] = 0;  // As it will be after the next start.
-    changeConfiguration([&] { config_.vatRates = rates; });
+    changeConfiguration([&] { config_.vatRates = keptVatRates(rates); });
 }
 
 void NoltaModel::openCashDrawer()

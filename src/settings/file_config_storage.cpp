@@ -68,10 +68,12 @@ std::string readProgramFile(std::string_view name, const std::string& defaultTex
     return text.empty() ? defaultText : text;
 }
 
-void logUnwritten(const std::string& path, std::string_view reason)
+/// Logs that the file was not saved, and returns the text.
+std::string unwritten(const std::string& path, std::string_view reason)
 {
-    LogLocator::get()->log(errc::kFileAccess,
-                           "Súbor "_cp1250 + path + " sa nepodarilo uložiť: "_cp1250 + std::string(reason) + ".");
+    std::string text = "Súbor "_cp1250 + path + " sa nepodarilo uložiť: "_cp1250 + std::string(reason) + ".";
+    LogLocator::get()->log(errc::kFileAccess, text);
+    return text;
 }
 
 std::string unwrittenBecause(std::error_code reason)
@@ -82,6 +84,12 @@ std::string unwrittenBecause(std::error_code reason)
     if (reason == platform::notRegularFile())
         return "na jeho mieste je rúra, zariadenie, súbor s viacerými názvami alebo odkaz, ktorý nevedie na súbor, a "
                "cez také program nič nezapíše"_cp1250;
+    if (reason == std::errc::is_a_directory)
+        return "na jeho mieste je priečinok"_cp1250;
+    if (reason == std::errc::no_space_on_device || reason == std::errc::file_too_large)
+        return "na disku preň nie je miesto"_cp1250;
+    if (reason == std::errc::read_only_file_system)
+        return "disk je len na čítanie"_cp1250;
     if (reason == std::errc::no_such_file_or_directory)
         return "chýba jeho priečinok, alebo súbor, na ktorý vedie odkaz na jeho mieste"_cp1250;
     if (reason == std::errc::permission_denied)
@@ -90,17 +98,16 @@ std::string unwrittenBecause(std::error_code reason)
     return reason.message();
 }
 
-/// A file that the operator keeps elsewhere, behind a link, is saved there, so that the link stays true.
-bool write(const std::string& path, std::string_view text, platform::Access access)
+/// Why the file was not saved; empty when it was. A file that the operator keeps elsewhere, behind a link, is saved
+/// there, so that the link stays true.
+std::string write(const std::string& path, std::string_view text, platform::Access access)
 {
     const std::error_code error = platform::replaceLinkedFile(path, text, access);
-    if (error)
-        logUnwritten(path, unwrittenBecause(error));
-    return !error;
+    return error ? unwritten(path, unwrittenBecause(error)) : "";
 }
 
 /// The start refuses a file of settings that others may write, so none is written so, whatever the file mode mask.
-bool writeProgramFile(std::string_view name, std::string_view text)
+std::string writeProgramFile(std::string_view name, std::string_view text)
 {
     return write(programFile(name), text, platform::Access::OwnerOnly);
 }
@@ -311,17 +318,27 @@ bool FileConfigStorage::save(const Configuration& config)
     // Replacing a file takes no right to the file itself, so another user's run would bury it under the defaults, and
     // a file cut off would lose for good what an editor could still mend.
     if (!problem_.empty()) {
-        logUnwritten(path_, "drží nastavenia, ktoré sa nedali prečítať, a tie by sa stratili"_cp1250);
+        failure_ = unwritten(path_, "drží nastavenia, ktoré sa nedali prečítať, a tie by sa stratili"_cp1250);
         return false;
     }
     writeSettings(document_.map, config);
     // What stands in place of a file that could not be read stays for the operator to see.
     const auto writePrintFile = [&](const char* name, const std::string& text) {
-        return unreadPrintFiles_.contains(name) || writeProgramFile(name, text);
+        return unreadPrintFiles_.contains(name) ? "" : writeProgramFile(name, text);
     };
     // The settings hold passwords, so they are their owner's alone.
-    return write(path_, iniText(document_.map), platform::Access::Private) && writePrintFile("header", config.header) &&
-           writePrintFile("footer", config.footer);
+    failure_ = write(path_, iniText(document_.map), platform::Access::Private);
+    if (failure_.empty())
+        failure_ = writePrintFile("header", config.header);
+    if (failure_.empty())
+        failure_ = writePrintFile("footer", config.footer);
+    return failure_.empty();
+}
+
+std::string FileConfigStorage::saveFailure()
+{
+    const std::lock_guard lock(mutex_);
+    return failure_;
 }
 
 bool loadConfiguration()

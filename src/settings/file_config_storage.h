@@ -24,6 +24,7 @@ public:
     /// Why the last load could not read the file whole, or the header or the footer at all, for the operator: which
     /// file, why, and what to do. Empty when it could, or there was none.
     std::string problem() override;
+    std::string saveFailure() override;
 
 private:
     void checkPrintFiles();
@@ -33,6 +34,7 @@ private:
     IniFile document_;
     std::string problem_;
     std::string printFilesProblem_;
+    std::string failure_;
     std::set<std::string> unreadPrintFiles_;
 };
 
