@@ -450,7 +450,7 @@ OwnFile readOwnFile(std::string_view path, std::size_t mostBytes)
         return {.state = State::NotRegular};
     if (status.st_uid != ::geteuid())
         return {.state = State::Foreign};
-    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    if (otherWriters(nativePath(path), status))
         return {.state = State::Open};
     if (static_cast<std::uint64_t>(status.st_size) > mostBytes)
         return {.state = State::TooLarge};
@@ -465,6 +465,41 @@ OwnFile readOwnFile(std::string_view path, std::size_t mostBytes)
             return {.state = State::TooLarge};
     }
     return own;
+}
+
+std::string whyNotOwn(std::string_view path, OwnFile::State state, std::size_t mostBytes)
+{
+    using State = OwnFile::State;
+    const fs::path native = nativePath(path);
+    struct stat status {};
+    const bool isSeen = ::lstat(native.c_str(), &status) == 0;
+    switch (state) {
+    case State::Missing:
+    case State::Own:
+        return {};
+    case State::Foreign:
+        return "patrí účtu "_cp1250 + (isSeen ? accountText(status.st_uid) : "inému") + ", a nie účtu programu"_cp1250;
+    case State::Open:
+        if (!isSeen)
+            return "môžu ho meniť aj iné účty"_cp1250;
+        return "môžu ho meniť "_cp1250 + otherWriters(native, status).value_or("aj iné účty"_cp1250) +
+               " (práva "_cp1250 + modeText(status) + ")";
+    case State::TooLarge:
+        return "má viac ako "_cp1250 + std::to_string(mostBytes) + " bajtov";
+    case State::Unreadable:
+        return "program ho nevie prečítať"_cp1250;
+    default:
+        break;
+    }
+    if (isSeen && S_ISLNK(status.st_mode))
+        return "je symbolický odkaz"_cp1250;
+    if (isSeen && S_ISDIR(status.st_mode))
+        return "je priečinok"_cp1250;
+    if (isSeen && !S_ISREG(status.st_mode))
+        return "nie je obyčajný súbor, ale rúra alebo zariadenie"_cp1250;
+    if (isSeen && status.st_nlink > 1)
+        return "má aj iný názov (pevný odkaz; názvov má "_cp1250 + std::to_string(status.st_nlink) + ")";
+    return "nie je obyčajný súbor s jediným názvom"_cp1250;
 }
 
 std::error_code renameWithoutReplacing(std::string_view from, std::string_view to)

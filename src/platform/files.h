@@ -104,7 +104,7 @@ struct OwnFile {
         Own,         ///< `content` holds the file.
         NotRegular,  ///< A symbolic link, folder, pipe, device, or a file of several names.
         Foreign,     ///< Another user's file.
-        Open,        ///< A file that others may write.
+        Open,        ///< A file that others may write: everyone, a group that is not the user's own, an access list.
         TooLarge,
         Unreadable,
     };
@@ -116,6 +116,10 @@ struct OwnFile {
 /// or a link to any file, at the path, but cannot make one that passes here. The checks and the reading are done on
 /// one opened file, so nothing can be swapped in between.
 OwnFile readOwnFile(std::string_view path, std::size_t mostBytes);
+
+/// Why `readOwnFile(path, mostBytes)` did not read the file, in the operator's words, as what follows the file's name:
+/// "patrí účtu nobody (uid 65534)". Empty for `Missing` and `Own`. Code page 1250.
+std::string whyNotOwn(std::string_view path, OwnFile::State state, std::size_t mostBytes);
 
 /// Renames a file or folder, but never over what is at `to` already: the error is then `file_exists`.
 [[nodiscard]] std::error_code renameWithoutReplacing(std::string_view from, std::string_view to);

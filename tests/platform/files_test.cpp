@@ -169,7 +169,9 @@ TEST(Files, OnlyAFileOfThisUserAloneIsReadAsItsOwn)
         fs::permissions(folder / name, fs::perms(mode));
     };
     plant("own", 0644);
+    plant("its own group writes", 0664);
     plant("group writes", 0664);
+    ASSERT_EQ(::chown((folder / "group writes").c_str(), ::geteuid(), 65534), 0);
     plant("others write", 0602);
     plant("foreign", 0600);
     ASSERT_EQ(::chown((folder / "foreign").c_str(), 65534, 65534), 0);
@@ -181,10 +183,10 @@ TEST(Files, OnlyAFileOfThisUserAloneIsReadAsItsOwn)
     sandbox.write("large", std::string(101, 'x'));
 
     const std::pair<const char*, State> cases[] = {
-        {"own", State::Own},           {"missing", State::Missing},   {"group writes", State::Open},
-        {"others write", State::Open}, {"foreign", State::Foreign},   {"two names", State::NotRegular},
-        {"link", State::NotRegular},   {"folder", State::NotRegular}, {"pipe", State::NotRegular},
-        {"large", State::TooLarge},
+        {"own", State::Own},           {"missing", State::Missing},          {"group writes", State::Open},
+        {"others write", State::Open}, {"foreign", State::Foreign},          {"two names", State::NotRegular},
+        {"link", State::NotRegular},   {"folder", State::NotRegular},        {"pipe", State::NotRegular},
+        {"large", State::TooLarge},    {"its own group writes", State::Own},
     };
     for (const auto& [name, state] : cases) {
         const OwnFile file = readOwnFile(sandbox.path(name), 100);
