@@ -107,7 +107,8 @@ void NoltaModel::keepLastDocument() const
         lastDocumentFileText({.record = lastDocument_, .text = lastDocumentText_, .failed = lastDocumentFailed_});
     if (const std::error_code reason =
             platform::replaceFile(path, text, platform::Access::OwnerOnly, platform::Durability::Buffered))
-        logError(Streams::Error(fmt::format("Cannot write '{}': {}", path, reason.message())));
+        logError(Streams::Error("Záznam posledného dokladu "_cp1250 + path + " sa nepodarilo zapísať: "_cp1250 +
+                                platform::unwrittenBecause(reason) + "."));
 }
 
 void NoltaModel::restoreLastDocument()

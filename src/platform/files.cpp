@@ -353,6 +353,28 @@ std::error_code replaceLinkedFile(std::string_view path, std::string_view conten
     return replaceFile(pathText(target), content, access);
 }
 
+std::string unwrittenBecause(std::error_code reason)
+{
+    if (reason == std::errc::file_exists)
+        return "všetky dočasné názvy, ktoré program pre jeho novú podobu skúsil, už v jeho priečinku niečo zaberá, a "
+               "do súboru, ktorý program sám nevytvoril, nič nezapíše"_cp1250;
+    if (reason == notRegularFile())
+        return "na jeho mieste je rúra, zariadenie, súbor s viacerými názvami alebo odkaz, ktorý nevedie na súbor, a "
+               "cez také program nič nezapíše"_cp1250;
+    if (reason == std::errc::is_a_directory)
+        return "na jeho mieste je priečinok"_cp1250;
+    if (reason == std::errc::no_space_on_device || reason == std::errc::file_too_large)
+        return "na disku preň nie je miesto"_cp1250;
+    if (reason == std::errc::read_only_file_system)
+        return "disk je len na čítanie"_cp1250;
+    if (reason == std::errc::no_such_file_or_directory)
+        return "chýba jeho priečinok, alebo súbor, na ktorý vedie odkaz na jeho mieste"_cp1250;
+    if (reason == std::errc::permission_denied)
+        return "program nemá právo zapisovať doň ani do jeho priečinka, alebo je to odkaz na súbor, ktorý nie je len "
+               "účtu programu"_cp1250;
+    return reason.message();
+}
+
 void removeLeftTemporaries(std::string_view path)
 {
     Descriptor folder;

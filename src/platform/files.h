@@ -70,6 +70,9 @@ enum class Durability {
 /// account may write; the error is otherwise `notRegularFile()`, or `permission_denied`, and nothing is written.
 [[nodiscard]] std::error_code replaceLinkedFile(std::string_view path, std::string_view content, Access access);
 
+/// Why a file could not be written, in the operator's words, as what follows "could not be saved:". Code page 1250.
+std::string unwrittenBecause(std::error_code reason);
+
 /// Removes what a `replaceFile` of `path` that was cut short, by a kill or a crash, left beside it. Call it only where
 /// nothing else may be replacing the file, as while the program's folder is locked.
 void removeLeftTemporaries(std::string_view path);

@@ -375,7 +375,8 @@ std::optional<std::string> whyNotToRun(std::string_view path)
         return name + " nie je obyčajný súbor." + notRun;
     if (status.st_uid != ::geteuid())
         return name + " patrí účtu "_cp1250 + accountText(status.st_uid) + ", a nie účtu programu."_cp1250 + notRun +
-               " Skontrolujte ho a dajte ho účtu programu (chown), alebo ho odstráňte."_cp1250;
+               " Skontrolujte ho a dajte ho účtu programu (chown "_cp1250 + std::to_string(::geteuid()) + " " +
+               pathText(native) + ")."_cp1250;
     std::error_code error;
     if (const auto writers = otherWriters(fs::canonical(native, error), status))
         return name + " môžu meniť "_cp1250 + *writers + " (práva "_cp1250 + modeText(status) + ")." + notRun +

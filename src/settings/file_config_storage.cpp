@@ -76,34 +76,12 @@ std::string unwritten(const std::string& path, std::string_view reason)
     return text;
 }
 
-std::string unwrittenBecause(std::error_code reason)
-{
-    if (reason == std::errc::file_exists)
-        return "všetky dočasné názvy, ktoré program pre jeho novú podobu skúsil, už v jeho priečinku niečo zaberá, a "
-               "do súboru, ktorý program sám nevytvoril, nič nezapíše"_cp1250;
-    if (reason == platform::notRegularFile())
-        return "na jeho mieste je rúra, zariadenie, súbor s viacerými názvami alebo odkaz, ktorý nevedie na súbor, a "
-               "cez také program nič nezapíše"_cp1250;
-    if (reason == std::errc::is_a_directory)
-        return "na jeho mieste je priečinok"_cp1250;
-    if (reason == std::errc::no_space_on_device || reason == std::errc::file_too_large)
-        return "na disku preň nie je miesto"_cp1250;
-    if (reason == std::errc::read_only_file_system)
-        return "disk je len na čítanie"_cp1250;
-    if (reason == std::errc::no_such_file_or_directory)
-        return "chýba jeho priečinok, alebo súbor, na ktorý vedie odkaz na jeho mieste"_cp1250;
-    if (reason == std::errc::permission_denied)
-        return "program nemá právo zapisovať do jeho priečinka, alebo odkaz na jeho mieste vedie na súbor, ktorý nie "
-               "je len účtu programu"_cp1250;
-    return reason.message();
-}
-
 /// Why the file was not saved; empty when it was. A file that the operator keeps elsewhere, behind a link, is saved
 /// there, so that the link stays true.
 std::string write(const std::string& path, std::string_view text, platform::Access access)
 {
     const std::error_code error = platform::replaceLinkedFile(path, text, access);
-    return error ? unwritten(path, unwrittenBecause(error)) : "";
+    return error ? unwritten(path, platform::unwrittenBecause(error)) : "";
 }
 
 /// The start refuses a file of settings that others may write, so none is written so, whatever the file mode mask.
