@@ -149,6 +149,35 @@ const Planting kPlantings[] = {
      }},
 };
 
+/// Whoever may write in the folder can make each name that the marker's next content would take, in advance. The sale
+/// is then refused before anything leaves, and nothing goes into the files that were there.
+TEST(Marker, ThatCannotBeWrittenIntoAFileOfItsOwnRefusesTheSaleBeforeItLeaves)
+{
+    MarkedTill till;
+    till.start();
+    std::vector<fs::path> planted;
+    for (int i = 1; i <= 5000; ++i) {
+        planted.push_back(till.sandbox.folder() /
+                          (".pending.ini." + std::to_string(::getpid()) + "-" + std::to_string(i) + ".tmp"));
+        std::ofstream(planted.back()) << "planted";
+    }
+    EXPECT_THAT(till.run(sale()), ElementsAre(-1104));
+    EXPECT_THAT(till.lastError, AllOf(HasSubstr("Záznam rozpracovaných dokladov " + till.sandbox.path("pending.ini") +
+                                                " sa nedá zapísať: všetky dočasné názvy"),
+                                      HasSubstr("do súboru, ktorý program sám nevytvoril, nič nezapíše.")));
+    EXPECT_THAT(till.server().requests(), IsEmpty());
+    EXPECT_TRUE(std::ranges::all_of(planted, [](const fs::path& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {}) == "planted";
+    }));
+
+    for (const fs::path& file : planted)
+        fs::remove(file);
+    till.host->connectPrinter();
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    EXPECT_THAT(till.server().requests(), SizeIs(1));
+}
+
 TEST(Marker, ThatIsNotTheTillsOwnIsSetAsideAndItsJobIsInDoubt)
 {
     for (const Planting& planting : kPlantings) {
