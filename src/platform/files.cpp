@@ -100,17 +100,7 @@ mode_t keptMode(Access access)
 /// The part of `path` below the program's folder; empty when it lies elsewhere.
 fs::path belowProgramFolder(const fs::path& path)
 {
-    fs::path folder = nativePath(programFolder()).lexically_normal();
-    if (!folder.has_filename())
-        folder = folder.parent_path();
-    const fs::path normal = path.lexically_normal();
-    auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), normal.begin(), normal.end());
-    fs::path rest;
-    if (inFolder == folder.end()) {
-        for (; inPath != normal.end(); ++inPath)
-            rest /= *inPath;
-    }
-    return rest;
+    return partBelow(nativePath(programFolder()), path);
 }
 
 /// Opens a folder to work in it by name. Whoever may write in the program's folder could put a symbolic link in place
@@ -180,6 +170,23 @@ std::error_code writeNewFile(const Descriptor& folder, const std::string& model,
 }
 
 }  // namespace
+
+fs::path partBelow(fs::path folder, const fs::path& path)
+{
+    folder = folder.lexically_normal();
+    if (!folder.has_filename())
+        folder = folder.parent_path();
+    const fs::path normal = path.lexically_normal();
+    const auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), normal.begin(), normal.end());
+    fs::path rest;
+    if (inFolder == folder.end()) {
+        for (auto part = inPath; part != normal.end(); ++part) {
+            if (!part->empty())
+                rest /= *part;
+        }
+    }
+    return rest;
+}
 
 fs::path nativePath(std::string_view path)
 {
@@ -326,10 +333,12 @@ std::error_code replaceFile(std::string_view path, std::string_view content, Acc
     std::error_code error = writeNewFile(folder, name, temporary, content, access, durability);
     if (!error && ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0)
         error = lastError();
-    if (error && !temporary.empty())
-        ::unlinkat(folder.get(), temporary.c_str(), 0);
-    else if (durability == Durability::Synced)
+    if (error) {
+        if (!temporary.empty())
+            ::unlinkat(folder.get(), temporary.c_str(), 0);
+    } else if (durability == Durability::Synced) {
         ::fsync(folder.get());  // Makes the rename durable. Not every file system can, and the file is whole anyway.
+    }
     return error;
 }
 

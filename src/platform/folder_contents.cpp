@@ -277,24 +277,6 @@ std::vector<std::pair<std::string, Kind>> namedEntries(const fs::path& folder)
     return entries;
 }
 
-/// The part of `path` below `folder`; empty where it lies elsewhere, or is the folder itself.
-fs::path partBelow(fs::path folder, const fs::path& path)
-{
-    folder = folder.lexically_normal();
-    if (!folder.has_filename())
-        folder = folder.parent_path();
-    const fs::path normal = path.lexically_normal();
-    const auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), normal.begin(), normal.end());
-    fs::path rest;
-    if (inFolder == folder.end()) {
-        for (auto part = inPath; part != normal.end(); ++part) {
-            if (!part->empty())
-                rest /= *part;
-        }
-    }
-    return rest;
-}
-
 Kind kindOf(NamedPath::Use use)
 {
     switch (use) {
