@@ -56,6 +56,16 @@ XmlStorageException::XmlStorageException(const std::string& folder, const std::s
                       "), preto sa požiadavka dokladu neodoslala. Uvoľnite disk alebo opravte adresár."_cp1250)
 {}
 
+XmlStorageException XmlStorageException::linkInPlaceOf(const std::string& folder)
+{
+    return XmlStorageException(Text{"Priečinok "_cp1250 + folder +
+                                    " je symbolický odkaz, a program pod svojím priečinkom žiadny nesleduje. Doklad sa "
+                                    "preto neposlal. Odstráňte odkaz (rm "_cp1250 +
+                                    folder + "); program si priečinok vytvorí sám."_cp1250});
+}
+
+XmlStorageException::XmlStorageException(Text text) : FmException(errc::kXml, std::move(text.text)) {}
+
 XmlNodeException::XmlNodeException(const std::string& nodeName)
     : FmException(errc::kXmlNode, "Xml node not found: " + nodeName)
 {}

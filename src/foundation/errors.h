@@ -76,6 +76,15 @@ public:
     explicit XmlStorageException(const std::string& folder);
     /// A file of that folder could not be written, for that reason.
     XmlStorageException(const std::string& folder, const std::string& reason);
+
+    /// A symbolic link stands where the folder belongs, and is not followed.
+    static XmlStorageException linkInPlaceOf(const std::string& folder);
+
+private:
+    struct Text {
+        std::string text;
+    };
+    explicit XmlStorageException(Text text);
 };
 
 class XmlNodeException : public FmException {

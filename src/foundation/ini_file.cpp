@@ -65,8 +65,9 @@ void IniFile::parse(std::string_view text)
 
 bool IniFile::save() const
 {
-    // The start refuses settings that others may write, whatever the file mode mask would allow.
-    return !path_.empty() && !platform::replaceFile(path_, iniText(map), platform::Access::OwnerOnly);
+    // The start refuses settings that others may write, whatever the file mode mask would allow. One that the operator
+    // keeps elsewhere, behind a link, is saved there.
+    return !path_.empty() && !platform::replaceLinkedFile(path_, iniText(map), platform::Access::OwnerOnly);
 }
 
 bool IniFile::getBool(const std::string& section, const std::string& key, bool defaultValue) const

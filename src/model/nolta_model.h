@@ -486,6 +486,8 @@ private:
     void writeInfoFiles() const;
     void keepLastDocument() const;
     void rememberTestMode(bool on);
+    /// As the record keeps them, whatever the POS or the printer was given.
+    static VatRates keptVatRates(VatRates rates);
     void setVatRates(VatRates rates);
     std::string chduInfoJson();
 

@@ -107,7 +107,8 @@ void NoltaModel::keepLastDocument() const
         lastDocumentFileText({.record = lastDocument_, .text = lastDocumentText_, .failed = lastDocumentFailed_});
     if (const std::error_code reason =
             platform::replaceFile(path, text, platform::Access::OwnerOnly, platform::Durability::Buffered))
-        logError(Streams::Error(fmt::format("Cannot write '{}': {}", path, reason.message())));
+        logError(Streams::Error("Záznam posledného dokladu "_cp1250 + path + " sa nepodarilo zapísať: "_cp1250 +
+                                platform::unwrittenBecause(reason) + "."));
 }
 
 void NoltaModel::restoreLastDocument()
@@ -122,9 +123,12 @@ void NoltaModel::restoreLastDocument()
     if (!last) {
         // Removed, so that the next record is written anew as the program's own, and not through a link.
         const std::error_code removal = platform::removeFile(path);
-        logError(Streams::Error(fmt::format("'{}' is {}, and {}; the last document is in doubt", path,
-                                            isOwn ? "damaged" : "not a file of this user's alone",
-                                            removal ? "cannot be removed: " + removal.message() : "was removed")));
+        logError(Streams::Error(
+            "Záznam posledného dokladu "_cp1250 + path +
+            (isOwn ? " je poškodený."_cp1250 : " nie je súborom, ktorý by patril len účtu programu."_cp1250) +
+            (removal ? " Program ho nevie odstrániť: "_cp1250 + removal.message() + "."
+                     : " Program ho odstránil."_cp1250) +
+            " Ako sa skončila posledná úloha POS, je preto nejasné."_cp1250));
         // The printer's last document may be a success before a job that failed, which the POS would take for that
         // job's and so never send it again.
         setLastDocumentFailed(errc::kInDoubt);
@@ -217,14 +221,21 @@ std::array<std::uint16_t, 3> NoltaModel::getNewVatRates() const
     return printerModel() == PrinterModel::Px3100 ? dal::Fiscal3100::newVatRates() : config_.newVatRates;
 }
 
+VatRates NoltaModel::keptVatRates(VatRates rates)
+{
+    for (std::uint16_t& rate : rates)
+        rate = std::min(rate, kHighestVatRate);
+    rates[EKasa::kTaxFreeLevel] = 0;  // As it will be after the next start.
+    return rates;
+}
+
 void NoltaModel::setVatRates(VatRates rates)
 {
     for (std::uint16_t& rate : rates)
         rate = std::min(rate, kHighestVatRate);
     if (printerModel() == PrinterModel::Px3100)
         fiscal3100().writeVatRates(rates);
-    rates[EKasa::kTaxFreeLevel] = 0;  // As it will be after the next start.
-    changeConfiguration([&] { config_.vatRates = rates; });
+    changeConfiguration([&] { config_.vatRates = keptVatRates(rates); });
 }
 
 void NoltaModel::openCashDrawer()

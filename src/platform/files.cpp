@@ -14,6 +14,7 @@
 
 #include "platform/code_page.h"
 #include "platform/descriptor.h"
+#include "platform/ownership.h"
 
 namespace nolta::platform {
 namespace {
@@ -51,7 +52,7 @@ std::string escaped(std::string_view native)
     return text;
 }
 
-/// Beside the target, because a rename cannot cross file systems.
+/// Beside the target, because a rename cannot cross file systems. Each call gives another name.
 std::string temporaryFor(const std::string& name)
 {
     static std::atomic<unsigned> counter = 0;
@@ -72,25 +73,34 @@ bool isTemporaryFor(std::string_view entry, std::string_view name)
     return dash != std::string_view::npos && isDigits(number.substr(0, dash)) && isDigits(number.substr(dash + 1));
 }
 
+/// A new file's, before the file mode mask takes its share.
 mode_t fileMode(Access access)
 {
-    return access == Access::OwnerOnly ? 0600 : 0666;
+    return access == Access::Everyone ? 0644 : 0600;
+}
+
+mode_t folderMode(Access access)
+{
+    return access == Access::Everyone ? 0755 : 0700;
+}
+
+/// What a replaced file keeps of its permissions.
+mode_t keptMode(Access access)
+{
+    switch (access) {
+    case Access::Everyone:
+        return 0644;
+    case Access::OwnerOnly:
+        return 0755;
+    default:
+        return 0700;
+    }
 }
 
 /// The part of `path` below the program's folder; empty when it lies elsewhere.
 fs::path belowProgramFolder(const fs::path& path)
 {
-    fs::path folder = nativePath(programFolder()).lexically_normal();
-    if (!folder.has_filename())
-        folder = folder.parent_path();
-    const fs::path normal = path.lexically_normal();
-    auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), normal.begin(), normal.end());
-    fs::path rest;
-    if (inFolder == folder.end()) {
-        for (; inPath != normal.end(); ++inPath)
-            rest /= *inPath;
-    }
-    return rest;
+    return partBelow(nativePath(programFolder()), path);
 }
 
 /// Opens a folder to work in it by name. Whoever may write in the program's folder could put a symbolic link in place
@@ -130,23 +140,53 @@ std::error_code openPlace(fs::path path, Descriptor& folder, std::string& name)
     return openFolder(path.parent_path(), folder);
 }
 
-std::error_code writeNewFile(const Descriptor& folder, const std::string& name, const std::string& model,
+/// Creates a temporary file for `model` in `folder`, under a name that nothing had, and writes `content` into it.
+/// `temporary` is then its name, also when the writing fails; it stays empty where no file was created. A name that is
+/// taken may be what a kill left, or what whoever may write in the folder put there, and is passed over.
+std::error_code writeNewFile(const Descriptor& folder, const std::string& model, std::string& temporary,
                              std::string_view content, Access access, Durability durability)
 {
-    const mode_t mode = fileMode(access);
-    const Descriptor file(
-        ::openat(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode));
+    constexpr int kAttempts = 8;
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    Descriptor file;
+    for (int attempt = 0; attempt < kAttempts && !file; ++attempt) {
+        const std::string name = temporaryFor(model);
+        file = Descriptor(::openat(folder.get(), name.c_str(), kFlags, fileMode(access)));
+        if (file)
+            temporary = name;
+        else if (errno != EEXIST)
+            return lastError();
+    }
     if (!file)
-        return lastError();
-    // Some shared folders have no permissions to set. No one else may write a file for its owner, whoever let them.
-    if (struct stat old{}; ::fstatat(folder.get(), model.c_str(), &old, 0) == 0)
-        ::fchmod(file.get(), old.st_mode & (access == Access::OwnerOnly ? 0755 : 0777));
+        return std::make_error_code(std::errc::file_exists);
+    // Some shared folders have no permissions to set. What a link leads to is no model: whoever could put a link
+    // there would choose the permissions.
+    if (struct stat old{};
+        ::fstatat(folder.get(), model.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(file.get(), old.st_mode & keptMode(access));
     if (!file.writeAll(content) || (durability == Durability::Synced && ::fsync(file.get()) != 0))
         return lastError();
     return {};
 }
 
 }  // namespace
+
+fs::path partBelow(fs::path folder, const fs::path& path)
+{
+    folder = folder.lexically_normal();
+    if (!folder.has_filename())
+        folder = folder.parent_path();
+    const fs::path normal = path.lexically_normal();
+    const auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), normal.begin(), normal.end());
+    fs::path rest;
+    if (inFolder == folder.end()) {
+        for (auto part = inPath; part != normal.end(); ++part) {
+            if (!part->empty())
+                rest /= *part;
+        }
+    }
+    return rest;
+}
 
 fs::path nativePath(std::string_view path)
 {
@@ -289,15 +329,59 @@ std::error_code replaceFile(std::string_view path, std::string_view content, Acc
     std::string name;
     if (const std::error_code error = openPlace(nativePath(path), folder, name))
         return error;
-    const std::string temporary = temporaryFor(name);
-    std::error_code error = writeNewFile(folder, temporary, name, content, access, durability);
+    std::string temporary;
+    std::error_code error = writeNewFile(folder, name, temporary, content, access, durability);
     if (!error && ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0)
         error = lastError();
-    if (error)
-        ::unlinkat(folder.get(), temporary.c_str(), 0);
-    else if (durability == Durability::Synced)
+    if (error) {
+        if (!temporary.empty())
+            ::unlinkat(folder.get(), temporary.c_str(), 0);
+    } else if (durability == Durability::Synced) {
         ::fsync(folder.get());  // Makes the rename durable. Not every file system can, and the file is whole anyway.
+    }
     return error;
+}
+
+std::error_code replaceLinkedFile(std::string_view path, std::string_view content, Access access)
+{
+    const fs::path native = nativePath(path);
+    struct stat status {};
+    if (::lstat(native.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return replaceFile(path, content, access);
+    std::error_code error;
+    const fs::path target = fs::canonical(native, error);
+    if (error)
+        return error;
+    // Replaced, it must stay what the start trusts, or the next start would refuse it.
+    if (::lstat(target.c_str(), &status) != 0)
+        return lastError();
+    if (!S_ISREG(status.st_mode) || status.st_nlink != 1)
+        return notRegularFile();
+    if (status.st_uid != ::geteuid() || otherWriters(target, status))
+        return std::make_error_code(std::errc::permission_denied);
+    return replaceFile(pathText(target), content, access);
+}
+
+std::string unwrittenBecause(std::error_code reason)
+{
+    if (reason == std::errc::file_exists)
+        return "všetky dočasné názvy, ktoré program pre jeho novú podobu skúsil, už v jeho priečinku niečo zaberá, a "
+               "do súboru, ktorý program sám nevytvoril, nič nezapíše"_cp1250;
+    if (reason == notRegularFile())
+        return "na jeho mieste je rúra, zariadenie, súbor s viacerými názvami alebo odkaz, ktorý nevedie na súbor, a "
+               "cez také program nič nezapíše"_cp1250;
+    if (reason == std::errc::is_a_directory)
+        return "na jeho mieste je priečinok"_cp1250;
+    if (reason == std::errc::no_space_on_device || reason == std::errc::file_too_large)
+        return "na disku preň nie je miesto"_cp1250;
+    if (reason == std::errc::read_only_file_system)
+        return "disk je len na čítanie"_cp1250;
+    if (reason == std::errc::no_such_file_or_directory)
+        return "chýba jeho priečinok, alebo súbor, na ktorý vedie odkaz na jeho mieste"_cp1250;
+    if (reason == std::errc::permission_denied)
+        return "program nemá právo zapisovať doň ani do jeho priečinka, alebo je to odkaz na súbor, ktorý nie je len "
+               "účtu programu"_cp1250;
+    return reason.message();
 }
 
 void removeLeftTemporaries(std::string_view path)
@@ -335,6 +419,9 @@ std::error_code appendToFile(std::string_view path, std::string_view content, Ac
     // A second hard link makes the file another's as well, and an append would reach it under that name too.
     if (!S_ISREG(status.st_mode) || status.st_nlink != 1)
         return notRegularFile();
+    // In a folder that is the program's own, only another account's plan can have put such a file there.
+    if (status.st_uid != ::geteuid() && !belowProgramFolder(nativePath(path)).empty())
+        return std::make_error_code(std::errc::permission_denied);
     return file.writeAll(content) ? std::error_code() : lastError();
 }
 
@@ -348,8 +435,7 @@ bool createFolder(std::string_view path, Access access)
 {
     Descriptor folder;
     std::string name;
-    return !openPlace(nativePath(path), folder, name) &&
-           ::mkdirat(folder.get(), name.c_str(), access == Access::OwnerOnly ? 0700 : 0777) == 0;
+    return !openPlace(nativePath(path), folder, name) && ::mkdirat(folder.get(), name.c_str(), folderMode(access)) == 0;
 }
 
 bool isPlainFolder(std::string_view path)
@@ -395,7 +481,7 @@ OwnFile readOwnFile(std::string_view path, std::size_t mostBytes)
         return {.state = State::NotRegular};
     if (status.st_uid != ::geteuid())
         return {.state = State::Foreign};
-    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    if (otherWriters(nativePath(path), status))
         return {.state = State::Open};
     if (static_cast<std::uint64_t>(status.st_size) > mostBytes)
         return {.state = State::TooLarge};
@@ -410,6 +496,41 @@ OwnFile readOwnFile(std::string_view path, std::size_t mostBytes)
             return {.state = State::TooLarge};
     }
     return own;
+}
+
+std::string whyNotOwn(std::string_view path, OwnFile::State state, std::size_t mostBytes)
+{
+    using State = OwnFile::State;
+    const fs::path native = nativePath(path);
+    struct stat status {};
+    const bool isSeen = ::lstat(native.c_str(), &status) == 0;
+    switch (state) {
+    case State::Missing:
+    case State::Own:
+        return {};
+    case State::Foreign:
+        return "patrí účtu "_cp1250 + (isSeen ? accountText(status.st_uid) : "inému") + ", a nie účtu programu"_cp1250;
+    case State::Open:
+        if (!isSeen)
+            return "môžu ho meniť aj iné účty"_cp1250;
+        return "môžu ho meniť "_cp1250 + otherWriters(native, status).value_or("aj iné účty"_cp1250) +
+               " (práva "_cp1250 + modeText(status) + ")";
+    case State::TooLarge:
+        return "má viac ako "_cp1250 + std::to_string(mostBytes) + " bajtov";
+    case State::Unreadable:
+        return "program ho nevie prečítať"_cp1250;
+    default:
+        break;
+    }
+    if (isSeen && S_ISLNK(status.st_mode))
+        return "je symbolický odkaz"_cp1250;
+    if (isSeen && S_ISDIR(status.st_mode))
+        return "je priečinok"_cp1250;
+    if (isSeen && !S_ISREG(status.st_mode))
+        return "nie je obyčajný súbor, ale rúra alebo zariadenie"_cp1250;
+    if (isSeen && status.st_nlink > 1)
+        return "má aj iný názov (pevný odkaz; názvov má "_cp1250 + std::to_string(status.st_nlink) + ")";
+    return "nie je obyčajný súbor s jediným názvom"_cp1250;
 }
 
 std::error_code renameWithoutReplacing(std::string_view from, std::string_view to)

@@ -17,6 +17,9 @@ std::filesystem::path nativePath(std::string_view path);
 /// The inverse of `nativePath`. What code page 1250 cannot hold is escaped, so that every file stays reachable.
 std::string pathText(const std::filesystem::path& path);
 
+/// The part of `path` below `folder`, as the names read; empty where it lies elsewhere, or is the folder itself.
+std::filesystem::path partBelow(std::filesystem::path folder, const std::filesystem::path& path);
+
 /// The folder that holds the running program, without a separator at its end.
 std::string programFolder();
 
@@ -40,8 +43,13 @@ std::optional<std::string> readRegularFile(std::string_view path, std::size_t mo
 /// Says that a path names a pipe, a device or a socket, which is never read as a file.
 std::error_code notAFile();
 
-/// Whom a new file or folder lets in. `Everyone` leaves it to the process's file mode mask.
-enum class Access { Everyone, OwnerOnly };
+/// Whom a file or folder lets in. A new one is given no more than that, whatever the process's file mode mask would
+/// allow, and a replaced file keeps no more of its permissions.
+enum class Access {
+    Everyone,   ///< Others may read it, or look into the folder, but only its owner may write: at most 0644 (0755).
+    OwnerOnly,  ///< Only its owner may write it, and a new one is its owner's alone.
+    Private,    ///< Its owner's alone, also when it is replaced: for what holds secrets.
+};
 
 enum class Durability {
     Synced,    ///< On the disk when the call returns.
@@ -54,10 +62,19 @@ enum class Durability {
 // The error is then `notRegularFile()`. Folders that lie elsewhere are named by the settings, and taken as they stand.
 
 /// Creates or replaces a file at one stroke: a reader sees the old content or the new, and a failure leaves the old.
-/// A file that exists keeps its permissions, but no one else may write it where `access` says `OwnerOnly`; `access` is
-/// for a new one.
+/// A file that exists keeps as much of its permissions as `access` allows. The content goes into a temporary file
+/// beside it that this call has just created, never into one that was there already, which whoever may write in the
+/// folder could have made: after a few names that are taken, the error is `file_exists`, and nothing is changed.
 [[nodiscard]] std::error_code replaceFile(std::string_view path, std::string_view content,
                                           Access access = Access::Everyone, Durability durability = Durability::Synced);
+
+/// The same, but where `path` is a symbolic link, what it leads to is replaced, and the link stays: for the files
+/// that the operator may keep elsewhere. That must be a regular file of this user's, of that one name, that no other
+/// account may write; the error is otherwise `notRegularFile()`, or `permission_denied`, and nothing is written.
+[[nodiscard]] std::error_code replaceLinkedFile(std::string_view path, std::string_view content, Access access);
+
+/// Why a file could not be written, in the operator's words, as what follows "could not be saved:". Code page 1250.
+std::string unwrittenBecause(std::error_code reason);
 
 /// Removes what a `replaceFile` of `path` that was cut short, by a kill or a crash, left beside it. Call it only where
 /// nothing else may be replacing the file, as while the program's folder is locked.
@@ -65,7 +82,8 @@ void removeLeftTemporaries(std::string_view path);
 
 /// Appends to a regular file, creating it if need be; `access` is for a new one. Appends from several threads do not
 /// interleave. Whoever may write in the folder could put a symbolic link, a pipe, a device or a hard link to another
-/// file at the path, so nothing is ever written through one: the error is then `notRegularFile()`.
+/// file at the path, so nothing is ever written through one: the error is then `notRegularFile()`. Below the program's
+/// folder, a file of another account's is as foreign: `permission_denied`.
 [[nodiscard]] std::error_code appendToFile(std::string_view path, std::string_view content,
                                            Access access = Access::Everyone);
 
@@ -92,7 +110,7 @@ struct OwnFile {
         Own,         ///< `content` holds the file.
         NotRegular,  ///< A symbolic link, folder, pipe, device, or a file of several names.
         Foreign,     ///< Another user's file.
-        Open,        ///< A file that others may write.
+        Open,        ///< A file that others may write: everyone, a group that is not the user's own, an access list.
         TooLarge,
         Unreadable,
     };
@@ -104,6 +122,10 @@ struct OwnFile {
 /// or a link to any file, at the path, but cannot make one that passes here. The checks and the reading are done on
 /// one opened file, so nothing can be swapped in between.
 OwnFile readOwnFile(std::string_view path, std::size_t mostBytes);
+
+/// Why `readOwnFile(path, mostBytes)` did not read the file, in the operator's words, as what follows the file's name:
+/// "patrí účtu nobody (uid 65534)". Empty for `Missing` and `Own`. Code page 1250.
+std::string whyNotOwn(std::string_view path, OwnFile::State state, std::size_t mostBytes);
 
 /// Renames a file or folder, but never over what is at `to` already: the error is then `file_exists`.
 [[nodiscard]] std::error_code renameWithoutReplacing(std::string_view from, std::string_view to);

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 enum class Kind {
     Folder,   ///< Made by the program, which keeps its files there.
     Trusted,  ///< Written by the operator or an installer, and read or run by the program as it stands.
+    Secret,   ///< Trusted, and holding passwords: its owner's alone.
     Kept,     ///< Written by the program alone.
     Books,    ///< Kept, and holding the sales.
 };
@@ -33,7 +34,7 @@ struct Entry {
 /// under way and of the last one are not here: the start reads each only as the program's own, and where it is not,
 /// holds its documents in doubt, which no change of its mode could undo.
 constexpr Entry kEntries[] = {
-    {"config.ini", Kind::Trusted},
+    {"config.ini", Kind::Secret},
     {"header", Kind::Trusted},
     {"footer", Kind::Trusted},
     {"style.ini", Kind::Trusted},
@@ -79,7 +80,12 @@ std::string nameOf(Kind kind, const fs::path& path)
     return (kind == Kind::Books ? "Databáza predajov "_cp1250 : "Súbor "_cp1250) + pathText(path);
 }
 
-/// What the program makes anew where nothing stands, and so what the operator may remove.
+bool isOperators(Kind kind)
+{
+    return kind == Kind::Trusted || kind == Kind::Secret;
+}
+
+/// What the operator may remove from where the program keeps a file or a folder, and what follows.
 std::string whatToRemove(Kind kind)
 {
     switch (kind) {
@@ -88,16 +94,30 @@ std::string whatToRemove(Kind kind)
     case Kind::Books:
         return "ak je to databáza tejto pokladne, dajte na jej miesto ju samu, inak to odstráňte a program si "
                "založí novú"_cp1250;
-    default:
+    case Kind::Kept:
         return "program si súbor vytvorí sám, keď ho bude potrebovať"_cp1250;
+    default:
+        return "na jeho miesto potom dajte súbor, ktorý tam patrí, napríklad zo zálohy"_cp1250;
     }
+}
+
+/// What stands at a path that is not a regular file: "priečinok", "rúra" …
+std::string kindText(const struct stat& status)
+{
+    if (S_ISDIR(status.st_mode))
+        return "priečinok"_cp1250;
+    if (S_ISFIFO(status.st_mode))
+        return "rúra"_cp1250;
+    if (S_ISSOCK(status.st_mode))
+        return "soket"_cp1250;
+    return "zariadenie"_cp1250;
 }
 
 /// A link, or a thing of another kind, where the program keeps a file or a folder of its own.
 void checkKind(Kind kind, const fs::path& path, const struct stat& status, const std::string& consequence)
 {
     const std::string name = nameOf(kind, path);
-    const std::string mend = " Odstráňte to, čo stojí na jeho mieste (rm "_cp1250 +
+    const std::string mend = "Odstráňte to, čo stojí na jeho mieste (rm "_cp1250 +
                              (S_ISDIR(status.st_mode) ? "-r " : "") + pathText(path) + "); "_cp1250 +
                              whatToRemove(kind) + ".";
     if (S_ISLNK(status.st_mode))
@@ -106,10 +126,22 @@ void checkKind(Kind kind, const fs::path& path, const struct stat& status, const
     const bool isFolder = S_ISDIR(status.st_mode);
     if (kind == Kind::Folder && !isFolder)
         refuse(ENOTDIR, name + " nie je priečinok, ale súbor."_cp1250 + consequence + mend);
-    if (kind != Kind::Folder && isFolder)
-        refuse(EISDIR, name + " nie je súbor, ale priečinok."_cp1250 + consequence + mend);
     if (kind != Kind::Folder && !S_ISREG(status.st_mode))
-        refuse(EINVAL, name + " nie je obyčajný súbor, ale rúra alebo zariadenie."_cp1250 + consequence + mend);
+        refuse(isFolder ? EISDIR : EINVAL,
+               name + " nie je súbor, ale "_cp1250 + kindText(status) + "." + consequence + mend);
+}
+
+/// A link that the operator may put in place of a file, and that leads to something else than a file.
+void checkLinkTarget(Kind kind, const fs::path& link, const fs::path& target, const struct stat& status,
+                     const std::string& consequence)
+{
+    if (S_ISREG(status.st_mode))
+        return;
+    refuse(S_ISDIR(status.st_mode) ? EISDIR : EINVAL,
+           nameOf(kind, link) + " je symbolický odkaz na "_cp1250 +
+               (S_ISFIFO(status.st_mode) ? "rúru"_cp1250 : kindText(status)) + " " + pathText(target) +
+               ", a nie na súbor."_cp1250 + consequence + "Odstráňte odkaz (rm "_cp1250 + pathText(link) +
+               "); "_cp1250 + whatToRemove(kind) + ".");
 }
 
 /// `name` says what is at `path`, and how it is reached when by a link.
@@ -118,12 +150,14 @@ void checkOwner(Kind kind, const std::string& name, const fs::path& path, const 
 {
     if (status.st_uid == ::geteuid())
         return;
-    const std::string check = kind == Kind::Folder ? "všetko, čo obsahuje"_cp1250 : "jeho obsah"_cp1250;
+    const bool isFolder = kind == Kind::Folder;
+    // The operator's own files hold what the program cannot make anew: the shop's settings, its scripts.
+    const std::string removal = isOperators(kind) ? "." : ", alebo ho odstráňte; "_cp1250 + whatToRemove(kind) + ".";
     refuse(EPERM, name + " patrí účtu "_cp1250 + accountText(status.st_uid) + ", a nie účtu "_cp1250 +
                       accountText(::geteuid()) + ", pod ktorým program beží."_cp1250 + consequence +
-                      "Skontrolujte "_cp1250 + check + " a dajte ho účtu programu (chown -R "_cp1250 +
-                      std::to_string(::geteuid()) + " " + pathText(path) + "), alebo ho odstráňte; "_cp1250 +
-                      whatToRemove(kind) + ".");
+                      "Skontrolujte "_cp1250 + (isFolder ? "všetko, čo obsahuje,"_cp1250 : "jeho obsah"_cp1250) +
+                      " a dajte ho účtu programu (chown "_cp1250 + (isFolder ? "-R " : "") +
+                      std::to_string(::geteuid()) + " " + pathText(path) + ")" + removal);
 }
 
 void checkWriters(const std::string& name, const fs::path& path, const struct stat& status,
@@ -164,6 +198,42 @@ std::optional<std::string> keepToOwner(Kind kind, const fs::path& path, const st
            "jeho obsah."_cp1250;
 }
 
+/// The passwords that the settings hold can be turned back, so only the file's owner may read them.
+std::optional<std::string> keepSecret(const std::string& name, const fs::path& path, const struct stat& status)
+{
+    if ((status.st_mode & 0077) == 0)
+        return std::nullopt;
+    if (::chmod(path.c_str(), status.st_mode & 0700) != 0)
+        refuse(errno, name + " môžu čítať aj iné účty (práva "_cp1250 + modeText(status) +
+                          "), hoci drží heslá, a program im to právo nevie odobrať. Odoberte ho (chmod go= "_cp1250 +
+                          pathText(path) + ") a spustite program znova."_cp1250);
+    return name + " mohli čítať aj iné účty (práva "_cp1250 + modeText(status) +
+           "), a drží heslá: úložiska kľúčov, používateľov a pošty. Program ho odteraz drží len pre svoj účet "
+           "(chmod go=)."_cp1250;
+}
+
+/// The operator's file at `path`, or what a link there leads to.
+std::optional<std::string> checkOperators(Kind kind, const fs::path& path, struct stat status,
+                                          const std::string& consequence)
+{
+    fs::path file = path;
+    std::string name = nameOf(kind, path);
+    if (S_ISLNK(status.st_mode)) {
+        // A link to a file elsewhere is read as before; whatever it leads to is held to the rule.
+        std::error_code error;
+        file = fs::canonical(path, error);
+        if (error || ::stat(file.c_str(), &status) != 0)
+            return std::nullopt;  // Read as missing.
+        checkLinkTarget(kind, path, file, status, consequence);
+        name = nameOf(kind, file) + ", na ktorý vedie odkaz "_cp1250 + pathText(path) + ",";
+    } else {
+        checkKind(kind, path, status, consequence);
+    }
+    checkOwner(kind, name, file, status, consequence);
+    checkWriters(name, file, status, consequence);
+    return kind == Kind::Secret ? keepSecret(name, file, status) : std::nullopt;
+}
+
 /// What the operator is told of an entry, if anything.
 std::optional<std::string> check(const Entry& entry, const fs::path& path,
                                  const std::string& consequence = whyNotToServe())
@@ -171,22 +241,8 @@ std::optional<std::string> check(const Entry& entry, const fs::path& path,
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0)
         return std::nullopt;  // Missing: the program makes it for itself.
-    if (entry.kind == Kind::Trusted) {
-        // A link to a file elsewhere is read as before; whatever it leads to is held to the rule.
-        if (!S_ISLNK(status.st_mode)) {
-            checkOwner(entry.kind, nameOf(entry.kind, path), path, status, consequence);
-            checkWriters(nameOf(entry.kind, path), path, status, consequence);
-            return std::nullopt;
-        }
-        std::error_code error;
-        const fs::path target = fs::canonical(path, error);
-        if (error || ::stat(target.c_str(), &status) != 0)
-            return std::nullopt;  // Read as missing.
-        const std::string name = nameOf(entry.kind, target) + ", na ktorý vedie odkaz "_cp1250 + pathText(path) + ",";
-        checkOwner(entry.kind, name, target, status, consequence);
-        checkWriters(name, target, status, consequence);
-        return std::nullopt;
-    }
+    if (isOperators(entry.kind))
+        return checkOperators(entry.kind, path, status, consequence);
     checkKind(entry.kind, path, status, consequence);
     checkOwner(entry.kind, nameOf(entry.kind, path), path, status, consequence);
     if (entry.kind == Kind::Folder) {
@@ -221,6 +277,18 @@ std::vector<std::pair<std::string, Kind>> namedEntries(const fs::path& folder)
     return entries;
 }
 
+Kind kindOf(NamedPath::Use use)
+{
+    switch (use) {
+    case NamedPath::Use::Read:
+        return Kind::Trusted;
+    case NamedPath::Use::Written:
+        return Kind::Kept;
+    default:
+        return Kind::Folder;
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> requireOwnContents(std::string_view folderText)
@@ -236,6 +304,29 @@ std::vector<std::string> requireOwnContents(std::string_view folderText)
     for (const auto& [name, kind] : namedEntries(folder))
         note(check({name.c_str(), kind}, folder / name));
     return notices;
+}
+
+std::vector<std::string> requireOwnNamedFiles(std::string_view folderText, const std::vector<NamedPath>& named)
+{
+    const fs::path folder = nativePath(folderText);
+    std::vector<std::string> notices;
+    for (const NamedPath& each : named) {
+        // Each folder on the way is held to the rule before what lies in it, as the program's own are.
+        const fs::path rest = partBelow(folder, nativePath(each.path));
+        fs::path place = folder;
+        for (auto part = rest.begin(); part != rest.end(); ++part) {
+            place /= *part;
+            const Kind kind = std::next(part) == rest.end() ? kindOf(each.use) : Kind::Folder;
+            if (std::optional<std::string> notice = check({"", kind}, place))
+                notices.push_back(std::move(*notice));
+        }
+    }
+    return notices;
+}
+
+bool liesBelow(std::string_view folder, std::string_view path)
+{
+    return !partBelow(nativePath(folder), nativePath(path)).empty();
 }
 
 std::optional<std::string> booksObstacle(std::string_view folderText)
@@ -266,7 +357,8 @@ std::optional<std::string> whyNotToRun(std::string_view path)
         return name + " nie je obyčajný súbor." + notRun;
     if (status.st_uid != ::geteuid())
         return name + " patrí účtu "_cp1250 + accountText(status.st_uid) + ", a nie účtu programu."_cp1250 + notRun +
-               " Skontrolujte ho a dajte ho účtu programu (chown), alebo ho odstráňte."_cp1250;
+               " Skontrolujte ho a dajte ho účtu programu (chown "_cp1250 + std::to_string(::geteuid()) + " " +
+               pathText(native) + ")."_cp1250;
     std::error_code error;
     if (const auto writers = otherWriters(fs::canonical(native, error), status))
         return name + " môžu meniť "_cp1250 + *writers + " (práva "_cp1250 + modeText(status) + ")." + notRun +

@@ -1,6 +1,7 @@
 #include "settings/configuration.h"
 
 #include "foundation/text.h"
+#include "platform/code_page.h"
 
 namespace nolta {
 namespace {
@@ -38,6 +39,17 @@ bool Configuration::save() const
 std::string Configuration::saveProblem() const
 {
     return storage ? storage->problem() : "";
+}
+
+std::string Configuration::changeRefusal() const
+{
+    const std::string problem = saveProblem();
+    return problem.empty() ? "" : "Nastavenie sa nezmenilo, lebo by sa nedalo uložiť. "_cp1250 + problem;
+}
+
+std::string Configuration::saveFailure() const
+{
+    return storage ? storage->saveFailure() : "";
 }
 
 std::unique_ptr<PrinterConfig> Configuration::printerConfig() const

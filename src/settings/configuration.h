@@ -27,6 +27,9 @@ public:
 
     /// Why every save is refused, for the operator; empty while saves are tried.
     virtual std::string problem() { return {}; }
+
+    /// Why the last save failed, for the operator; empty when it did not.
+    virtual std::string saveFailure() { return {}; }
 };
 
 /// Only `Serial` and `Tcp` make a printer. The file may hold any number.
@@ -122,6 +125,11 @@ struct Configuration {
     bool save() const;
     /// Why no save would be written, for the operator; empty when one is tried.
     std::string saveProblem() const;
+    /// Why no change may be made now, for the operator: one that no save keeps would be gone after the next start, as
+    /// the operator or the POS could not tell. Empty while saves are tried.
+    std::string changeRefusal() const;
+    /// Why the last save failed, for the operator; empty when it did not.
+    std::string saveFailure() const;
 
     /// A copy of the settings of the chosen printer connection; null when there is none.
     std::unique_ptr<PrinterConfig> printerConfig() const;

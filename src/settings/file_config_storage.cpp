@@ -10,7 +10,9 @@
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "foundation/text.h"
+#include "platform/code_page.h"
 #include "platform/files.h"
+#include "platform/folder_contents.h"
 #include "settings/config_keys.h"
 #include "settings/stored_secret.h"
 
@@ -66,21 +68,24 @@ std::string readProgramFile(std::string_view name, const std::string& defaultTex
     return text.empty() ? defaultText : text;
 }
 
-void logUnwritten(const std::string& path, std::string_view reason)
+/// Logs that the file was not saved, and returns the text.
+std::string unwritten(const std::string& path, std::string_view reason)
 {
-    LogLocator::get()->log(errc::kFileAccess, fmt::format("Cannot write '{}': {}", path, reason));
+    std::string text = "Súbor "_cp1250 + path + " sa nepodarilo uložiť: "_cp1250 + std::string(reason) + ".";
+    LogLocator::get()->log(errc::kFileAccess, text);
+    return text;
 }
 
-bool write(const std::string& path, std::string_view text, platform::Access access)
+/// Why the file was not saved; empty when it was. A file that the operator keeps elsewhere, behind a link, is saved
+/// there, so that the link stays true.
+std::string write(const std::string& path, std::string_view text, platform::Access access)
 {
-    const std::error_code error = platform::replaceFile(path, text, access);
-    if (error)
-        logUnwritten(path, error.message());
-    return !error;
+    const std::error_code error = platform::replaceLinkedFile(path, text, access);
+    return error ? unwritten(path, platform::unwrittenBecause(error)) : "";
 }
 
 /// The start refuses a file of settings that others may write, so none is written so, whatever the file mode mask.
-bool writeProgramFile(std::string_view name, std::string_view text)
+std::string writeProgramFile(std::string_view name, std::string_view text)
 {
     return write(programFile(name), text, platform::Access::OwnerOnly);
 }
@@ -291,21 +296,52 @@ bool FileConfigStorage::save(const Configuration& config)
     // Replacing a file takes no right to the file itself, so another user's run would bury it under the defaults, and
     // a file cut off would lose for good what an editor could still mend.
     if (!problem_.empty()) {
-        logUnwritten(path_, "It holds settings that could not be read");
+        failure_ = unwritten(path_, "drží nastavenia, ktoré sa nedali prečítať, a tie by sa stratili"_cp1250);
         return false;
     }
     writeSettings(document_.map, config);
     // What stands in place of a file that could not be read stays for the operator to see.
     const auto writePrintFile = [&](const char* name, const std::string& text) {
-        return unreadPrintFiles_.contains(name) || writeProgramFile(name, text);
+        return unreadPrintFiles_.contains(name) ? "" : writeProgramFile(name, text);
     };
-    return write(path_, iniText(document_.map), platform::Access::OwnerOnly) &&
-           writePrintFile("header", config.header) && writePrintFile("footer", config.footer);
+    // The settings hold passwords, so they are their owner's alone.
+    failure_ = write(path_, iniText(document_.map), platform::Access::Private);
+    if (failure_.empty())
+        failure_ = writePrintFile("header", config.header);
+    if (failure_.empty())
+        failure_ = writePrintFile("footer", config.footer);
+    return failure_.empty();
+}
+
+std::string FileConfigStorage::saveFailure()
+{
+    const std::lock_guard lock(mutex_);
+    return failure_;
 }
 
 bool loadConfiguration()
 {
     return configurationLocator(std::make_shared<FileConfigStorage>(programFile("config.ini"))).load();
+}
+
+std::vector<std::string> requireOwnNamedFiles()
+{
+    using Use = platform::NamedPath::Use;
+    const Configuration& config = configurationLocator();
+    std::vector<platform::NamedPath> named;
+    if (!config.caFile.empty())  // As a connection finds it.
+        named.push_back(
+            {platform::pathText(platform::nativePath(getExeDirectory()) / platform::nativePath(config.caFile)),
+             Use::Read});
+    for (const std::string& program : config.extProg) {
+        if (!program.empty())
+            named.push_back({program, Use::Read});
+    }
+    if (config.billCopy)
+        named.push_back({config.paths.outPath, Use::Written});
+    named.push_back({config.paths.infoPath, Use::Folder});
+    named.push_back({platform::pathText(platform::nativePath(config.paths.inputPath).parent_path()), Use::Folder});
+    return platform::requireOwnNamedFiles(getExeDirectory(), named);
 }
 
 std::string configurationProblem()

@@ -220,6 +220,13 @@ int run()
     dal::writeMissingScripts();
     runGuarded(runStartScript);
     const bool isConfigured = loadSettings();  // The script may have changed them.
+    try {
+        mended = requireOwnNamedFiles();
+    } catch (const platform::FolderLockRefused& refusal) {
+        return refuseToServe(refusal);
+    }
+    if (!mended.empty() && !showBeforeWindow([&mended] { tellMended(mended); }))
+        return 0;
     dal::removeStaleJob(config);
     if ((!isConfigured || !configurationProblem().empty()) &&
         !showBeforeWindow([isConfigured] { showInformation(notConfiguredText(isConfigured)); }))

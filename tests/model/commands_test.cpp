@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "foundation/bytes.h"
+#include "foundation/ini_file.h"
 #include "foundation/text.h"
 #include "intake/job_language.h"
 #include "model/till.h"
@@ -89,8 +90,8 @@ TEST_P(BothFamilies, SettingsTakeEffectAndAreSaved)
     EXPECT_FALSE(model().isTestMode());
 }
 
-/// The POS hears what is in force, and the till goes on taking jobs either way.
-TEST_P(BothFamilies, ASettingThatCannotBeSavedIsRefusedOrSaidToBeUnsaved)
+/// The POS hears what is in force, also after the next start, and the till goes on taking jobs either way.
+TEST_P(BothFamilies, ASettingThatCannotBeSavedIsRefusedAndChangesNothing)
 {
     const std::vector<std::uint16_t> rates(std::begin(config().vatRates), std::end(config().vatRates));
     sandbox.write("config.ini", sandbox.read("config.ini") + "tcpHo");  // Cut off: the start names it.
@@ -106,18 +107,22 @@ TEST_P(BothFamilies, ASettingThatCannotBeSavedIsRefusedOrSaidToBeUnsaved)
     EXPECT_TRUE(model().isAccepting());
     EXPECT_THAT(run(sale()), IsEmpty());
 
-    // A save that fails all the same, as on a full disk: the change holds, and the operator is told to save it.
+    // A save that fails all the same, as on a full disk or where another account made each temporary name.
     struct FullDisk : IConfigStorage {
         bool load(Configuration&) override { return true; }
         bool save(const Configuration&) override { return false; }
+        std::string saveFailure() override { return "Disk je plný."_cp1250; }
     };
     config().storage = std::make_shared<FullDisk>();
-    screen.notices.take();
-    EXPECT_EQ(ask("\033+T1\r\033e"), "\x06");
-    EXPECT_TRUE(model().isTestMode());
-    EXPECT_THAT(screen.notices.take(), Contains(StartsWith("Nastavenie z pokladničného programu platí, ale nepodarilo "
-                                                           "sa ho uložiť."_cp1250)));
+    EXPECT_EQ(ask("\033+T1\r\033e"), "\x15");
+    EXPECT_EQ(ask("\033+d21\r99\r0\r5\r20\r10\r0\r\033e"), "\x15");
+    EXPECT_FALSE(model().isTestMode());
+    EXPECT_THAT(model().getVatRates(), testing::ElementsAreArray(rates));
+    EXPECT_THAT(
+        log.entries.take(),
+        Contains(FieldsAre(errc::kUnexpected, "Nastavenie sa nezmenilo, lebo sa nedalo uložiť. Disk je plný."_cp1250)));
     EXPECT_TRUE(model().isAccepting());
+    EXPECT_THAT(run(sale()), IsEmpty());
 }
 
 TEST_P(BothFamilies, AfterAFailedDocumentThePosNeverHearsOfTheOneBefore)
@@ -891,6 +896,17 @@ TEST_F(Px3100, GetsJobsUnreadAndItsRecordGoesIntoTheInfoFiles)
     config().getInfo = false;
     EXPECT_THAT(run("\033bno total\033e"), ElementsAre(-550));
     EXPECT_TRUE(sandbox.exists("blocek.err"));
+}
+
+TEST_F(Px3100, RatesThatThePrinterDoesNotTakeLeaveTheSavedSettingsAsTheyWere)
+{
+    const auto savedRate = [this] {
+        return getIniValue(IniFile(sandbox.path("config.ini")).map, "CONFIG", "DPH1", "");
+    };
+    ASSERT_THAT(run("\033+d21\r19\r0\r5\r20\r10\r0\r\033e"), IsEmpty());
+    printer().switchOff();
+    EXPECT_THAT(run("\033+d22\r19\r0\r5\r20\r10\r0\r\033e"), testing::Not(IsEmpty()));
+    EXPECT_EQ(savedRate(), "21");
 }
 
 TEST_F(Px3100, GetsADocumentWholeWithThePrinterCommandsInFrontOfIt)

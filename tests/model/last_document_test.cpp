@@ -147,6 +147,26 @@ TEST_P(LastDocumentOfAPx2100, AReceiptThatWaitsForTheChduIsWholeAcrossStarts)
               std::vector(completed.begin() + 5, completed.begin() + 14));
 }
 
+/// Whoever else could write what the POS reads could have it send a sale again, or take one for done.
+TEST_P(LastDocument, NoFileOfTheTillIsOpenToOtherAccountsWhateverTheFileModeMask)
+{
+    namespace fs = std::filesystem;
+    const mode_t mask = ::umask(0);
+    const std::vector<short> errors = run(sale());
+    ::umask(mask);
+    ASSERT_THAT(errors, IsEmpty());
+    ASSERT_TRUE(sandbox.exists("info.txt") && sandbox.exists("info.json"));
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sandbox.folder())) {
+        if (!entry.is_symlink()) {
+            EXPECT_EQ(entry.status().permissions() & (fs::perms::group_write | fs::perms::others_write),
+                      fs::perms::none)
+                << entry.path();
+        }
+    }
+    for (const char* name : {"info.txt", "info.json"})
+        EXPECT_EQ(fs::status(sandbox.folder() / name).permissions(), fs::perms(0644)) << "The POS may read " << name;
+}
+
 /// A record that the program did not write itself, or that is damaged, is left out and said; the document is then in
 /// doubt on every channel, since the printer's last one may be a success before a job that failed.
 TEST_P(LastDocument, ARecordThatIsNotTheTillsOwnIsNotTrusted)
@@ -182,7 +202,10 @@ TEST_P(LastDocument, ARecordThatIsNotTheTillsOwnIsNotTrusted)
         log.entries.take();
         screen.notices.take();
         start();
-        EXPECT_THAT(log.entries.take(), testing::Contains(testing::Field(&Coded::text, HasSubstr("lastDocument.ini"))))
+        EXPECT_THAT(log.entries.take(),
+                    Contains(testing::Field(&Coded::text, AllOf(HasSubstr("Záznam posledného dokladu "_cp1250 +
+                                                                          sandbox.path("lastDocument.ini")),
+                                                                HasSubstr(". Program ho odstránil."_cp1250)))))
             << name;
         EXPECT_THAT(screen.notices.take(), Contains(AllOf(HasSubstr("lastDocument.ini"), HasSubstr("-10001")))) << name;
         EXPECT_EQ(infoLines().at(0), "-10001") << name;

@@ -149,6 +149,35 @@ const Planting kPlantings[] = {
      }},
 };
 
+/// Whoever may write in the folder can make each name that the marker's next content would take, in advance. The sale
+/// is then refused before anything leaves, and nothing goes into the files that were there.
+TEST(Marker, ThatCannotBeWrittenIntoAFileOfItsOwnRefusesTheSaleBeforeItLeaves)
+{
+    MarkedTill till;
+    till.start();
+    std::vector<fs::path> planted;
+    for (int i = 1; i <= 5000; ++i) {
+        planted.push_back(till.sandbox.folder() /
+                          (".pending.ini." + std::to_string(::getpid()) + "-" + std::to_string(i) + ".tmp"));
+        std::ofstream(planted.back()) << "planted";
+    }
+    EXPECT_THAT(till.run(sale()), ElementsAre(-1104));
+    EXPECT_THAT(till.lastError, AllOf(HasSubstr("Záznam rozpracovaných dokladov " + till.sandbox.path("pending.ini") +
+                                                " sa nedá zapísať: všetky dočasné názvy"),
+                                      HasSubstr("do súboru, ktorý program sám nevytvoril, nič nezapíše.")));
+    EXPECT_THAT(till.server().requests(), IsEmpty());
+    EXPECT_TRUE(std::ranges::all_of(planted, [](const fs::path& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {}) == "planted";
+    }));
+
+    for (const fs::path& file : planted)
+        fs::remove(file);
+    till.host->connectPrinter();
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    EXPECT_THAT(till.server().requests(), SizeIs(1));
+}
+
 TEST(Marker, ThatIsNotTheTillsOwnIsSetAsideAndItsJobIsInDoubt)
 {
     for (const Planting& planting : kPlantings) {
@@ -285,6 +314,76 @@ TEST(Marker, ThatIsSetAsideHoldsTheNextSaleUntilTheOperatorConnectsThePrinterWhe
         EXPECT_THAT(till.server().requests(), SizeIs(2));
         EXPECT_THAT(till.journal(), ElementsAre("XO 1"));
     }
+}
+
+/// Without windows, the operator's word is a file "checked" that holds the number. Only the till's own file counts; one
+/// that does not is removed and said not to count, and the hold stays. An editor's byte-order mark, a final line end
+/// and a group that is the account's own keep no file from counting.
+TEST(Marker, ThatIsSetAsideIsLiftedOnlyByACheckedFileOfTheTillsOwnAndAnotherIsSaidNotToCount)
+{
+    MarkedTill till({.settings = {{"GENERAL", {{"storeXml", "0"}}}}});
+    till.leaveAnUnrecordedSale();
+    till.sandbox.write("pending.ini", "");
+    till.restart();
+    const std::string number = "25031400001";
+    const fs::path checked = till.sandbox.folder() / "checked";
+    const auto write = [&](const std::string& text) { till.sandbox.write("checked", text); };
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        const char* why;  ///< In UTF-8.
+    };
+    const Case refused[] = {
+        {"another account's",
+         [&] {
+             write(number);
+             ASSERT_EQ(::chown(checked.c_str(), 65534, 65534), 0);
+         },
+         "patrí účtu nobody (uid 65534), a nie účtu programu"},
+        {"a link",
+         [&] {
+             till.sandbox.write("elsewhere", number);
+             fs::create_symlink(till.sandbox.folder() / "elsewhere", checked);
+         },
+         "je symbolický odkaz"},
+        {"a hard link",
+         [&] {
+             till.sandbox.write("copy", number);
+             fs::create_hard_link(till.sandbox.folder() / "copy", checked);
+         },
+         "má aj iný názov (pevný odkaz; názvov má 2)"},
+        {"written by all",
+         [&] {
+             write(number);
+             fs::permissions(checked, fs::perms(0666));
+         },
+         "môžu ho meniť všetky účty (práva 0666)"},
+        {"too long", [&] { write(number + std::string(60, ' ') + "\n"); }, "má viac ako 64 bajtov"},
+    };
+    for (const Case& each : refused) {
+        SCOPED_TRACE(each.what);
+        till.screen.notices.take();
+        each.plant();
+        till.host->takeCheckedFile();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(checked)));
+        EXPECT_THAT(
+            till.screen.notices.take(),
+            ElementsAre(AllOf(HasSubstr("Súbor "_cp1250 + till.sandbox.path("checked") + " " + utf8ToCp1250(each.why) +
+                                        ", a tak sa neráta ako overenie v eKase."_cp1250),
+                              HasSubstr("Program ho odstránil."_cp1250))));
+        till.host->connectPrinter();  // As the POS's 0xFF05 has it, or a printer that comes back.
+        EXPECT_THAT(till.run(sale("1.00")), ElementsAre(-1015));
+    }
+    EXPECT_EQ(till.sandbox.read("elsewhere") + till.sandbox.read("copy"), number + number);
+
+    write("\xEF\xBB\xBF" + number + "\r\n");
+    fs::permissions(checked, fs::perms(0664));  // Of a group that is the account's own.
+    till.host->takeCheckedFile();
+    till.runUntilIdle();
+    EXPECT_FALSE(fs::exists(checked));
+    ASSERT_THAT(till.screen.notices.take(), ElementsAre("Doklady sa vydávajú."_cp1250));
+    EXPECT_THAT(till.run(sale("2.00")), IsEmpty());
+    EXPECT_THAT(till.server().requests(), SizeIs(2));
 }
 
 /// A marker that is gone, removed by hand or by another program, tells of nothing: the message store still tells of

@@ -22,7 +22,9 @@ namespace nolta::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AllOf;
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr uid_t kOtherAccount = 65534;
 
@@ -92,7 +94,7 @@ TEST(FolderContents, WhatAnotherAccountCouldHaveChangedIsRefusedNamedWithItsCaus
          },
          "Sales", "nie je priečinok, ale súbor", "rm "},
         {"sales.db of another account", [](auto& till) { giveAway(till / "Sales/sales.db"); }, "Sales/sales.db",
-         "Databáza predajov", "chown -R 0 "},
+         "Databáza predajov", "(chown 0 "},
         {"sales.db a link",
          [](auto& till) {
              fs::rename(till / "Sales/sales.db", till / "books");
@@ -119,7 +121,23 @@ TEST(FolderContents, WhatAnotherAccountCouldHaveChangedIsRefusedNamedWithItsCaus
              plant(till / "config.ini");
              giveAway(till / "config.ini");
          },
-         "config.ini", "patrí účtu nobody", "Skontrolujte jeho obsah"},
+         "config.ini", "patrí účtu nobody",
+         "Skontrolujte jeho obsah a dajte ho účtu programu (chown 0 {}/config.ini)."},
+        {"config.ini a pipe", [](auto& till) { ::mkfifo((till / "config.ini").c_str(), 0600); }, "config.ini",
+         "nie je súbor, ale rúra", "(rm {}/config.ini)"},
+        {"a language file that is a pipe", [](auto& till) { ::mkfifo((till / "SK.lang").c_str(), 0600); }, "SK.lang",
+         "nie je súbor, ale rúra", "(rm {}/SK.lang)"},
+        {"a header that is a folder", [](auto& till) { fs::create_directory(till / "header"); }, "header",
+         "nie je súbor, ale priečinok", "(rm -r {}/header)"},
+        {"config.ini leading to a device", [](auto& till) { fs::create_symlink("/dev/zero", till / "config.ini"); },
+         "config.ini", "je symbolický odkaz na zariadenie /dev/zero, a nie na súbor",
+         "Odstráňte odkaz (rm {}/config.ini)"},
+        {"a footer leading to a pipe",
+         [](auto& till) {
+             ::mkfifo((till / "pipe").c_str(), 0600);
+             fs::create_symlink(till / "pipe", till / "footer");
+         },
+         "footer", "je symbolický odkaz na rúru", "Odstráňte odkaz (rm {}/footer)"},
         {"config.ini leading to a file that all may write",
          [&](auto& till) {
              plant(till / "elsewhere.ini", 0666);
@@ -184,8 +202,15 @@ TEST(FolderContents, WhatAnotherAccountCouldHaveChangedIsRefusedNamedWithItsCaus
         const std::string named = (till / each.named).native();
         EXPECT_THAT(*refusal, testing::AnyOf(HasSubstr(named + " "), HasSubstr(named + ",")));
         EXPECT_THAT(*refusal, HasSubstr(each.why));
-        EXPECT_THAT(*refusal, HasSubstr(each.mend));
+        std::string mend = each.mend;
+        if (const std::size_t place = mend.find("{}"); place != std::string::npos)
+            mend.replace(place, 2, till.native());
+        EXPECT_THAT(*refusal, HasSubstr(mend));
         EXPECT_THAT(*refusal, HasSubstr("nespustí"));
+        EXPECT_THAT(*refusal, Not(HasSubstr("  ")));
+        if (std::string_view(each.named) == "config.ini") {
+            EXPECT_THAT(*refusal, Not(HasSubstr("odstráňte"))) << "The shop's settings would be lost";
+        }
     }
 }
 
@@ -200,7 +225,7 @@ TEST(FolderContents, AFileThatOnlyTheProgramWritesIsMadeItsOwnersAloneAndSaidSo)
                                      {"Sales/sales.db", 0640},
                                      {"zurnal.txt", 0604},
                                      {"errorLog.txt", 0600},
-                                     {"config.ini", 0644}}) {
+                                     {"header", 0644}}) {
         sandbox.write(name, "kept");
         setMode(till / name, mode);
     }
@@ -221,11 +246,128 @@ TEST(FolderContents, AFileThatOnlyTheProgramWritesIsMadeItsOwnersAloneAndSaidSo)
                   1);
     }
     EXPECT_EQ(told.size(), 4u) << "Only what was set right is told";
-    EXPECT_EQ(modeOf(till / "config.ini"), 0644) << "The operator's files are read as they stand";
+    EXPECT_EQ(modeOf(till / "header"), 0644) << "The operator's files are read as they stand";
     EXPECT_EQ(modeOf(till / "errorLog.txt"), 0600);
 
     EXPECT_EQ(refusalOf(till, told), std::nullopt);
     EXPECT_THAT(told, testing::IsEmpty()) << "Said once";
+}
+
+TEST(FolderContents, TheSettingsAreMadeTheirOwnersAloneAlsoBehindALinkAndSaidSo)
+{
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "linked" : "plain");
+        const test::Sandbox sandbox;
+        const fs::path till = sandbox.folder();
+        const fs::path settings = till / (linked ? "shop.ini" : "config.ini");
+        sandbox.write(settings.filename().native(), "[EET]\npassword=x\n");
+        setMode(settings, 0644);  // As `cat >config.ini` leaves it.
+        if (linked)
+            fs::create_symlink(settings, till / "config.ini");
+
+        std::vector<std::string> told;
+        EXPECT_EQ(refusalOf(till, told), std::nullopt);
+        EXPECT_EQ(modeOf(settings), 0600);
+        EXPECT_EQ(sandbox.read("config.ini"), "[EET]\npassword=x\n");
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_THAT(utf8(told.front()), AllOf(HasSubstr(settings.native()), HasSubstr("(práva 0644)"),
+                                              HasSubstr("drží heslá"), HasSubstr("len pre svoj účet")));
+        EXPECT_EQ(refusalOf(till, told), std::nullopt);
+        EXPECT_THAT(told, testing::IsEmpty()) << "Said once";
+    }
+}
+
+TEST(FolderContents, WhatTheSettingsNameBelowTheFolderIsHeldToItsRuleAndWhatLiesElsewhereIsNot)
+{
+    using Use = NamedPath::Use;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& till)> spoil;
+        NamedPath::Use use;
+        const char* named;    ///< Below the folder.
+        const char* refusal;  ///< Null where the folder is served.
+    };
+    const auto plant = [](const fs::path& path, mode_t mode, uid_t owner = ::geteuid()) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "-----BEGIN CERTIFICATE-----\n";
+        ASSERT_EQ(::chown(path.c_str(), owner, owner), 0);
+        setMode(path, mode);
+    };
+    const Case cases[] = {
+        {"authorities of another account", [&](auto& till) { plant(till / "ca.pem", 0644, kOtherAccount); }, Use::Read,
+         "ca.pem", "ca.pem patrí účtu nobody (uid 65534)"},
+        {"authorities that all may write", [&](auto& till) { plant(till / "ca.pem", 0666); }, Use::Read, "ca.pem",
+         "ca.pem môžu meniť všetky účty (práva 0666)"},
+        {"authorities in a folder that all may write",
+         [&](auto& till) {
+             plant(till / "certs/ca.pem", 0644);
+             setMode(till / "certs", 0777);
+         },
+         Use::Read, "certs/ca.pem", "certs môžu meniť všetky účty (práva 0777)"},
+        {"authorities in a folder reached through a link",
+         [&](auto& till) {
+             plant(till / "elsewhere/ca.pem", 0644);
+             fs::create_directory_symlink(till / "elsewhere", till / "certs");
+         },
+         Use::Read, "certs/ca.pem", "certs je symbolický odkaz"},
+        {"authorities behind a link to a file of another account",
+         [&](auto& till) {
+             plant(till / "theirs.pem", 0644, kOtherAccount);
+             fs::create_symlink(till / "theirs.pem", till / "ca.pem");
+         },
+         Use::Read, "ca.pem", "theirs.pem, na ktorý vedie odkaz"},
+        {"a program of the menu that all may write", [&](auto& till) { plant(till / "tools/calc", 0777); }, Use::Read,
+         "tools/calc", "calc môžu meniť všetky účty (práva 0777)"},
+        {"a folder of status files that all may write",
+         [](auto& till) {
+             fs::create_directory(till / "pos");
+             setMode(till / "pos", 0777);
+         },
+         Use::Folder, "pos", "pos môžu meniť všetky účty (práva 0777)"},
+        {"a journal that is a pipe", [](auto& till) { ::mkfifo((till / "journal.txt").c_str(), 0600); }, Use::Written,
+         "journal.txt", "nie je súbor, ale rúra"},
+        {"own authorities behind a link",
+         [&](auto& till) {
+             plant(till / "mine.pem", 0644);
+             fs::create_symlink(till / "mine.pem", till / "ca.pem");
+         },
+         Use::Read, "ca.pem", nullptr},
+        {"the program folder itself", [](auto&) {}, Use::Folder, "", nullptr},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        const test::Sandbox sandbox;
+        const fs::path till = sandbox.folder() / "till";
+        fs::create_directory(till);
+        each.spoil(till);
+        try {
+            EXPECT_THAT(requireOwnNamedFiles(pathText(till), {{pathText(till / each.named), each.use}}),
+                        testing::IsEmpty());
+            EXPECT_EQ(each.refusal, nullptr) << "Served";
+        } catch (const FolderLockRefused& refusal) {
+            ASSERT_NE(each.refusal, nullptr) << refusal.what();
+            EXPECT_TRUE(refusal.refusesFolder());
+            EXPECT_THAT(utf8(refusal.what()), AllOf(HasSubstr(each.refusal), HasSubstr("nespustí")));
+        }
+
+        // The same outside the program's folder is the settings' choice.
+        const fs::path other = sandbox.folder() / "other";
+        fs::create_directory(other);
+        each.spoil(other);
+        EXPECT_NO_THROW(requireOwnNamedFiles(pathText(till), {{pathText(other / each.named), each.use}}));
+    }
+}
+
+TEST(FolderContents, AJournalThatTheSettingsNameIsMadeItsOwnersAlone)
+{
+    const test::Sandbox sandbox;
+    sandbox.write("journal.txt", "jobs");
+    setMode(sandbox.folder() / "journal.txt", 0644);
+    const std::vector<std::string> told =
+        requireOwnNamedFiles(sandbox.path(""), {{sandbox.path("journal.txt"), NamedPath::Use::Written}});
+    EXPECT_EQ(modeOf(sandbox.folder() / "journal.txt"), 0600);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_THAT(utf8(told.front()), HasSubstr("journal.txt mohli čítať alebo meniť aj iné účty (práva 0644)"));
 }
 
 TEST(FolderContents, AnEmptySalesDatabaseIsNamed)

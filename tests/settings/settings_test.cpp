@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/ini_file.h"
 #include "platform/code_page.h"
@@ -98,16 +99,25 @@ TEST_F(Settings, PasswordsAreStoredUnderTheConfiguredKey)
     EXPECT_NE(encodeStoredSecret("long password", ""), encodeStoredSecret("long password", ""));
 }
 
-TEST_F(Settings, ASaveThatFailsHalfWayIsLoggedAndLeavesTheOldFile)
+TEST_F(Settings, ASaveThatFailsIsLoggedAndLeavesTheOldFile)
 {
-    const test::RecordingLog log;
+    test::RecordingLog log;
     load("[GENERAL]\nlang=EN\n");
     {
         const test::FileSizeLimit limit(500);
         EXPECT_FALSE(config.save());
     }
     EXPECT_EQ(sandbox.read("config.ini"), "[GENERAL]\nlang=EN\n");
-    EXPECT_THAT(log.entries.all(), ElementsAre(testing::Field(&test::Coded::text, HasSubstr("config.ini"))));
+    EXPECT_THAT(log.entries.take(),
+                ElementsAre(testing::Field(&test::Coded::text, HasSubstr("config.ini sa nepodarilo uložiť"_cp1250))));
+
+    // Names for its new content that another account made while the folder was open to it.
+    for (int i = 1; i <= 1000; ++i)
+        sandbox.write(".config.ini." + std::to_string(::getpid()) + "-" + std::to_string(i) + ".tmp", "planted");
+    EXPECT_FALSE(config.save());
+    EXPECT_EQ(sandbox.read("config.ini"), "[GENERAL]\nlang=EN\n");
+    EXPECT_EQ(sandbox.read(".config.ini." + std::to_string(::getpid()) + "-1.tmp"), "planted");
+    EXPECT_THAT(log.entries.take(), ElementsAre(testing::Field(&test::Coded::text, HasSubstr("dočasné názvy"_cp1250))));
 }
 
 TEST_F(Settings, AFileThatCannotBeReadWholeIsNamedWithItsCauseAndNotReplaced)
@@ -219,12 +229,26 @@ TEST_F(Settings, AHeaderOrFooterThatCannotBeReadIsNamedAndLeftAsItStands)
     }
 }
 
-TEST_F(Settings, AFileReachedThroughALinkIsRead)
+TEST_F(Settings, AFileReachedThroughALinkIsReadAndSavedWhereItLeads)
 {
+    namespace fs = std::filesystem;
     sandbox.write("shared/config.ini", "[GENERAL]\nlang=EN\n");
-    std::filesystem::create_symlink(sandbox.folder() / "shared/config.ini", sandbox.folder() / "config.ini");
+    sandbox.write("shared/footer", "0x0D");
+    fs::permissions(sandbox.folder() / "shared/config.ini", fs::perms(0644));
+    for (const char* name : {"config.ini", "footer"})
+        fs::create_symlink(sandbox.folder() / "shared" / name, sandbox.folder() / name);
     ASSERT_TRUE(sandbox.reloadConfig());
     EXPECT_EQ(config.lang, "EN");
+
+    config.lang = "SK";
+    config.footer = "0x0A";
+    ASSERT_TRUE(config.save());
+    for (const char* name : {"config.ini", "footer"})
+        EXPECT_TRUE(fs::is_symlink(sandbox.folder() / name)) << name;
+    EXPECT_THAT(sandbox.read("shared/config.ini"), HasSubstr("lang=SK"));
+    EXPECT_EQ(sandbox.read("shared/footer"), "0x0A");
+    EXPECT_EQ(fs::status(sandbox.folder() / "shared/config.ini").permissions(), fs::perms(0600))
+        << "It holds passwords";
 }
 
 TEST_F(Settings, AFileThatAnEditorSavedInUtf8WithItsMarkLosesNoSetting)

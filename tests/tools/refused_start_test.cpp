@@ -69,6 +69,14 @@ TEST(RefusedStart, NeitherProgramServesAFolderThatItCannotKeepAndBothEndWithStat
              ASSERT_EQ(::chown((till / "startApp.bat").c_str(), 65534, 65534), 0);
          },
          "startApp.bat patrí účtu nobody (uid 65534)", true},
+        {"authorities for TLS of another account",
+         [](const fs::path& till) {
+             std::ofstream(till / "config.ini") << "[GENERAL]\ncaFile=ca.pem\n";
+             fs::permissions(till / "config.ini", fs::perms(0600));
+             std::ofstream(till / "ca.pem") << "-----BEGIN CERTIFICATE-----\n";
+             ASSERT_EQ(::chown((till / "ca.pem").c_str(), 65534, 65534), 0);
+         },
+         "ca.pem patrí účtu nobody (uid 65534)", false},
         {"a link in place of the sales",
          [](const fs::path& till) {
              fs::create_directory(till / "books");

@@ -1,11 +1,21 @@
 #include "console/headless_host.h"
 
+#include "foundation/log.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
 #include "model/error_policy.h"
 #include "model/pos/requests.h"
 #include "model/start_up.h"
 #include "platform/code_page.h"
+#include "platform/files.h"
 
 namespace nolta::qm3100 {
+namespace {
+
+/// As an editor may begin a file in UTF-8.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+}  // namespace
 
 HeadlessHost::HeadlessHost(UserInterface& screen) : screen_(screen)
 {
@@ -47,6 +57,29 @@ void HeadlessHost::releaseCheckedNumbers(const std::string& number)
         screen_.notify("Doklady sa vydávajú."_cp1250);
         connectPrinter();  // As the operator's reconnect does, which a refused receipt waits for.
     });
+}
+
+void HeadlessHost::takeCheckedFile()
+{
+    constexpr std::size_t kMostBytes = 64;  // Many times a number.
+    const std::string path = programFile("checked");
+    const platform::OwnFile file = platform::readOwnFile(path, kMostBytes);
+    if (file.state == platform::OwnFile::State::Missing)
+        return;
+    const std::string why = platform::whyNotOwn(path, file.state, kMostBytes);
+    if (platform::removeFile(path))
+        return;  // Read again at the next look.
+    if (file.state == platform::OwnFile::State::Own) {
+        const std::string_view content = file.content;
+        return releaseCheckedNumbers(trim(content.starts_with(kUtf8Mark) ? content.substr(kUtf8Mark.size()) : content));
+    }
+    // Only the till's own file may lift the hold, but the operator who wrote it must learn why it did not.
+    const std::string notice =
+        "Súbor "_cp1250 + path + " "_cp1250 + why +
+        ", a tak sa neráta ako overenie v eKase. Program ho odstránil. Číslo dokladu, a nič iné, "
+        "zapíšte do nového súboru checked pod účtom programu."_cp1250;
+    LogLocator::get()->log(errc::kFileAccess, notice);
+    screen_.notify(notice);
 }
 
 void HeadlessHost::error(const FmException& error)

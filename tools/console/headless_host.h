@@ -24,6 +24,9 @@ public:
     /// The operator has checked in eKasa that it does not hold the document of that number, which the next receipt
     /// would take: receipts take numbers again, if that is the number they wait for, and the printer is connected.
     void releaseCheckedNumbers(const std::string& number);
+    /// Does so for the number in the file "checked" in the program's folder, and removes the file. Only the till's own
+    /// file counts; what keeps another from counting is said.
+    void takeCheckedFile();
 
     bll::NoltaModel& model() { return *model_; }
 

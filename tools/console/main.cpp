@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -36,7 +37,9 @@ and start it there. It prints what the windows would show and answers every ques
 It ends on SIGTERM or SIGINT, or when a file named "terminate" appears in its folder.
 Where it takes no receipt because nothing on the disk tells whether eKasa holds the number
 that the next one would take, it names that number. Once you have checked in eKasa that it
-does not hold it, write the number into a file named "checked" in its folder.
+does not hold it, write the number into a file named "checked" in its folder, as its account.
+It removes the file; one that another account owns or may write, a link, or one that holds
+more than the number does not count, and it says why.
 Where another program already works in the folder, it says so and ends; where it cannot take
 the folder's lock file, or another account may change the folder, it says why on stderr and ends.
 Where the message channel of its [MESSAGES] idMessage cannot be set up, it says why and ends.
@@ -100,13 +103,12 @@ bool claimFolder(std::optional<platform::FolderLock>& lock)
     return true;
 }
 
-/// False when the folder, or what it holds, is not the program's own; then nothing is written there, not even the lock.
-/// What it set right is told and logged.
-bool checkContents()
+/// False when `check` refuses the folder, or what it holds; then nothing more is written there. What it set right is
+/// told and logged.
+bool checkFolder(const std::function<std::vector<std::string>()>& check)
 {
     try {
-        platform::requireOwnFolder(getExeDirectory());
-        for (const std::string& mended : platform::requireOwnContents(getExeDirectory())) {
+        for (const std::string& mended : check()) {
             LogLocator::get()->log(errc::kFileAccess, mended);
             printLine("notice: " + mended);
         }
@@ -117,16 +119,13 @@ bool checkContents()
     }
 }
 
-/// The operator's word that eKasa does not hold the number that receipts wait for. Only the till's own file counts.
-void checkCheckedFile(qm3100::HeadlessHost& host)
+/// False when the folder, or what it holds, is not the program's own; then nothing is written there, not even the lock.
+bool checkContents()
 {
-    constexpr std::size_t kMostBytes = 64;
-    const std::string path = programFile("checked");
-    const platform::OwnFile file = platform::readOwnFile(path, kMostBytes);
-    if (file.state == platform::OwnFile::State::Missing || platform::removeFile(path))
-        return;
-    if (file.state == platform::OwnFile::State::Own)
-        host.releaseCheckedNumbers(std::string(trim(file.content)));
+    return checkFolder([] {
+        platform::requireOwnFolder(getExeDirectory());
+        return platform::requireOwnContents(getExeDirectory());
+    });
 }
 
 int serve()
@@ -142,7 +141,7 @@ int serve()
 
     platform::Timer terminateWatch(400ms, [&host] {
         checkTerminateFile();
-        checkCheckedFile(host);
+        host.takeCheckedFile();  // The operator's word that eKasa does not hold the number that receipts wait for.
     });
     terminateWatch.start();
     mainThread.runUntil([&] { return stopRequested || host.mustEnd(); });
@@ -169,6 +168,8 @@ int main(int argc, char* argv[])
     if (!checkContents() || !claimFolder(folderLock))
         return 1;
     const bool isConfigured = loadConfiguration();
+    if (!checkFolder(requireOwnNamedFiles))
+        return 1;
     Lang::loadLanguage(configurationLocator().lang);
     if (!isConfigured)
         printLine(trim(Lang::translate("noConfigMsg", "Please configure application") + " " + configurationProblem()));

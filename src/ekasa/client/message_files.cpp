@@ -21,12 +21,20 @@
 namespace nolta::EKasa {
 namespace {
 
+bool isLink(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(platform::nativePath(path), error));
+}
+
 /// The requests name the customers, so no other user may look in, nor put a link in place of a folder.
 std::string ensureFolder(std::string path)
 {
-    if (!platform::createFolder(path, platform::Access::OwnerOnly) && !platform::isPlainFolder(path))
-        throw XmlStorageException(path);
-    return path;
+    if (platform::createFolder(path, platform::Access::OwnerOnly) || platform::isPlainFolder(path))
+        return path;
+    if (isLink(path))
+        throw XmlStorageException::linkInPlaceOf(path);
+    throw XmlStorageException(path);
 }
 
 std::string ensureMonthFolder(const std::tm& date)

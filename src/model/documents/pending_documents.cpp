@@ -260,10 +260,13 @@ void PendingDocuments::save(const IniMap& marker) const
 {
     const std::string text = marker.empty() ? "" : sealed(marker);
     if (text.size() > kMostBytes)
-        throw dal::Streams::Error(fmt::format("Cannot update '{}': it would grow beyond {} bytes", path_, kMostBytes));
+        throw dal::Streams::Error("Záznam rozpracovaných dokladov "_cp1250 + path_ +
+                                  " sa nedá zapísať: narástol by nad "_cp1250 + std::to_string(kMostBytes) +
+                                  " bajtov.");
     if (const auto reason = marker.empty() ? platform::removeFile(path_)
                                            : platform::replaceFile(path_, text, platform::Access::OwnerOnly))
-        throw dal::Streams::Error(fmt::format("Cannot update '{}': {}", path_, reason.message()));
+        throw dal::Streams::Error("Záznam rozpracovaných dokladov "_cp1250 + path_ + " sa nedá zapísať: "_cp1250 +
+                                  platform::unwrittenBecause(reason) + ".");
     marker_ = marker;
 }
 

@@ -236,8 +236,8 @@ void NoltaModel::requireBookedDocument(std::string_view identifier, bool byTrans
         throw salesWaitError(refused, {named.back().number});
 }
 
-/// The POS hears what is in force: a change that would not be saved is refused before it is made, since the next start
-/// would undo it, and one whose save fails all the same stays in force, for the operator to save.
+/// The POS hears what is in force, also after the next start: a change is saved before it takes effect, and one that
+/// cannot be saved is refused and changes nothing.
 std::string NoltaModel::changeSetting(const be::Receipt& job)
 {
     const std::optional<bool> testMode = testModeArgument(job.text);
@@ -249,20 +249,26 @@ std::string NoltaModel::changeSetting(const be::Receipt& job)
     }
     if (!testMode && !rates)
         return printerModel() == dal::PrinterModel::Px3100 ? forwardCommand(job) : verdict(false);
-    if (const std::string problem = config_.saveProblem(); !problem.empty())
-        throw FmException(errc::kUnexpected, "Nastavenie sa nezmenilo, lebo by sa nedalo uložiť. "_cp1250 + problem);
-    if (testMode) {
+    if (const std::string refusal = config_.changeRefusal(); !refusal.empty())
+        throw FmException(errc::kUnexpected, refusal);
+    if (testMode)
         requirePrinter();  // A notice that waits for the operator is no answer for a POS.
-        setTestMode(*testMode);
-    } else {
-        setVatRates(*rates);
-    }
-    if (!config_.save()) {
-        const std::string notice =
-            "Nastavenie z pokladničného programu platí, ale nepodarilo sa ho uložiť. Po ďalšom spustení by neplatilo: "
-            "uložte ho v nastaveniach."_cp1250;
-        LogLocator::get()->log(errc::kFileAccess, notice);
-        UiLocator::get()->asyncNotify(notice);
+    Configuration changed = config_;
+    if (testMode)
+        changed.printer.test = *testMode;
+    else
+        changed.vatRates = keptVatRates(*rates);
+    if (!changed.save())
+        throw FmException(errc::kUnexpected,
+                          trim("Nastavenie sa nezmenilo, lebo sa nedalo uložiť. "_cp1250 + config_.saveFailure()));
+    try {
+        if (testMode)
+            setTestMode(*testMode);
+        else
+            setVatRates(*rates);
+    } catch (const std::exception&) {
+        std::ignore = config_.save();  // What is in force, as the file held it before.
+        throw;
     }
     return verdict(true);
 }

@@ -28,6 +28,11 @@ void TformConfig::storeAndApply()
 {
     if (!isSaving())
         return;  // Dropped by `joinWorker` while it was waiting.
+    // A change that no save keeps would be gone after the next start, so none is made, as the POS's road refuses it.
+    if (const std::string refusal = configurationLocator().changeRefusal(); !refusal.empty()) {
+        showWarning(toUnicodeString(refusal));
+        return finishSave(SaveResult::Refused);
+    }
     if (!context_.attempt([this] { context_.storeSettings(); }))
         return finishSave(SaveResult::Refused);
     if (!model())
@@ -68,7 +73,7 @@ void TformConfig::finishSave(SaveResult result)
         const QString advice = model() ? "" : "\n" + translated("closeToApply", "Close this window to apply it");
         showInformation(translated("configSaved", "Configuration saved") + advice);
     } else if (result == SaveResult::NotWritten) {
-        showNotSaved();
+        showNotSaved(model() != nullptr);  // The model has put the change in force all the same.
     }
 
     context_.isSaving = false;

@@ -83,10 +83,16 @@ void PageContext::usePrinter(QPushButton& button, std::function<void(bll::NoltaM
     });
 }
 
-void showNotSaved()
+void showNotSaved(bool inForce)
 {
-    showErrorBox(translated("configNotSaved", "The configuration could not be saved") + "\n" +
-                 toUnicodeString(programFile("config.ini")));
+    const std::string failure = configurationLocator().saveFailure();  // It names the file.
+    QString text = translated("configNotSaved", "The configuration could not be saved") + "\n" +
+                   toUnicodeString(failure.empty() ? programFile("config.ini") : failure);
+    if (inForce)
+        text += "\n" + translated("configInForce",
+                                  "The change is in force while the program runs, but would not be "
+                                  "after the next start. Remove the cause, and save again.");
+    showErrorBox(text);
 }
 
 }  // namespace nolta::qm3100::ui

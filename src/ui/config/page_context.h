@@ -57,7 +57,8 @@ private:
     std::shared_ptr<void> lifetime_ = std::make_shared<char>();  ///< Tells waiting tasks that the window still exists.
 };
 
-/// Tells the operator that "config.ini" could not be written.
-void showNotSaved();
+/// Tells the operator that "config.ini" could not be written, and why; with `inForce`, that the change holds only until
+/// the program ends.
+void showNotSaved(bool inForce = false);
 
 }  // namespace nolta::qm3100::ui

@@ -18,6 +18,12 @@ void browse(const std::string& url)
         showInformation(translated("noBrowser", "Otvorte v prehliadači adresu:") + '\n' + toUnicodeString(url));
 }
 
+/// Below the program's folder a program is held to the folder's rule; elsewhere the settings choose it as it stands.
+std::optional<std::string> heldBack(const std::string& path)
+{
+    return platform::liesBelow(getExeDirectory(), path) ? platform::whyNotToRun(path) : std::nullopt;
+}
+
 }  // namespace
 
 void openMakerSite()
@@ -48,6 +54,8 @@ void startExternalProgram(const std::string& path, const QString& caption)
         showWarning("There is no path defined for PROGRAM: " + caption);
     else if (!fileExists(path))
         showWarning("File: '" + toUnicodeString(path) + "' does not exist");
+    else if (const auto refusal = heldBack(path))
+        showWarning(toUnicodeString(*refusal));
     else
         openPath(path);
 }

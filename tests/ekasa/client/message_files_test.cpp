@@ -134,7 +134,11 @@ TEST_F(MessageStore, WritesNothingThroughALinkInPlaceOfItsFolders)
         fs::remove_all(folder / "XML");
         fs::create_directories((folder / link).parent_path());
         fs::create_directory_symlink(folder / target, folder / link);
-        EXPECT_THROW(MessageFiles(42), XmlStorageException);
+        EXPECT_EQ(test::failureOf([] { MessageFiles(42); }),
+                  (test::Coded{-1118, "Priečinok "_cp1250 + sandbox.path(link) +
+                                          " je symbolický odkaz, a program pod svojím priečinkom žiadny nesleduje. "
+                                          "Doklad sa preto neposlal. Odstráňte odkaz (rm "_cp1250 +
+                                          sandbox.path(link) + "); program si priečinok vytvorí sám."_cp1250}));
         EXPECT_TRUE(fs::is_empty(folder / "other/202412"));
     }
 }

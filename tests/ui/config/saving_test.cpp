@@ -7,9 +7,11 @@ namespace nolta::test {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::StartsWith;
 
 using ConfigSaving = ConfigWindow;
 
@@ -58,12 +60,32 @@ TEST_F(ConfigSaving, AFileThatCannotBeWrittenIsNeverReportedAsSaved)
     install();
     std::filesystem::remove(sandbox.folder() / "config.ini");
     sandbox.write("config.ini/in the way", "");
-    const std::string failure = "The configuration could not be saved\n" + sandbox.path("config.ini");
+    const std::string failure = "The configuration could not be saved\nSúbor " + sandbox.path("config.ini") +
+                                " sa nepodarilo uložiť: na jeho mieste je priečinok.";
     logIn();
     EXPECT_THAT(save(), ElementsAre(failure));
 
     startModel();
-    EXPECT_THAT(save(), ElementsAre(failure));
+    desktop.onBox = [](QMessageBox& box) { screenshot(box, "config-not-saved"); };
+    EXPECT_THAT(save(), ElementsAre(failure + "\nThe change is in force while the program runs, but would not be "
+                                              "after the next start. Remove the cause, and save again."));
+    EXPECT_TRUE(isEnabled("btnSaveConfig"));
+}
+
+/// A change that no save would keep is refused, as the POS's is, and none of it takes effect.
+TEST_F(ConfigSaving, AChangeOverSettingsThatCannotBeReadWholeIsRefusedAndNothingChanges)
+{
+    run();
+    const std::string cut = sandbox.read("config.ini") + "tcpHo";
+    sandbox.write("config.ini", cut);
+    ASSERT_FALSE(sandbox.config().load());
+    set("editSumaStr", "Spolu:");
+    desktop.onBox = [](QMessageBox& box) { screenshot(box, "config-refused"); };
+    EXPECT_THAT(save(), ElementsAre(AllOf(StartsWith("Nastavenie sa nezmenilo, lebo by sa nedalo uložiť. Súbor " +
+                                                     sandbox.path("config.ini") + " je neúplný"),
+                                          HasSubstr("tcpHo"))));
+    EXPECT_EQ(sandbox.config().sumStr, "Suma celkom:");
+    EXPECT_EQ(sandbox.read("config.ini"), cut);
     EXPECT_TRUE(isEnabled("btnSaveConfig"));
 }
 

@@ -82,6 +82,8 @@ Shop::Shop(const fs::path& folder, const ShopOptions& options)
     copyAssets(options.assetsFrom, folder_);
     writeFile(folder_ / "ca.pem", server_.caCertificatePem());
     writeFile(folder_ / "config.ini", iniText(settingsFor(options)));
+    // It holds passwords, so it is its owner's alone, as the till would make it at its first start.
+    fs::permissions(folder_ / "config.ini", fs::perms::owner_read | fs::perms::owner_write);
     if (options.identityInChdu)
         importIdentity(printer_->chdu(), identity_, options.identity);
 
