@@ -50,10 +50,10 @@ public:
 
     /// eKasa registers the sale and the CHDU refuses its record, which the marker keeps until the CHDU takes it.
     /// Returns the marker, which is then removed.
-    std::string leaveAnUnrecordedSale()
+    std::string leaveAnUnrecordedSale(const std::string& job = sale())
     {
         printer().inject({.kind = sim::PrinterFault::Refuse, .at = "W XO", .times = sim::PrinterFault::kAlways});
-        EXPECT_THAT(run(sale()), ElementsAre(-1015));
+        EXPECT_THAT(run(job), ElementsAre(-1015));
         printer().clearFaults();
         const std::string marker = sandbox.read("pending.ini");
         EXPECT_THAT(marker, HasSubstr("[KEPT 25031400001]"));
@@ -311,6 +311,26 @@ TEST(Marker, ThatIsGoneLeavesNoNumberThatEKasaHoldsToTheNextSaleAndThePosReadsTh
     EXPECT_EQ(till.infoLines(), info);
 
     expectTheNextSaleToTakeTheNextNumber(till);
+}
+
+/// The POS reads the figures of the stored request, each item at the rate that eKasa registered it with.
+TEST(Marker, ThatIsGoneLeavesTheSaleSettledFromTheStoreWithItsOwnRates)
+{
+    MarkedTill till;
+    till.leaveAnUnrecordedSale(receipt(
+        item("Chlieb", "1NNN", "10.00") + item("Mlieko", "2NNN", "5.00") + item("Kniha", "GNNN", "2.00"), "17.00"));
+
+    till.restart();
+    const std::vector<std::string> info = till.infoLines();
+    ASSERT_THAT(info, SizeIs(16));
+    // 23 % of 10.00, 19 % of 5.00 and 5 % of 2.00 are in them; info.txt has room for the first two levels' tax.
+    EXPECT_THAT(std::vector(info.begin() + 5, info.begin() + 8), ElementsAre("10.00", "5.00", "0.00"));
+    EXPECT_THAT(std::vector(info.begin() + 10, info.begin() + 12), ElementsAre("1.87", "0.80"));
+    const std::string json = till.sandbox.read("info.json");
+    EXPECT_THAT(json, AllOf(HasSubstr(R"({"amount":"10.00","tax":"1.87","vatBase":"8.13","vatRate":23})"),
+                            HasSubstr(R"({"amount":"5.00","tax":"0.80","vatBase":"4.20","vatRate":19})"),
+                            HasSubstr(R"({"amount":"2.00","tax":"0.10","vatBase":"1.90","vatRate":5})"),
+                            HasSubstr(R"("billAmount":"17.00")")));
 }
 
 /// eKasa refused the sale, and the store holds that refusal of its very request: its number is free, and a start sends

@@ -231,7 +231,7 @@ NoltaModel::Settlement NoltaModel::settleStoredDocument(be::Receipt& document)
     writeRecord(chdu(), document, isOffline ? RecordKind::Offline : RecordKind::Registered);
     if (!isTestReceipt)  // Its sale was in the marker that was lost, so the books never take its Id.
         holdIdentifier(document.billNumber(), isOffline ? "" : document.ekasaResponse().id());
-    const be::FullInfo record = dal::recordOfReceipt(document);
+    const be::FullInfo record = dal::recordOfRequest(document);
     const KeptDocument stood{.number = document.billNumber(),
                              .messages = messagesOf(document),
                              .vatPayer = !client_->hasIdentity() || client_->requireIdentity().hasIcDph(),

@@ -209,7 +209,7 @@ NoltaModel::Settlement NoltaModel::settle2100(const InterruptedDocument& documen
 /// cannot be read again.
 dal::PrinterInfo NoltaModel::recordOfWaiting(const KeptDocument& waiting, const be::Receipt& answered)
 {
-    be::FullInfo record = dal::recordOfReceipt(answered);
+    be::FullInfo record = dal::recordOfRequest(answered);
     try {
         record = dal::recordOfReceipt(*rebuildSale(waiting).receipt);
     } catch (const std::exception& error) {
