@@ -319,6 +319,9 @@ private:
         short failure = errc::kInDoubt;          ///< What the POS reads when it did not stand.
         std::optional<KeptDocument> waiting;     ///< What of it still waits.
         std::optional<KeptDocument> stood;       ///< Of one settled from the message store: its messages, no job.
+
+        /// What the POS reads of it, under which the log keeps it too.
+        short posCode() const { return record ? record->record.errCode : failure; }
     };
     /// What the marker said is lost; a job file is put aside as done only where it is the job of a document that
     /// stands, settled from the message store.

@@ -169,7 +169,8 @@ TEST(Marker, ThatIsNotTheTillsOwnIsSetAsideAndItsJobIsInDoubt)
         EXPECT_THAT(setAside, SizeIs(1));
         const std::string aside = setAside.empty() ? "" : readFile(setAside[0]);
         EXPECT_EQ(aside, planted);
-        EXPECT_THAT(till.log.entries.all(), testing::Contains(testing::FieldsAre(-999, HasSubstr("pending.ini"))));
+        // Under the code that the POS reads.
+        EXPECT_THAT(till.log.entries.all(), testing::Contains(testing::FieldsAre(-10001, HasSubstr("pending.ini"))));
 
         EXPECT_THAT(till.run(sale("1.00")), IsEmpty());  // Nothing was sent twice.
         EXPECT_THAT(till.server().requests(), SizeIs(2));
@@ -280,7 +281,12 @@ TEST(Marker, ThatIsSetAsideHoldsTheNextSaleUntilTheOperatorConnectsThePrinterWhe
         EXPECT_THAT(till.run(sale("1.00")), ElementsAre(-1015));
         EXPECT_THAT(till.server().requests(), SizeIs(1));
 
+        till.log.entries.take();
         till.host->releaseCheckedNumbers("25031400001");
+        EXPECT_THAT(till.log.entries.take(),
+                    ElementsAre(testing::FieldsAre(0,
+                                                   "Obsluha overila v eKase, že doklad 25031400001 neeviduje. "
+                                                   "Doklady znova dostávajú čísla."_cp1250)));
         EXPECT_THAT(till.run(sale("2.00")), IsEmpty());
         EXPECT_THAT(till.server().requests(), SizeIs(2));
         EXPECT_THAT(till.journal(), ElementsAre("XO 1"));
@@ -400,17 +406,25 @@ TEST(Marker, OfTheTillItselfPutsAsideNoFileButTheListenersJob)
     EXPECT_THAT(till.setAside(), IsEmpty());
 }
 
-/// The log files a sale that the start finds standing under what the POS reads of it, not as a failure.
+/// The log files a sale that the start finds standing under what the POS reads of it, not as a failure, whichever
+/// witness tells of it: the marker, or the message store in its place.
 TEST(Marker, ASaleThatTheStartFindsStandingIsLoggedAsOne)
 {
-    MarkedTill till;
-    till.sandbox.write("pending.ini", till.leaveAnInterruptedSale());
-    till.log.entries.take();
-    till.restart();
-    EXPECT_EQ(till.infoLines().at(0), "1");
-    const std::vector<Coded> entries = till.log.entries.all();
-    EXPECT_THAT(entries, testing::Contains(testing::FieldsAre(1, HasSubstr("Doklad platí"_cp1250))));
-    EXPECT_THAT(entries, testing::Not(testing::Contains(testing::FieldsAre(-999, HasSubstr("25031400001")))));
+    const std::pair<const char*, std::function<void(MarkedTill&)>> roads[] = {
+        {"the marker", [](MarkedTill& till) { till.sandbox.write("pending.ini", till.leaveAnInterruptedSale()); }},
+        {"the message store", [](MarkedTill& till) { till.leaveAnUnrecordedSale(); }},
+    };
+    for (const auto& [witness, leave] : roads) {
+        SCOPED_TRACE(witness);
+        MarkedTill till;
+        leave(till);
+        till.log.entries.take();
+        till.restart();
+        EXPECT_EQ(till.infoLines().at(0), "1");
+        const std::vector<Coded> entries = till.log.entries.all();
+        EXPECT_THAT(entries, testing::Contains(testing::FieldsAre(1, HasSubstr("Doklad platí"_cp1250))));
+        EXPECT_THAT(entries, testing::Not(testing::Contains(testing::FieldsAre(-999, HasSubstr("25031400001")))));
+    }
 }
 
 /// A kept section names its document three times: in its section, its number and its request. One that disagrees is

@@ -79,7 +79,7 @@ void NoltaModel::settleHeldNumbers()
     std::vector<Settlement> settled;
     const auto announce = [&] {
         for (const Settlement& settlement : settled) {
-            LogLocator::get()->log(errc::kUnexpected, settlement.notice);
+            LogLocator::get()->log(settlement.posCode(), settlement.notice);
             publishSettlement(settlement);
             UiLocator::get()->asyncNotify(settlement.notice);
         }
@@ -153,9 +153,9 @@ bool NoltaModel::releaseCheckedNumbers(std::string_view checkedNumber)
     }
     heldNumbersAwaitOperator_ = false;
     isStoreUnread_ = false;
-    LogLocator::get()->log(errc::kUnexpected, "The operator has checked in eKasa that document " +
-                                                  std::string(checkedNumber) +
-                                                  " is not registered, and receipts take numbers again");
+    // An act that succeeded, logged as a notice is.
+    LogLocator::get()->log(0, "Obsluha overila v eKase, že doklad "_cp1250 + std::string(checkedNumber) +
+                                  " neeviduje. Doklady znova dostávajú čísla."_cp1250);
     return true;
 }
 

@@ -76,7 +76,7 @@ void NoltaModel::settleInterruptedDocuments()
     if (rejected)
         settleRejectedMarker(*rejected, fromStore);
     for (const Settlement& settlement : fromStore) {  // The POS reads the last of them.
-        LogLocator::get()->log(errc::kUnexpected, settlement.notice);
+        LogLocator::get()->log(settlement.posCode(), settlement.notice);
         publishSettlement(settlement);
         UiLocator::get()->notify(settlement.notice);
     }
@@ -85,9 +85,7 @@ void NoltaModel::settleInterruptedDocuments()
     for (const InterruptedDocument& document : pending_.interrupted()) {
         const bool isPx3100 = printerModel() == dal::PrinterModel::Px3100 || !document.printersLast.empty();
         const Settlement settlement = isPx3100 ? settle3100(document) : settle2100(document);
-        // Under what the POS reads of it: a sale that stands is no failure.
-        LogLocator::get()->log(settlement.record ? settlement.record->record.errCode : settlement.failure,
-                               settlement.notice);
+        LogLocator::get()->log(settlement.posCode(), settlement.notice);  // A sale that stands is no failure.
         publishSettlement(settlement);
         // The POS takes the job file's disappearance as the sign to read the record, so it goes last.
         if (pending_.putAsideJob(document, settlement.stands, config_))
@@ -117,7 +115,7 @@ void NoltaModel::settleRejectedMarker(const RejectedMarker& rejected, const std:
         if (!file.finishBillFile(isDone ? config_.deleteControl : true) && fileExists(path))
             settlement.notice += "\r\nSúbor úlohy "_cp1250 + path + " sa nedá odložiť. Odstráňte ho ručne."_cp1250;
     }
-    LogLocator::get()->log(errc::kUnexpected, settlement.notice);
+    LogLocator::get()->log(settlement.posCode(), settlement.notice);
     UiLocator::get()->notify(settlement.notice);
 }
 
