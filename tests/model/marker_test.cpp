@@ -319,6 +319,20 @@ TEST(Marker, ThatIsGoneLeavesNoNumberThatEKasaHoldsToTheNextSaleAndThePosReadsTh
     expectTheNextSaleToTakeTheNextNumber(till);
 }
 
+/// Folders of later months, left by a clock that once ran ahead or restored by hand, hide nothing of the months that
+/// the CHDU's numbers name.
+TEST(Marker, ThatIsGoneLeavesNoNumberThatEKasaHoldsWhateverLaterMonthsTheStoreHolds)
+{
+    MarkedTill till;
+    till.leaveAnUnrecordedSale();
+    for (const char* month : {"202612", "202701"})
+        till.sandbox.write(std::string("XML/") + month + "/xmlLog.txt", "");
+
+    till.restart();
+    EXPECT_THAT(till.screen.notices.take(), ElementsAre(HasSubstr("Doklad platí (UID "_cp1250)));
+    expectTheNextSaleToTakeTheNextNumber(till);
+}
+
 /// The POS reads the figures of the stored request, each item at the rate that eKasa registered it with.
 TEST(Marker, ThatIsGoneLeavesTheSaleSettledFromTheStoreWithItsOwnRates)
 {

@@ -64,6 +64,21 @@ bool isRefusalOfItsRequest(const EKasa::StoredSending& sending, const be::Receip
            EKasa::namesOnlyRequest(sending.response, document.request->body().header.attribute("Uuid").value());
 }
 
+/// The first of the months that may hold a request that the CHDU lacks: that of its last receipt, or without one the
+/// month before this, since a document begun at the end of one month may be sent in the next.
+std::tm firstMonthToRead(const CHDU::Info& info, const std::tm& now)
+{
+    if (const std::optional<std::string> last = lastReceiptNumber(info))
+        return dayOf(*last);
+    std::tm before = now;
+    before.tm_mday = 1;
+    if (before.tm_mon-- == 0) {
+        before.tm_mon = 11;
+        --before.tm_year;
+    }
+    return before;
+}
+
 /// Whether the CHDU has gone on to a later month than that day's, so that it lacks nothing of that day's month.
 bool isPastMonth(const CHDU::Info& info, const std::tm& day)
 {
@@ -160,7 +175,8 @@ bool NoltaModel::releaseCheckedNumbers(std::string_view checkedNumber)
 }
 
 /// The CHDU numbers the receipts of a month one after another, so it lacks those from the next number on. A sending
-/// is filed in the month when it left, which is the receipt's own, but for a receipt that the CHDU holds already. The
+/// is filed in the month when it left, which is the receipt's own, but for a receipt that the CHDU holds already: so
+/// the months from that of the CHDU's last receipt to this one are read, whatever other months stand beside them. The
 /// marker's own documents are settled from the marker.
 std::vector<NoltaModel::StoredDocument> NoltaModel::documentsTheChduLacks()
 {
@@ -178,8 +194,10 @@ std::vector<NoltaModel::StoredDocument> NoltaModel::documentsTheChduLacks()
         }
         return month->second && number >= *month->second && !marked.contains(documentNumber(day, number));
     };
+    const std::tm now = localNow();
+    const std::tm first = firstMonthToRead(chdu().readInfo(true), now);
     std::map<std::string, StoredDocument> documents;
-    for (const EKasa::StoredSending& sending : EKasa::storedReceiptSendings(isLacking)) {
+    for (const EKasa::StoredSending& sending : EKasa::storedReceiptSendings(first, now, isLacking)) {
         be::Receipt document = dal::extractReceipt(storedMessages(sending), "");
         if (const std::optional<std::string> flaw = flawOf(sending, document))
             holdForOperator(*flaw);
