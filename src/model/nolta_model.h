@@ -27,6 +27,7 @@
 #include "model/device_lock.h"
 #include "model/documents/outcome_texts.h"
 #include "model/documents/pending_documents.h"
+#include "model/documents/start_picture.h"
 #include "output/device_reporter.h"
 #include "output/mail/email.h"
 #include "platform/main_thread.h"
@@ -323,9 +324,34 @@ private:
         /// What the POS reads of it, under which the log keeps it too.
         short posCode() const { return record ? record->record.errCode : failure; }
     };
-    /// What the marker said is lost; a job file is put aside as done only where it is the job of a document that
-    /// stands, settled from the message store.
-    void settleRejectedMarker(const RejectedMarker& rejected, const std::vector<Settlement>& fromStore);
+    /// A document that the start settles from the message store or the CHDU, and what waits of its job.
+    struct Claim {
+        std::string number;
+        StoredDocument* stored = nullptr;  ///< Of one in the store; else the CHDU holds it.
+        std::optional<KeptDocument> held;  ///< What the CHDU holds of it.
+        std::optional<WaitingJob> job;     ///< That registers just what eKasa holds of it.
+        std::vector<WaitingJob> doubtful;  ///< That may be its own, and cannot be told for it.
+    };
+    StartPicture takeStartPicture();
+    std::vector<WaitingJob> waitingJobs(const std::vector<InterruptedDocument>& interrupted) const;
+    /// The number of the CHDU's last receipt, or of a PX3100's last document; nothing when it does not say.
+    std::optional<std::string> printersLastDocument();
+    /// Logs, publishes and tells the operator.
+    void announce(const Settlement& settlement);
+    void settleMarked(const InterruptedDocument& document);
+    bool isVatPayer() const;
+    std::optional<KeptDocument> heldDocument(const std::string& number);
+    Claim claimStored(StartPicture& picture, StoredDocument& stored);
+    Claim claimUnknownToTheRecord(StartPicture& picture, const std::string& number);
+    bool settleWithJob(const WaitingJob& job, const KeptDocument& stood);
+    void settleStored(StartPicture& picture, Claim& claim);
+    void settleUnknownToTheRecord(const StartPicture& picture, Claim& claim);
+    void settleInDoubt(Settlement settlement, const std::vector<WaitingJob>& jobs);
+    Settlement settleHeldDocument(const KeptDocument& held);
+    /// Returns whether a job was put aside in doubt.
+    bool putAsideLostJobs(StartPicture& picture, Settlement& lost);
+    void settleLostNumbers(const StartPicture& picture);
+    bool putAsideAs(const WaitingJob& job, bool isDone) const;
     bool isJobOf(const std::string& job, const KeptDocument& stood);
     void publishSettlement(const Settlement& settlement);
     Settlement settle2100(const InterruptedDocument& document);
@@ -343,14 +369,18 @@ private:
     void settleHeldNumbers();
     /// As `settleHeldNumbers`, but what it settles is left to the caller to announce, also when it raises.
     void settleFromStore(std::vector<Settlement>& settled);
+    /// Whether the store is still to be read before a receipt takes a number.
+    bool isStoreToRead();
+    /// What the store holds that the CHDU and the marker lack. Raises -1015 while nothing on the disk tells.
+    std::vector<StoredDocument> storedDocuments();
+    /// The store has been read and what it held settled: receipts take numbers again.
+    void releaseStore();
     [[noreturn]] void holdForOperator(std::string_view cause);
-    struct StoredDocument {
-        be::Receipt latest;      ///< Of its latest sending.
-        bool isSettled = false;  ///< eKasa refused each of its sendings, so its number is free.
-    };
     /// Each receipt in the message store whose number the CHDU and the marker lack, in their order.
     std::vector<StoredDocument> documentsTheChduLacks();
-    Settlement settleStoredDocument(be::Receipt& document);
+    /// With `holdsIdentifier`, a document that stands keeps its Id for good, as one whose sale the books never take.
+    Settlement settleStoredDocument(be::Receipt& document, bool holdsIdentifier = true);
+    void holdStoredIdentifier(const KeptDocument& stood);
 
     // documents/kept_documents.cpp
     RebuiltSale rebuildSale(const KeptDocument& kept);
@@ -524,6 +554,9 @@ private:
     bool lastDocumentHeld_ = false;  ///< A start took the record up or settled it: the printer's is not the POS's.
     /// It stands, but the CHDU, which the printer's record comes from, lacks it.
     bool lastDocumentUnrecorded_ = false;
+    /// The number of the last document that stood when the record was written, or empty; see `recordState_`.
+    std::string recordsLast_;
+    RecordState recordState_ = RecordState::Known;    ///< As the start found the record.
     std::optional<be::FullInfo> px3100LastDocument_;  ///< What the printer said last; nothing when that may be stale.
     PendingDocuments pending_{pendingDocumentsPath()};
     /// The numbers that a set-aside marker holds wait for the operator, as nothing on the disk tells of them.

@@ -135,6 +135,22 @@ bool SummaryService::countUnclosedReceipts()
     return database().query("SELECT id FROM Receipt WHERE summaryId = 0 LIMIT 1").hasRow();
 }
 
+bool SummaryService::holdsReceipt(std::string_view uniqueNumber, Patience patience)
+{
+    const std::scoped_lock lock(mutex_);
+    const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
+    return database().query("SELECT id FROM Receipt WHERE uniqueNumber = ? LIMIT 1", uniqueNumber).hasRow();
+}
+
+std::optional<std::string> SummaryService::lastReceiptNumber(Patience patience)
+{
+    const std::scoped_lock lock(mutex_);
+    const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
+    const auto row = database().query(
+        "SELECT uniqueNumber FROM Receipt WHERE uniqueNumber IS NOT NULL ORDER BY uniqueNumber DESC LIMIT 1");
+    return row.hasRow() ? std::optional(row.get<std::string>("uniqueNumber")) : std::nullopt;
+}
+
 ClosureFigures SummaryService::readSaleSummary(std::string_view chduId, ClosureKind kind, const be::Interval& interval)
 {
     if (chduId.empty())

@@ -66,6 +66,13 @@ public:
     /// Whether any document still waits for a daily closure.
     bool countUnclosedReceipts();
 
+    /// Whether the database holds the document with that number, from any CHDU.
+    bool holdsReceipt(std::string_view uniqueNumber, Patience patience = Patience::Usual);
+
+    /// The highest document number that it holds, YYMMDDNNNNN; nothing while it holds none. Read through the number's
+    /// index, so that it costs the same however many documents the database holds.
+    std::optional<std::string> lastReceiptNumber(Patience patience = Patience::Usual);
+
     /// The figures of a closure or of one document. Raises std::invalid_argument without a CHDU identifier.
     ClosureFigures readSaleSummary(std::string_view chduId, ClosureKind kind, const be::Interval& interval = {});
 

@@ -353,6 +353,99 @@ TEST(Marker, ThatIsGoneLeavesTheSaleSettledFromTheStoreWithItsOwnRates)
                             HasSubstr(R"("billAmount":"17.00")")));
 }
 
+/// What a waiting job file outlived, as a kill in the exchange leaves it once eKasa has registered the sale: the
+/// marker removed, or set aside by an earlier start that ended before it put the job aside.
+const std::pair<const char*, std::function<void(const Sandbox&)>> kOutlivedMarkers[] = {
+    {"removed", [](const Sandbox&) {}},
+    {"set aside by an earlier start",
+     [](const Sandbox& sandbox) {
+         sandbox.write("pending.ini", sealedMarker("[SET ASIDE]\nfile=" + base64Encode("pending.ini.x.rejected") +
+                                                   "\nreason=" + base64Encode("je poškodený"_cp1250) + "\n"));
+     }},
+};
+
+/// The job file that registers what eKasa holds of the sale that the store settles is that sale's: it is printed and
+/// booked from it once, and is done, never a new sale under the next number.
+TEST(Marker, AJobFileThatOutlivesItsMarkerIsTheSaleThatTheStoreSettles)
+{
+    for (const auto& [fate, leave] : kOutlivedMarkers) {
+        SCOPED_TRACE(fate);
+        MarkedTill till;
+        till.leaveAnUnrecordedSale();
+        leave(till.sandbox);
+        till.sandbox.write("blocek.txt", sale());
+        const std::string uid = till.server().requests().at(0).id;
+
+        till.restart();
+        EXPECT_THAT(till.screen.notices.take(),
+                    testing::Contains(
+                        AllOf(HasSubstr("dokladu 25031400001"),
+                              HasSubstr("Doklad platí (UID "_cp1250 + uid + ") a bol doplnený do uzávierok."_cp1250))));
+        EXPECT_FALSE(till.sandbox.exists("blocek.txt") || till.sandbox.exists("blocek.err"));
+        ASSERT_THAT(till.infoLines(), SizeIs(16));
+        EXPECT_EQ(std::tie(till.infoLines()[0], till.infoLines()[3]), std::tuple("1", "25031400001"));
+        EXPECT_THAT(till.sales("SELECT uniqueNumber, uid FROM Receipt"), ElementsAre("25031400001|" + uid));
+        EXPECT_THAT(till.server().requests(), SizeIs(1));  // Its kept answer sufficed.
+        expectTheNextSaleToTakeTheNextNumber(till);
+    }
+}
+
+/// The request of the job that a lost marker may have kept is gone from the store too: nothing on the disk tells
+/// whether eKasa holds the number that the job would have taken, across starts, until the operator has checked.
+TEST(Marker, ThatIsSetAsideWithAJobThatTheStoreKnowsNothingOfHoldsTheNumbers)
+{
+    MarkedTill till;
+    till.leaveAnUnrecordedSale();
+    for (const char* name : {"REQ2025031400001.xml", "RESP2025031400001.xml"})
+        fs::remove(till.sandbox.folder() / "XML" / "202503" / name);
+    till.sandbox.write("pending.ini", "");
+    till.sandbox.write("blocek.txt", sale());
+
+    till.restart();
+    EXPECT_THAT(till.screen.notices.take(),
+                ElementsAre(HasSubstr("pending.ini"),
+                            AllOf(HasSubstr("blocek.txt, o ktorej záznamy správ eKasa nič nevedia"_cp1250),
+                                  HasSubstr("Ďalší doklad by dostal číslo 25031400001."_cp1250))));
+    EXPECT_TRUE(till.sandbox.exists("blocek.err"));
+    EXPECT_EQ(till.infoLines().at(0), "-10001");
+    EXPECT_THAT(till.run(sale("1.00")), ElementsAre(-1015));
+    till.restart();
+    EXPECT_THAT(till.run(sale("1.00")), ElementsAre(-1015));
+    EXPECT_THAT(till.server().requests(), SizeIs(1));
+    till.host->releaseCheckedNumbers("25031400001");
+    EXPECT_THAT(till.run(sale("2.00")), IsEmpty());
+    EXPECT_THAT(till.server().requests(), SizeIs(2));
+}
+
+/// The CHDU holds the sale, and neither the record, the books nor the marker do, as a kill leaves it once the CHDU
+/// has the record and the marker is removed after it: its job file is that sale's, and is printed from it and booked.
+TEST(Marker, AJobFileThatOutlivesItsMarkerIsTheSaleThatTheChduHolds)
+{
+    MarkedTill till;
+    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
+    const std::string before = till.sandbox.read("lastDocument.ini");
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    const std::vector<std::string> sold = till.infoLines();
+    till.host.reset();
+    till.sales("DELETE FROM Receipt WHERE uniqueNumber = '25031400002'");
+    till.sandbox.write("lastDocument.ini", before);
+    till.sandbox.write("blocek.txt", sale());
+    till.takePaper();
+    till.screen.notices.take();
+
+    till.start();
+    EXPECT_THAT(till.screen.notices.take(),
+                ElementsAre(AllOf(HasSubstr("dokladu 25031400002"),
+                                  HasSubstr("a bol doplnený do uzávierok. Bol vytlačený."_cp1250))));
+    EXPECT_FALSE(till.sandbox.exists("blocek.txt") || till.sandbox.exists("blocek.err"));
+    EXPECT_EQ(till.infoLines(), sold);
+    EXPECT_THAT(till.sales("SELECT uniqueNumber FROM Receipt"), ElementsAre("25031400001", "25031400002"));
+    EXPECT_EQ(till.takePaper(), "");
+    EXPECT_THAT(till.server().requests(), SizeIs(2));
+    EXPECT_THAT(till.run(sale("3.00")), IsEmpty());
+    EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2", "XO 3"));
+}
+
 /// eKasa refused the sale, and the store holds that refusal of its very request: its number is free, and a start sends
 /// nothing and says nothing of it.
 TEST(Marker, ASaleThatEKasaRefusedIsSettledAndNotSentAgainAtTheNextStart)

@@ -725,7 +725,9 @@ const Tampering kTamperings[] = {
 
 class KillingUnderAMarkerNotTheTills : public testing::TestWithParam<Tampering>, protected KillingOnce {};
 
-TEST_P(KillingUnderAMarkerNotTheTills, LeavesTheJobInDoubtAndTouchesNoOtherFile)
+/// The CHDU, not the marker, tells that the sale stands: its job file, which registers just what the CHDU holds, is
+/// that sale's, and is booked and done. The file that the forged marker names is left alone.
+TEST_P(KillingUnderAMarkerNotTheTills, FinishesTheSaleThatTheChduHoldsAndTouchesNoOtherFile)
 {
     Sale sale(1);
     sellUntil(
@@ -743,14 +745,20 @@ TEST_P(KillingUnderAMarkerNotTheTills, LeavesTheJobInDoubtAndTouchesNoOtherFile)
     GetParam().tamper(sandbox, sealedMarker(forged), own);
 
     const Sale next = recover(sale);
-    EXPECT_THAT(sale.told, AllOf(HasSubstr("pending.ini"), HasSubstr("Program sa skončil počas spracovania dokladu.")));
-    EXPECT_TRUE(sale.failed);
+    const std::vector<sim::EkasaRequest> requests = server().requests();
+    ASSERT_THAT(requests, testing::SizeIs(2));  // The sale, and the next: nothing was sent twice.
+    EXPECT_THAT(sale.told, AllOf(HasSubstr("pending.ini"), HasSubstr("Doklad platí (UID " + requests[0].id + ")")));
+    EXPECT_FALSE(sale.failed);
     ASSERT_THAT(sale.info, Not(testing::IsEmpty()));
-    EXPECT_EQ(sale.info.at(0), "-10001");
-    EXPECT_TRUE(sandbox.exists("victim.txt"));
-    EXPECT_THAT(server().requests(), testing::SizeIs(2));  // The sale, and the next.
+    EXPECT_EQ(sale.info.at(0), "1");
+    EXPECT_EQ(sale.info.at(3), documentNumber(requests[0]));
+    EXPECT_EQ(sandbox.read("victim.txt"), sale.job);
     expectNoNumberTwice();
-    EXPECT_EQ(Audit(*this).judge(next), Fate::Stands);
+    const Audit audit(*this);
+    std::ignore = audit.judge(sale);
+    EXPECT_EQ(audit.judge(next), Fate::Stands);
+    audit.checkBooks();
+    audit.checkClosures();
 }
 
 INSTANTIATE_TEST_SUITE_P(, KillingUnderAMarkerNotTheTills, testing::ValuesIn(kTamperings),

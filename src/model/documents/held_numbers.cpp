@@ -110,24 +110,39 @@ void NoltaModel::settleHeldNumbers()
 
 void NoltaModel::settleFromStore(std::vector<Settlement>& settled)
 {
-    const bool isSetAside = pending_.holdsNumbers();
-    if ((!isSetAside && !isStoreUnread_) || printerModel() == dal::PrinterModel::Unknown)
+    if (!isStoreToRead())
         return;
-    if (printerModel() == dal::PrinterModel::Px3100) {
-        isStoreUnread_ = false;
-        return pending_.releaseNumbers();  // It numbers its documents itself.
+    for (StoredDocument& stored : storedDocuments()) {
+        if (!stored.isSettled) {
+            const PrinterUse use(*this);
+            settled.push_back(settleStoredDocument(stored.latest));
+        }
     }
+    releaseStore();
+}
+
+bool NoltaModel::isStoreToRead()
+{
+    return (pending_.holdsNumbers() || isStoreUnread_) && printerModel() != dal::PrinterModel::Unknown;
+}
+
+std::vector<StoredDocument> NoltaModel::storedDocuments()
+{
+    if (printerModel() == dal::PrinterModel::Px3100)
+        return {};  // It numbers its documents itself.
+    if (const std::optional<LostMarker> lost = pending_.lost(); lost && !lost->heldFor.empty())
+        holdForOperator(lost->heldFor);
     if (!config_.storeXml) {
-        isStoreUnread_ = false;  // Nothing to read, and a sound marker tells of its own documents.
-        if (isSetAside)
+        if (pending_.holdsNumbers())  // Else nothing to read, and a sound marker tells of its own documents.
             holdForOperator("záznamy správ eKasa sa neukladajú"_cp1250);
-        return;
+        return {};
     }
     const PrinterUse use(*this);
-    for (StoredDocument& stored : documentsTheChduLacks()) {
-        if (!stored.isSettled)
-            settled.push_back(settleStoredDocument(stored.latest));
-    }
+    return documentsTheChduLacks();
+}
+
+void NoltaModel::releaseStore()
+{
     pending_.releaseNumbers();
     heldNumbersAwaitOperator_ = false;
     isStoreUnread_ = false;
@@ -178,7 +193,7 @@ bool NoltaModel::releaseCheckedNumbers(std::string_view checkedNumber)
 /// is filed in the month when it left, which is the receipt's own, but for a receipt that the CHDU holds already: so
 /// the months from that of the CHDU's last receipt to this one are read, whatever other months stand beside them. The
 /// marker's own documents are settled from the marker.
-std::vector<NoltaModel::StoredDocument> NoltaModel::documentsTheChduLacks()
+std::vector<StoredDocument> NoltaModel::documentsTheChduLacks()
 {
     std::set<std::string> marked;
     for (const InterruptedDocument& document : pending_.interrupted())
@@ -217,9 +232,19 @@ std::vector<NoltaModel::StoredDocument> NoltaModel::documentsTheChduLacks()
     return lacking;
 }
 
+/// Its sale was in the marker that was lost, so the books never take its Id, which no answer may give another.
+void NoltaModel::holdStoredIdentifier(const KeptDocument& stood)
+{
+    const be::Receipt document = dal::extractReceipt(stood.messages, stood.number);
+    const bool isTestReceipt =
+        document.receiptData && document.receiptData->receiptType() == EKasa::ReceiptType::Invalid;
+    if (!isTestReceipt)
+        holdIdentifier(stood.number, stood.isOffline ? "" : document.ekasaResponse().id());
+}
+
 /// As a kept request is settled: an answer that confirms this very request registers it, and anything else has the
 /// same request sent again, whose answer decides. The POS then reads the record of the document that stands.
-NoltaModel::Settlement NoltaModel::settleStoredDocument(be::Receipt& document)
+NoltaModel::Settlement NoltaModel::settleStoredDocument(be::Receipt& document, bool holdsIdentifier)
 {
     const RegistrationResult kept = document.ekasaResponse();
     bool isConfirmed =
@@ -247,13 +272,13 @@ NoltaModel::Settlement NoltaModel::settleStoredDocument(be::Receipt& document)
     const bool isOffline = !document.ekasaResponse().isOnline();
     const bool isTestReceipt = document.receiptData->receiptType() == EKasa::ReceiptType::Invalid;
     writeRecord(chdu(), document, isOffline ? RecordKind::Offline : RecordKind::Registered);
-    if (!isTestReceipt)  // Its sale was in the marker that was lost, so the books never take its Id.
-        holdIdentifier(document.billNumber(), isOffline ? "" : document.ekasaResponse().id());
     const be::FullInfo record = dal::recordOfRequest(document);
     const KeptDocument stood{.number = document.billNumber(),
                              .messages = messagesOf(document),
-                             .vatPayer = !client_->hasIdentity() || client_->requireIdentity().hasIcDph(),
+                             .vatPayer = isVatPayer(),
                              .isOffline = isOffline};
+    if (holdsIdentifier)
+        holdStoredIdentifier(stood);
     return {.notice = interruptionNotice(StandingDocument{
                 .number = document.billNumber(),
                 .uid = isOffline ? "" : document.ekasaResponse().id(),

@@ -7,6 +7,7 @@
 #include "ekasa/client/registration_result.h"
 #include "ekasa/model/receipt_data.h"
 #include "ekasa/model/vocabulary.h"
+#include "foundation/constants.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
@@ -14,12 +15,14 @@
 #include "intake/file_bill_loader.h"
 #include "intake/listeners/timer_bill_listener.h"
 #include "model/documents/chdu_records.h"
+#include "model/documents/numbering.h"
 #include "model/documents/outcome_texts.h"
 #include "model/documents/pending_documents.h"
 #include "model/documents/preparation.h"
 #include "model/documents/printed_text.h"
 #include "model/documents/verdict.h"
 #include "model/nolta_model.h"
+#include "model/pos/last_document.h"
 #include "model/printer_use.h"
 #include "model/refusals.h"
 #include "platform/code_page.h"
@@ -63,60 +66,327 @@ std::optional<be::Receipt> sentReceipt(const InterruptedDocument& document)
 
 void NoltaModel::settleInterruptedDocuments()
 {
-    const std::optional<RejectedMarker> rejected = pending_.rejected();
-    std::vector<Settlement> fromStore;
-    std::string held;
-    try {
-        settleFromStore(fromStore);
-    } catch (const std::exception& error) {
-        logError(error);  // The next receipt settles them before it takes a number.
-        if (heldNumbersAwaitOperator_)
-            held = error.what();
+    StartPicture picture = takeStartPicture();
+    for (const InterruptedDocument& document : picture.interrupted)
+        settleMarked(document);
+    // Every other document that the start settles is held against the waiting jobs before any job is put aside.
+    std::vector<Claim> claims;
+    for (StoredDocument& stored : picture.stored) {
+        if (!stored.isSettled)
+            claims.push_back(claimStored(picture, stored));
     }
-    if (rejected)
-        settleRejectedMarker(*rejected, fromStore);
-    for (const Settlement& settlement : fromStore) {  // The POS reads the last of them.
-        LogLocator::get()->log(settlement.posCode(), settlement.notice);
-        publishSettlement(settlement);
-        UiLocator::get()->notify(settlement.notice);
+    if (const std::optional<std::string> number = picture.documentUnknownToTheRecord())
+        claims.push_back(claimUnknownToTheRecord(picture, *number));
+    std::optional<Settlement> lost;
+    bool isJobInDoubt = false;
+    if (picture.mustPutAsideLostJobs())
+        isJobInDoubt = putAsideLostJobs(picture, lost.emplace());
+    // The POS reads the last: what the lost marker leaves in doubt, if a job that it may have kept failed so.
+    if (lost && !isJobInDoubt)
+        announce(*lost);
+    for (Claim& claim : claims) {
+        if (claim.stored)
+            settleStored(picture, claim);
+        else
+            settleUnknownToTheRecord(picture, claim);
     }
-    if (!held.empty())
-        UiLocator::get()->notify(held);
-    for (const InterruptedDocument& document : pending_.interrupted()) {
-        const bool isPx3100 = printerModel() == dal::PrinterModel::Px3100 || !document.printersLast.empty();
-        const Settlement settlement = isPx3100 ? settle3100(document) : settle2100(document);
-        LogLocator::get()->log(settlement.posCode(), settlement.notice);  // A sale that stands is no failure.
-        publishSettlement(settlement);
-        // The POS takes the job file's disappearance as the sign to read the record, so it goes last.
-        if (pending_.putAsideJob(document, settlement.stands, config_))
-            Errors().attempt([&] { pending_.settle(document, settlement.waiting); });
-        UiLocator::get()->notify(settlement.notice);
-    }
+    if (isJobInDoubt)
+        announce(*lost);
+    settleLostNumbers(picture);
     if (std::ranges::any_of(pending_.kept(),
                             [](const KeptDocument& kept) { return kept.awaits == KeptDocument::Awaits::Booking; }) ||
         !pending_.keptIdentifiers().empty())
         scheduleBookings();
 }
 
-/// What the marker said is lost, so every job that the listener would take now may be the one under way: none is taken
-/// as a new one, and the POS reads that its last document failed. Only a job that registers just what eKasa holds
-/// of a document settled from the message store is known for that document's, and done.
-void NoltaModel::settleRejectedMarker(const RejectedMarker& rejected, const std::vector<Settlement>& fromStore)
+/// Every witness at once, before anything is acted on. What cannot be asked now is left out, and the next receipt
+/// asks again before it takes a number.
+StartPicture NoltaModel::takeStartPicture()
 {
-    Settlement settlement{.notice = rejectedMarkerNotice(rejected.reason, getFileName(rejected.setAside))};
-    publishSettlement(settlement);
-    for (const std::string& path : dal::listenersJobFiles(config_)) {
-        dal::FileBillLoader file(path);
-        const bool isDone = std::ranges::any_of(fromStore, [&](const Settlement& settled) {
-            return settled.stood && file.hasData() && isJobOf(file.text(), *settled.stood);
-        });
-        file.setFailed(!isDone);
-        // This run never takes it again, but the next one would, for want of a marker that tells of it.
-        if (!file.finishBillFile(isDone ? config_.deleteControl : true) && fileExists(path))
-            settlement.notice += "\r\nSúbor úlohy "_cp1250 + path + " sa nedá odložiť. Odstráňte ho ručne."_cp1250;
+    StartPicture picture;
+    std::ignore = pending_.rejected();  // Sets aside what is not the till's own.
+    picture.interrupted = pending_.interrupted();
+    picture.lostMarker = pending_.lost();
+    picture.jobs = waitingJobs(picture.interrupted);
+    try {
+        if (isStoreToRead())
+            picture.stored = storedDocuments();
+        picture.isStoreRead = printerModel() != dal::PrinterModel::Unknown;
+    } catch (const std::exception& error) {
+        logError(error);
+        if (heldNumbersAwaitOperator_)
+            picture.storeHold = error.what();
     }
+    picture.printersLast = printersLastDocument();
+    picture.record = recordState_ == RecordState::Lost && !picture.printersLast ? RecordState::Known : recordState_;
+    picture.recordsLast = recordsLast_;
+    return picture;
+}
+
+/// Those that no document of the marker was carried out from, which it puts aside itself.
+std::vector<WaitingJob> NoltaModel::waitingJobs(const std::vector<InterruptedDocument>& interrupted) const
+{
+    std::vector<WaitingJob> jobs;
+    for (const std::string& path : dal::listenersJobFiles(config_)) {
+        if (std::ranges::any_of(interrupted,
+                                [&](const InterruptedDocument& document) { return document.jobFile == path; }))
+            continue;
+        dal::FileBillLoader file(path);
+        if (file.hasData())
+            jobs.push_back({.path = path, .text = file.text()});
+    }
+    return jobs;
+}
+
+std::optional<std::string> NoltaModel::printersLastDocument()
+{
+    try {
+        const PrinterUse use(*this);
+        if (printerModel() == dal::PrinterModel::Px2100)
+            return lastReceiptNumber(chdu().readInfo(true));
+        if (printerModel() == dal::PrinterModel::Px3100) {
+            const std::string number = readPrinterInfo(true).record.billNumber;
+            return isDigits(number) && number != kZeroNumber ? std::optional(number) : std::nullopt;
+        }
+    } catch (const std::exception& error) {
+        logError(error);
+    }
+    return std::nullopt;
+}
+
+void NoltaModel::announce(const Settlement& settlement)
+{
+    LogLocator::get()->log(settlement.posCode(), settlement.notice);
+    publishSettlement(settlement);
+    UiLocator::get()->notify(settlement.notice);
+}
+
+void NoltaModel::settleMarked(const InterruptedDocument& document)
+{
+    const bool isPx3100 = printerModel() == dal::PrinterModel::Px3100 || !document.printersLast.empty();
+    const Settlement settlement = isPx3100 ? settle3100(document) : settle2100(document);
+    LogLocator::get()->log(settlement.posCode(), settlement.notice);  // A sale that stands is no failure.
+    publishSettlement(settlement);
+    // The POS takes the job file's disappearance as the sign to read the record, so it goes last.
+    if (pending_.putAsideJob(document, settlement.stands, config_))
+        Errors().attempt([&] { pending_.settle(document, settlement.waiting); });
+    UiLocator::get()->notify(settlement.notice);
+}
+
+bool NoltaModel::isVatPayer() const
+{
+    return !client_->hasIdentity() || client_->requireIdentity().hasIcDph();
+}
+
+NoltaModel::Claim NoltaModel::claimStored(StartPicture& picture, StoredDocument& stored)
+{
+    const KeptDocument registered{
+        .number = stored.latest.billNumber(), .messages = messagesOf(stored.latest), .vatPayer = isVatPayer()};
+    return {.number = registered.number, .stored = &stored, .job = picture.takeJob([&](const std::string& job) {
+                return isJobOf(job, registered);
+            })};
+}
+
+/// What the CHDU holds of it tells its job. A PX3100 keeps nothing that would, and a CHDU that does not say now tells
+/// nothing either: any job that waits may then be its own.
+NoltaModel::Claim NoltaModel::claimUnknownToTheRecord(StartPicture& picture, const std::string& number)
+{
+    Claim claim{.number = number, .held = heldDocument(number)};
+    if (claim.held)
+        claim.job = picture.takeJob([&](const std::string& job) { return isJobOf(job, *claim.held); });
+    else
+        claim.doubtful = std::exchange(picture.jobs, {});
+    return claim;
+}
+
+/// The receipt's record in the CHDU; nothing where there is none, or it does not say, or the printer is a PX3100.
+std::optional<KeptDocument> NoltaModel::heldDocument(const std::string& number)
+{
+    if (printerModel() != dal::PrinterModel::Px2100)
+        return std::nullopt;
+    try {
+        const PrinterUse use(*this);
+        if (const std::optional<std::string> messages = heldRecord(chdu(), number))
+            return KeptDocument{.number = number, .messages = *messages, .vatPayer = isVatPayer()};
+    } catch (const std::exception& error) {
+        logError(error);
+    }
+    return std::nullopt;
+}
+
+/// A job file that registers just what eKasa holds of the document is its job, which the marker would have told of:
+/// it becomes the marker's, and the document is finished as any other of the marker's, printed and booked from it.
+/// False when the marker cannot take it.
+bool NoltaModel::settleWithJob(const WaitingJob& job, const KeptDocument& stood)
+{
+    std::optional<InterruptedDocument> adopted;
+    Errors().attempt([&] {
+        dal::FileBillLoader file(job.path);
+        if (file.hasData() && file.text() == job.text)
+            adopted = pending_.adopt(file, stood.number, stood.messages);
+    });
+    if (!adopted)
+        return false;
+    settleMarked(*adopted);
+    return true;
+}
+
+/// As on the road of a receipt, before it takes a number, but with its job, if one waits.
+void NoltaModel::settleStored(StartPicture& picture, Claim& claim)
+{
+    Settlement settlement;
+    try {
+        const PrinterUse use(*this);
+        settlement = settleStoredDocument(claim.stored->latest, !claim.job);
+    } catch (const std::exception& error) {
+        logError(error);  // The next receipt settles it before it takes a number, but its job cannot wait for that.
+        picture.isStoreRead = false;
+        if (claim.job)
+            settleInDoubt(Settlement{.notice = interruptionNotice(claim.number)}, {*claim.job});
+        return;
+    }
+    if (claim.job && settlement.stood) {
+        if (settleWithJob(*claim.job, *settlement.stood))
+            return;
+        holdStoredIdentifier(*settlement.stood);
+    }
+    announce(settlement);
+    if (claim.job)  // Done where it stands; else refused, and the POS may send the sale again.
+        putAsideAs(*claim.job, settlement.stands);
+}
+
+/// The printer holds a document that the record does not know of: the program ended after the printer had it, and
+/// what would have told of it is gone. The POS reads its record, or that it is in doubt where the record is lost or a
+/// job that waits may be its own.
+void NoltaModel::settleUnknownToTheRecord(const StartPicture& picture, Claim& claim)
+{
+    if (claim.job && claim.held && settleWithJob(*claim.job, *claim.held))
+        return;
+    Settlement settlement{.notice = interruptionNotice(claim.number)};
+    if (picture.record == RecordState::Lost) {
+        settlement.notice = lostRecordNotice(lastDocumentPath(), claim.number);
+    } else if (claim.held) {
+        settlement = settleHeldDocument(*claim.held);
+    } else if (printerModel() == dal::PrinterModel::Px3100) {
+        settlement.notice = px3100InterruptionNotice(picture.recordsLast, claim.number);
+        try {
+            const PrinterUse use(*this);
+            settlement.record = readPrinterInfo(true);
+            settlement.stands = true;
+        } catch (const std::exception& error) {
+            logError(error);
+        }
+    }
+    if (!claim.doubtful.empty())
+        return settleInDoubt(std::move(settlement), claim.doubtful);
+    announce(settlement);
+    if (claim.job)
+        putAsideAs(*claim.job, true);  // Its own, which the marker could not take.
+}
+
+/// The document may stand, but nothing tells these jobs for its own or another's: each is put aside as failed, and
+/// the POS reads that the last is in doubt.
+void NoltaModel::settleInDoubt(Settlement settlement, const std::vector<WaitingJob>& jobs)
+{
+    settlement.record.reset();
+    settlement.stands = false;
+    settlement.failure = errc::kInDoubt;
+    publishSettlement(settlement);
+    for (const WaitingJob& job : jobs)
+        settlement.notice += "\r\n" + doubtfulJobNote(job.path, putAsideAs(job, false));
     LogLocator::get()->log(settlement.posCode(), settlement.notice);
     UiLocator::get()->notify(settlement.notice);
+}
+
+/// Neither job nor marker tell of it, so it is neither printed nor booked now; the books may hold it already.
+NoltaModel::Settlement NoltaModel::settleHeldDocument(const KeptDocument& held)
+{
+    const be::Receipt document = dal::extractReceipt(held.messages, held.number);
+    const bool isOffline = !document.ekasaResponse().isOnline();
+    StandingDocument standing{.number = held.number,
+                              .uid = isOffline ? "" : document.ekasaResponse().id(),
+                              .sale = StandingDocument::Sale::Missing};
+    Errors().attempt([&] {
+        const PrinterUse use(*this);
+        standing.isPrinted = holdsPrintout(chdu(), held.number);
+    });
+    const std::vector<std::string> waiting = keptNumbers(KeptDocument::Awaits::Booking);
+    if (document.receiptData && document.receiptData->receiptType() == EKasa::ReceiptType::Invalid)
+        standing.sale = StandingDocument::Sale::NeverBooked;
+    else if (std::ranges::find(waiting, held.number) != waiting.end())
+        standing.sale = StandingDocument::Sale::Waiting;
+    else
+        Errors().attempt([&] {
+            if (summaryService(dal::SummaryService::Patience::None).holdsReceipt(held.number))
+                standing.sale = StandingDocument::Sale::AlreadyBooked;
+        });
+    if (standing.sale == StandingDocument::Sale::Missing)
+        holdIdentifier(held.number, standing.uid);
+    const be::FullInfo record = dal::recordOfRequest(document);
+    return {.notice = interruptionNotice(standing),
+            .stands = true,
+            .record = dal::PrinterInfo{.record = record, .ok = true, .text = be::lastDocumentText(record)},
+            .stood = held};
+}
+
+/// What the marker that was lost kept is unknown, so every job file that waits may be of a document under way: none
+/// is taken as a new one, and each is in doubt. One whose document stands is known for it; the request of any other
+/// may have left without the message store keeping it, and then nothing on the disk tells whether eKasa holds the
+/// number that the next receipt would take.
+bool NoltaModel::putAsideLostJobs(StartPicture& picture, Settlement& lost)
+{
+    const RejectedMarker& rejected = picture.lostMarker->marker;
+    lost.notice = rejectedMarkerNotice(rejected.reason, getFileName(rejected.setAside));
+    const std::optional<KeptDocument> last =
+        picture.printersLast && !picture.jobs.empty() ? heldDocument(*picture.printersLast) : std::nullopt;
+    std::vector<std::string> untold;
+    const std::vector<WaitingJob> jobs = std::exchange(picture.jobs, {});
+    for (const WaitingJob& job : jobs) {
+        if (!putAsideAs(job, false))
+            lost.notice += "\r\n" + doubtfulJobNote(job.path, false);
+        if (!last || !isJobOf(job.text, *last))
+            untold.push_back(job.path);
+    }
+    std::string heldFor;
+    if (!untold.empty() && config_.storeXml && printerModel() != dal::PrinterModel::Px3100)
+        heldFor = untoldJobsCause(untold);
+    Errors().attempt([&] { pending_.announceLost(heldFor); });
+    picture.lostMarker->isAnnounced = true;
+    picture.lostMarker->heldFor = heldFor;
+    return !jobs.empty();
+}
+
+/// Once the store has told and every job of a lost marker has been put aside, receipts take numbers again; where
+/// nothing on the disk tells, the operator is told why they do not.
+void NoltaModel::settleLostNumbers(const StartPicture& picture)
+{
+    std::string held = picture.storeHold;
+    if (picture.lostMarker && !picture.lostMarker->heldFor.empty()) {
+        try {
+            holdForOperator(picture.lostMarker->heldFor);
+        } catch (const std::exception& error) {
+            held = error.what();
+        }
+    } else if (held.empty() && picture.isStoreRead && !picture.mustPutAsideLostJobs()) {
+        Errors().attempt([this] { releaseStore(); });
+    }
+    if (!held.empty())
+        UiLocator::get()->notify(held);
+}
+
+/// Puts a job file aside as done or as failed. Returns whether it is out of the way.
+bool NoltaModel::putAsideAs(const WaitingJob& job, bool isDone) const
+{
+    dal::FileBillLoader file(job.path);
+    if (!file.hasData())
+        return true;
+    if (file.text() != job.text) {
+        file.closeFile();
+        return true;  // The POS has put its next job there.
+    }
+    file.setFailed(!isDone);
+    // This run never takes it again, but the next one would, for want of a marker that tells of it.
+    return file.finishBillFile(isDone ? config_.deleteControl : true) || !fileExists(job.path);
 }
 
 bool NoltaModel::isJobOf(const std::string& job, const KeptDocument& stood)
@@ -193,7 +463,7 @@ NoltaModel::Settlement NoltaModel::settle2100(const InterruptedDocument& documen
         const KeptDocument waiting{.number = document.number,
                                    .job = document.job,
                                    .messages = isAnswerKept ? document.messages : messagesOf(*answered),
-                                   .vatPayer = !client_->hasIdentity() || client_->requireIdentity().hasIcDph(),
+                                   .vatPayer = isVatPayer(),
                                    .isOffline = !answered->ekasaResponse().isOnline(),
                                    .awaits = KeptDocument::Awaits::ChduRecord};
         return {.notice = interruptionNotice(standing),

@@ -144,6 +144,30 @@ std::string interruptionNotice(const StandingDocument& document)
            " Neposielajte znova." + refusal;
 }
 
+std::string doubtfulJobNote(std::string_view path, bool isPutAside)
+{
+    const std::string job = "Súbor úlohy "_cp1250 + std::string(path);
+    return isPutAside ? job + " sa odložil ako chybný, lebo môže byť úlohou tohto dokladu."_cp1250
+                      : job + " sa nedá odložiť. Odstráňte ho ručne."_cp1250;
+}
+
+std::string lostRecordNotice(std::string_view path, std::string_view number)
+{
+    return "Záznam posledného dokladu "_cp1250 + std::string(path) +
+           " chýba, a tak program nevie, ako sa skončila posledná úloha POS. POS dostane kód -10001. Posledný doklad v "
+           "CHDU je "_cp1250 +
+           std::string(number) +
+           ". Skôr, ako predaj pošle znova, skontrolujte, či jeho doklad nestojí (v eKase a v CHDU)."_cp1250;
+}
+
+std::string untoldJobsCause(const std::vector<std::string>& paths)
+{
+    const std::string listed = fmt::format("{}", fmt::join(paths, ", "));
+    return paths.size() == 1
+               ? "v priečinku čakala úloha "_cp1250 + listed + ", o ktorej záznamy správ eKasa nič nevedia"_cp1250
+               : "v priečinku čakali úlohy "_cp1250 + listed + ", o ktorých záznamy správ eKasa nič nevedia"_cp1250;
+}
+
 std::string interruptedRejectionNotice(std::string_view number, std::string_view reason)
 {
     return interruptedAt(number) + "Pri opätovnom odoslaní ho eKasa odmietla, takže neplatí: "_cp1250 +

@@ -62,6 +62,17 @@ std::string interruptionNotice(const StandingDocument& document);
 /// document it told of is in doubt.
 std::string rejectedMarkerNotice(std::string_view reason, std::string_view setAside);
 
+/// Of a job file that may be the job of a document that is in doubt, which was put aside as failed, or could not be.
+std::string doubtfulJobNote(std::string_view path, bool isPutAside);
+
+/// The record of the last document was not there, though the CHDU holds the document `number`: nothing tells whether
+/// the POS's last job came after it and failed.
+std::string lostRecordNotice(std::string_view path, std::string_view number);
+
+/// Why no receipt takes a number: these job files waited under a lost marker, and the message store holds nothing
+/// of them. In code page 1250.
+std::string untoldJobsCause(const std::vector<std::string>& paths);
+
 /// Of a document that was under way when the program ended, and that the server refused when it was sent again.
 /// `reason` is the rejection's text.
 std::string interruptedRejectionNotice(std::string_view number, std::string_view reason);

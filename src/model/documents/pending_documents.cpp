@@ -278,6 +278,7 @@ IniMap PendingDocuments::load() const
         setAside(reasonOf(file.state));
         IniMap held;
         setEncoded(held, kSetAsideSection, "file", rejected_->setAside);
+        setEncoded(held, kSetAsideSection, "reason", rejected_->reason);
         if (!rejected_->setAside.empty()) {  // Else what lies there stays for whoever looks into it.
             try {
                 save(held);
@@ -413,6 +414,7 @@ std::vector<InterruptedDocument> PendingDocuments::interrupted() const
                              .messages = decoded(marker, section, "messages"),
                              .printersLast = decoded(marker, section, "printersLast"),
                              .section = section,
+                             .jobFile = decoded(marker, section, "file"),
                              .followsPossibleRegistration = isMarked(marker, section, "earlierMayStand")});
     }
     return documents;
@@ -435,6 +437,26 @@ std::optional<RejectedMarker> PendingDocuments::rejected() const
     const std::scoped_lock lock(mutex_);
     read();
     return rejected_;
+}
+
+InterruptedDocument PendingDocuments::adopt(const dal::FileBillLoader& job, std::string_view number,
+                                            std::string_view messages)
+{
+    const std::scoped_lock lock(mutex_);
+    IniMap marker = read();
+    const std::string section = sectionOf(job);
+    marker.erase(section);
+    setIniValue(marker, section, "number", std::string(number));
+    setEncoded(marker, section, "job", job.text());
+    setEncoded(marker, section, "messages", messages);
+    setEncoded(marker, section, "file", job.path());
+    setIniValue(marker, section, "fingerprint", fingerprint(job));
+    save(marker);
+    return {.number = std::string(number),
+            .job = job.text(),
+            .messages = std::string(messages),
+            .section = section,
+            .jobFile = job.path()};
 }
 
 bool PendingDocuments::putAsideJob(const InterruptedDocument& document, bool stands,
@@ -476,6 +498,29 @@ void PendingDocuments::releaseNumbers()
     IniMap marker = read();
     if (marker.erase(kSetAsideSection) != 0)
         save(marker);
+}
+
+std::optional<LostMarker> PendingDocuments::lost() const
+{
+    const std::scoped_lock lock(mutex_);
+    const IniMap marker = read();
+    if (!marker.contains(kSetAsideSection))
+        return std::nullopt;
+    return LostMarker{.marker = {.reason = decoded(marker, kSetAsideSection, "reason"),
+                                 .setAside = decoded(marker, kSetAsideSection, "file")},
+                      .isAnnounced = isMarked(marker, kSetAsideSection, "announced"),
+                      .heldFor = decoded(marker, kSetAsideSection, "heldFor")};
+}
+
+void PendingDocuments::announceLost(std::string_view heldFor)
+{
+    const std::scoped_lock lock(mutex_);
+    IniMap marker = read();
+    if (!marker.contains(kSetAsideSection))
+        return;
+    setIniValue(marker, kSetAsideSection, "announced", true);
+    setEncoded(marker, kSetAsideSection, "heldFor", heldFor);
+    save(marker);
 }
 
 std::vector<KeptDocument> PendingDocuments::kept() const
