@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -382,6 +383,12 @@ private:
     Settlement settleStoredDocument(be::Receipt& document, bool holdsIdentifier = true);
     void holdStoredIdentifier(const KeptDocument& stood);
 
+    // documents/books_check.cpp
+    /// For start-up, once every document has been settled: names each sale that stands in the CHDU and that the books
+    /// lack, but for those that `toldOf` has named already, and takes back a closure that they lack. Raises nothing.
+    void holdBooksAgainstTheChdu(const std::set<std::string>& toldOf);
+    void noteDailyClosure();
+
     // documents/kept_documents.cpp
     RebuiltSale rebuildSale(const KeptDocument& kept);
     StandingDocument::Sale bookSale(const KeptDocument& kept, const RebuiltSale& sale,
@@ -407,6 +414,9 @@ private:
     /// Keeps for good the Id of a document that stands and that the books will never hold: a location's, or that of a
     /// sale handed to the operator. Nothing for an empty one, as an offline document has.
     void holdIdentifier(std::string_view number, std::string_view uid);
+    /// Keeps for good that the sale of a document that stands is missing from the books: its Id as `holdIdentifier`
+    /// does, and its number for the next daily closure to name.
+    void holdMissingSale(std::string_view number, std::string_view uid);
     /// Returns whether an Id still waits.
     bool writeKeptIdentifiers(dal::SummaryService::Patience patience);
     /// Raises -1019 while the document's UID waits for the books.

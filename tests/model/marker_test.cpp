@@ -535,7 +535,7 @@ TEST(Marker, ASaleThatTheStartFindsStandingIsLoggedAsOne)
 }
 
 /// A kept section names its document three times: in its section, its number and its request. One that disagrees is
-/// not acted on, and is cleared.
+/// not acted on, and is cleared; the sale that it kept is then missing from the books, which the start names.
 TEST(Marker, AKeptSectionOfAnotherNumberThanItsRequestIsCleared)
 {
     const std::pair<std::string, std::string> renamings[] = {
@@ -555,7 +555,9 @@ TEST(Marker, AKeptSectionOfAnotherNumberThanItsRequestIsCleared)
         till.screen.notices.take();
 
         till.restart();
-        EXPECT_FALSE(till.sandbox.exists("pending.ini"));
+        EXPECT_THAT(till.markerSections(), ElementsAre("BOOKS"));
+        EXPECT_THAT(till.screen.notices.take(),
+                    ElementsAre(HasSubstr("Doklad 25031400001 platí, ale chýba v uzávierkach."_cp1250)));
         EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
         EXPECT_THAT(till.screen.notices.take(), IsEmpty());
         EXPECT_THAT(till.sales("SELECT uniqueNumber FROM Receipt"), ElementsAre("25031400002"));

@@ -239,7 +239,7 @@ void NoltaModel::holdStoredIdentifier(const KeptDocument& stood)
     const bool isTestReceipt =
         document.receiptData && document.receiptData->receiptType() == EKasa::ReceiptType::Invalid;
     if (!isTestReceipt)
-        holdIdentifier(stood.number, stood.isOffline ? "" : document.ekasaResponse().id());
+        holdMissingSale(stood.number, stood.isOffline ? "" : document.ekasaResponse().id());
 }
 
 /// As a kept request is settled: an answer that confirms this very request registers it, and anything else has the

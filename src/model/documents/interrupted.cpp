@@ -93,6 +93,12 @@ void NoltaModel::settleInterruptedDocuments()
     if (isJobInDoubt)
         announce(*lost);
     settleLostNumbers(picture);
+    std::set<std::string> toldOf;
+    for (const InterruptedDocument& document : picture.interrupted)
+        toldOf.insert(document.number);
+    for (const Claim& claim : claims)
+        toldOf.insert(claim.number);
+    holdBooksAgainstTheChdu(toldOf);
     if (std::ranges::any_of(pending_.kept(),
                             [](const KeptDocument& kept) { return kept.awaits == KeptDocument::Awaits::Booking; }) ||
         !pending_.keptIdentifiers().empty())
@@ -321,7 +327,7 @@ NoltaModel::Settlement NoltaModel::settleHeldDocument(const KeptDocument& held)
                 standing.sale = StandingDocument::Sale::AlreadyBooked;
         });
     if (standing.sale == StandingDocument::Sale::Missing)
-        holdIdentifier(held.number, standing.uid);
+        holdMissingSale(held.number, standing.uid);
     const be::FullInfo record = dal::recordOfRequest(document);
     return {.notice = interruptionNotice(standing),
             .stands = true,
@@ -548,7 +554,7 @@ NoltaModel::Settlement NoltaModel::settleStanding(const InterruptedDocument& doc
     if (standing.sale == StandingDocument::Sale::Waiting)
         settlement.waiting = kept;
     if (standing.sale == StandingDocument::Sale::Missing)
-        holdIdentifier(document.number, standing.uid);
+        holdMissingSale(document.number, standing.uid);
     settlement.notice = interruptionNotice(standing);
     return settlement;
 }

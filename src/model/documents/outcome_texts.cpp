@@ -238,6 +238,39 @@ FmException salesWaitError(std::string_view refused, const std::vector<std::stri
                 "a skúste to znova."_cp1250};
 }
 
+std::string missingSalesNotice(const std::vector<std::string>& numbers, int unread)
+{
+    std::string notice =
+        "Databáza predaja nemá všetky doklady, ktoré eviduje CHDU: mohla byť obnovená zo staršej zálohy alebo "
+        "poškodená výpadkom prúdu."_cp1250;
+    for (const std::string& number : numbers)
+        notice += "\r\n" + missingSaleNotice(number);
+    if (unread > 0)
+        notice += "\r\nV uzávierkach môže chýbať ešte najviac "_cp1250 + std::to_string(unread) +
+                  " ďalších dokladov z CHDU."_cp1250;
+    return notice +
+           "\r\nNajbližšia denná uzávierka ich vymenuje. Ak máte novšiu zálohu databázy predaja, ukončite program a "
+           "obnovte ju."_cp1250;
+}
+
+std::string restoredClosureNotice(std::int64_t number, std::string_view lastClosed)
+{
+    const std::string closure = "uzávierku č. "_cp1250 + std::to_string(number);
+    return "Databáza predaja nemala dennú "_cp1250 + closure +
+           ", ktorú pokladňa vykonala: mohla byť obnovená zo staršej zálohy alebo poškodená výpadkom prúdu. Denná "
+           "uzávierka č. "_cp1250 +
+           std::to_string(number) + " sa do nej doplnila a znova uzavrela doklady do dokladu "_cp1250 +
+           std::string(lastClosed) + ", aby ich ďalšia uzávierka nezapočítala druhý raz a nedostala jej číslo."_cp1250;
+}
+
+std::string missingOnClosureNote(const std::vector<std::string>& numbers)
+{
+    std::string note = "\r\nV uzávierke chýbajú doklady,\r\nktoré platia:\r\n"_cp1250;
+    for (const std::string& number : numbers)
+        note += number + "\r\n";
+    return note;
+}
+
 std::string bookedNotice(std::string_view number)
 {
     return "Doklad "_cp1250 + std::string(number) + " bol doplnený do uzávierok."_cp1250;

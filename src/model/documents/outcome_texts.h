@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,6 +99,12 @@ FmException bookingFailure(const std::exception& cause);
 FmException salesWaitError(std::string_view refused, const std::vector<std::string>& numbers);
 /// It is in the books now.
 std::string bookedNotice(std::string_view number);
+/// The books lack these sales, which stand in the CHDU, and up to `unread` more that were not read.
+std::string missingSalesNotice(const std::vector<std::string>& numbers, int unread);
+/// The books lacked the daily closure with that number, which was taken back into them up to the document `lastClosed`.
+std::string restoredClosureNotice(std::int64_t number, std::string_view lastClosed);
+/// The lines that a daily closure ends with when the books lack these sales, which stand.
+std::string missingOnClosureNote(const std::vector<std::string>& numbers);
 
 /// Refuses the next document while an earlier one, registered, has no CHDU record: the next would take its number.
 FmException awaitsChduError(std::string_view number, std::string_view uid);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include <fmt/core.h>
+#include <fmt/format.h>
 
 #include "devices/chdu/stored_document.h"
 #include "ekasa/client/crypto/digest.h"
@@ -16,6 +17,7 @@
 #include "foundation/date_time.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
+#include "foundation/numbers.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "intake/file_bill_loader.h"
@@ -35,6 +37,7 @@ constexpr std::string_view kKeptPrefix = "KEPT ";
 constexpr std::string_view kIdentifierPrefix = "UID ";
 /// Stands for a marker that was set aside, until the numbers that it may have kept are known to be free.
 constexpr char kSetAsideSection[] = "SET ASIDE";
+constexpr char kBooksSection[] = "BOOKS";
 /// The first line. What follows it is the INI text, which the line covers.
 constexpr std::string_view kChecksumKey = "checksum=";
 
@@ -157,7 +160,7 @@ auto sectionsOf(const IniMap& marker, IsOfKind isOfKind, Read read)
 /// Of a document that was under way. The other sections keep what still waits of documents that stand.
 bool isInterrupted(const std::string& section)
 {
-    return !isKept(section) && !isKeptIdentifier(section) && section != kSetAsideSection;
+    return !isKept(section) && !isKeptIdentifier(section) && section != kSetAsideSection && section != kBooksSection;
 }
 
 std::string checksumOf(std::string_view text)
@@ -242,6 +245,48 @@ std::optional<std::string> flawOf(const IniMap& marker, const std::string& secti
     if (!number.empty() && !numbers.insert(number).second)
         return "it repeats a document of another section";
     return std::nullopt;
+}
+
+BooksWitness booksFrom(const IniMap& marker)
+{
+    const auto numbers = [&](const char* key) {
+        std::vector<std::string> listed;
+        const std::string text = getIniValue(marker, kBooksSection, key, "");
+        for (const std::string_view number : split(text, ' ')) {
+            if (isDocumentNumber(number))
+                listed.emplace_back(number);
+        }
+        return listed;
+    };
+    BooksWitness witness{.lastClosed = getIniValue(marker, kBooksSection, "lastClosed", ""),
+                         .unreported = numbers("unreported"),
+                         .reported = numbers("reported")};
+    if (const auto closure = leadingInt(getIniValue(marker, kBooksSection, "lastClosure", "")); closure > 0) {
+        witness.lastClosure = *closure;
+        witness.lastClosureMadeAt = getIniValue(marker, kBooksSection, "lastClosureMadeAt", "");
+    }
+    return witness;
+}
+
+void writeBooks(IniMap& marker, const BooksWitness& witness)
+{
+    marker.erase(kBooksSection);
+    if (witness == BooksWitness{})
+        return;
+    setIniValue(marker, kBooksSection, "lastClosure", witness.lastClosure);
+    setIniValue(marker, kBooksSection, "lastClosureMadeAt", witness.lastClosureMadeAt);
+    setIniValue(marker, kBooksSection, "lastClosed", witness.lastClosed);
+    setIniValue(marker, kBooksSection, "unreported", fmt::format("{}", fmt::join(witness.unreported, " ")));
+    setIniValue(marker, kBooksSection, "reported", fmt::format("{}", fmt::join(witness.reported, " ")));
+}
+
+void writeIdentifier(IniMap& marker, const KeptIdentifier& identifier)
+{
+    const std::string section = identifierSection(identifier);
+    setIniValue(marker, section, "number", identifier.number);
+    setEncoded(marker, section, "uid", identifier.uid);
+    setIniValue(marker, section, "registeredAt", formatTime(identifier.registeredAt, kIsoDateTimeFormat));
+    setIniValue(marker, section, "refused", identifier.isRefused);
 }
 
 }  // namespace
@@ -523,6 +568,33 @@ void PendingDocuments::announceLost(std::string_view heldFor)
     save(marker);
 }
 
+BooksWitness PendingDocuments::books() const
+{
+    const std::scoped_lock lock(mutex_);
+    return booksFrom(read());
+}
+
+void PendingDocuments::keepBooks(const BooksWitness& witness)
+{
+    const std::scoped_lock lock(mutex_);
+    IniMap marker = read();
+    writeBooks(marker, witness);
+    save(marker);
+}
+
+void PendingDocuments::keepMissingSale(std::string_view number, std::string_view uid)
+{
+    const std::scoped_lock lock(mutex_);
+    IniMap marker = read();
+    if (!uid.empty())
+        writeIdentifier(marker, {.number = std::string(number), .uid = std::string(uid), .isRefused = true});
+    BooksWitness witness = booksFrom(marker);
+    if (std::ranges::find(witness.unreported, number) == witness.unreported.end())
+        witness.unreported.emplace_back(number);
+    writeBooks(marker, witness);
+    save(marker);
+}
+
 std::vector<KeptDocument> PendingDocuments::kept() const
 {
     const std::scoped_lock lock(mutex_);
@@ -564,11 +636,7 @@ void PendingDocuments::keepIdentifier(const KeptIdentifier& identifier)
 {
     const std::scoped_lock lock(mutex_);
     IniMap marker = read();
-    const std::string section = identifierSection(identifier);
-    setIniValue(marker, section, "number", identifier.number);
-    setEncoded(marker, section, "uid", identifier.uid);
-    setIniValue(marker, section, "registeredAt", formatTime(identifier.registeredAt, kIsoDateTimeFormat));
-    setIniValue(marker, section, "refused", identifier.isRefused);
+    writeIdentifier(marker, identifier);
     save(marker);
 }
 

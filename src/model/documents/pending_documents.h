@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <mutex>
 #include <optional>
@@ -56,6 +57,19 @@ struct LostMarker {
     bool isAnnounced = false;
     /// Why nothing on the disk tells whether eKasa holds the next receipt's number, once that is so; empty else.
     std::string heldFor;
+};
+
+/// What the till knows of its books beside them, so that a start finds out books restored from an older backup or cut
+/// short by a power cut.
+struct BooksWitness {
+    std::int64_t lastClosure = 0;   ///< The number of the last daily closure; 0 before the first.
+    std::string lastClosureMadeAt;  ///< Local, as `kIsoDateTimeFormat` has it.
+    std::string lastClosed;         ///< The number of the last document that it closed.
+    /// Sales that stand and that the books lack, named at a start, and still to be named on the next daily closure.
+    std::vector<std::string> unreported;
+    std::vector<std::string> reported;  ///< Named on a daily closure since, and still lacking.
+
+    bool operator==(const BooksWitness&) const = default;
 };
 
 /// A document that stands and has outlived its job: it still waits for the CHDU to record it, or for its sale to be
@@ -158,6 +172,13 @@ public:
     /// Its job files have been put aside and the operator told; `heldFor`, if not empty, holds the numbers until the
     /// operator has checked eKasa, also across starts. Does nothing without a lost marker.
     void announceLost(std::string_view heldFor);
+
+    BooksWitness books() const;
+    /// In one synced write.
+    void keepBooks(const BooksWitness& witness);
+    /// The sale of a document that stands is missing from the books for good: its UID, if any, is kept as refused,
+    /// and its number for the next daily closure to name, in one synced write.
+    void keepMissingSale(std::string_view number, std::string_view uid);
 
     // What waits, at any time.
 

@@ -79,14 +79,14 @@ void NoltaModel::recordSale(const Bill& bill, const be::Receipt& receipt, const 
     } catch (const std::exception& error) {
         const FmException failure = bookingFailure(error);
         if (!dal::mayPassLater(error)) {
-            holdIdentifier(receipt.billNumber(), receipt.ekasaResponse().id());
+            holdMissingSale(receipt.billNumber(), receipt.ekasaResponse().id());
             throw failure;
         }
         try {
             keepForBooking(bill, receipt);
         } catch (const std::exception& keeping) {
             logError(keeping);
-            holdIdentifier(receipt.billNumber(), receipt.ekasaResponse().id());
+            holdMissingSale(receipt.billNumber(), receipt.ekasaResponse().id());
             throw failure;  // Nothing keeps the sale: the operator must add it by hand.
         }
         return logError(failure);
