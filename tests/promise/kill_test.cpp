@@ -1034,6 +1034,80 @@ INSTANTIATE_TEST_SUITE_P(, KillingOnceTheChduHasTheRecordThenLosing,
                                     (std::get<1>(test.param) == sim::JobListener::Tcp ? "OverTcp" : "");
                          });
 
+/// The books are restored, after a kill, from a copy that another kill left of them: the file and its log, as a backup
+/// program that copies both takes them.
+class KillingThenRestoringTheBooks : public testing::TestWithParam<bool>, protected KillingOnce {
+protected:
+    /// And waits until its road is over, so that the kill leaves nothing of it to settle.
+    void sell(Sale& sale)
+    {
+        ConsoleProcess console(sandbox);
+        waitUntil([&] { return console.isReady(); });
+        handOver(sale);
+        readResult(sale);
+        waitUntil([&] { return !sandbox.exists("pending.ini") || !contains(sandbox.read("pending.ini"), "[FILE "); });
+    }
+
+    void closeTheDay()
+    {
+        ConsoleProcess console(sandbox);
+        waitUntil([&] { return console.isReady(); });
+        sandbox.write("blocek.txt", "\033d\033e");
+        waitUntil([&] { return !sandbox.exists("blocek.txt"); });
+        printer().waitUntilQuiet();
+    }
+
+    void copyBooks(const std::filesystem::path& from, const std::filesystem::path& to) const
+    {
+        std::filesystem::create_directories(to);
+        for (const char* name : {"sales.db", "sales.db-wal"}) {
+            std::filesystem::remove(to / name);
+            if (std::filesystem::exists(from / name))
+                std::filesystem::copy_file(from / name, to / name);
+        }
+        std::filesystem::remove(to / "sales.db-shm");
+    }
+};
+
+/// Whatever the backup lacks, the start names it, and the next daily closure neither leaves a sale out in silence nor
+/// counts one twice under a closure's number again.
+TEST_P(KillingThenRestoringTheBooks, NamesWhatTheyLackAndClosesNoDayWithoutIt)
+{
+    const bool isBeforeTheClosure = GetParam();
+    const std::filesystem::path books = sandbox.folder() / "Sales";
+    const std::filesystem::path backup = sandbox.folder() / "backup";
+    Sale first(1);
+    sell(first);
+    copyBooks(books, backup);
+    if (isBeforeTheClosure)
+        closeTheDay();
+    Sale last(2);
+    sell(last);
+    copyBooks(backup, books);
+
+    const std::string told = startAgain();
+    const std::string number = last.info.at(3);
+    EXPECT_THAT(told, HasSubstr("Doklad " + number + " platí, ale chýba v uzávierkach."));
+    if (isBeforeTheClosure) {
+        EXPECT_THAT(told, HasSubstr("nemala dennú uzávierku č. 1, ktorú pokladňa vykonala"));
+    }
+    const std::size_t printed = printer().paper().text().size();
+    closeTheDay();
+    const std::string closure = printer().paper().text().substr(printed);
+    EXPECT_THAT(closure, AllOf(HasSubstr(isBeforeTheClosure ? "Číslo DU: 2" : "Číslo DU: 1"),
+                               HasSubstr("V uzávierke chýbajú doklady,\nktoré platia:\n" + number)));
+    if (isBeforeTheClosure) {  // The first sale was closed on the first day's closure.
+        EXPECT_THAT(closure, Not(HasSubstr("Doklady ")));
+    } else {
+        EXPECT_THAT(closure, HasSubstr("Doklady                  1"));
+    }
+    expectNoNumberTwice();
+}
+
+INSTANTIATE_TEST_SUITE_P(, KillingThenRestoringTheBooks, testing::Bool(), [](const auto& test) {
+    return test.param ? "FromBeforeTheLastClosure" : "FromBeforeTheLastSale";
+});
+
 class KillingInTheExchangeThenLosingTheRequest : public testing::Test, protected KillingOnce {};
 
 /// The marker is emptied and the sale's request removed from the store: nothing on the disk tells whether eKasa holds
