@@ -341,6 +341,8 @@ private:
     void announce(const Settlement& settlement);
     void settleMarked(const InterruptedDocument& document);
     bool isVatPayer() const;
+    /// What eKasa holds of the document, as its job must register it.
+    KeptDocument registeredOf(const be::Receipt& document) const;
     std::optional<KeptDocument> heldDocument(const std::string& number);
     Claim claimStored(StartPicture& picture, StoredDocument& stored);
     Claim claimUnknownToTheRecord(StartPicture& picture, const std::string& number);
@@ -365,11 +367,12 @@ private:
 
     // documents/held_numbers.cpp
     /// Before a receipt takes a number, once in each run and while a set-aside marker holds the numbers: settles from
-    /// the message store each receipt that the CHDU lacks. Raises -1015 while nothing on the disk tells, and what the
-    /// CHDU and its records raise.
-    void settleHeldNumbers();
+    /// the message store each receipt that the CHDU lacks. Returns whether `job`, the one under way, was that of one of
+    /// them, which is then finished from it. Raises -1015 while nothing on the disk tells, and what the CHDU and its
+    /// records raise.
+    bool settleHeldNumbers(std::string_view job);
     /// As `settleHeldNumbers`, but what it settles is left to the caller to announce, also when it raises.
-    void settleFromStore(std::vector<Settlement>& settled);
+    bool settleFromStore(std::vector<Settlement>& settled, std::string_view job);
     /// Whether the store is still to be read before a receipt takes a number.
     bool isStoreToRead();
     /// What the store holds that the CHDU and the marker lack. Raises -1015 while nothing on the disk tells.

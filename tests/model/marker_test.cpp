@@ -390,6 +390,29 @@ TEST(Marker, AJobFileThatOutlivesItsMarkerIsTheSaleThatTheStoreSettles)
     }
 }
 
+/// A start that could not ask the CHDU has settled nothing: the job that outlived its marker is held against what the
+/// store tells before it takes a number, and is the sale that eKasa holds.
+TEST(Marker, AJobThatOutlivesItsMarkerIsTheSaleThatTheStoreSettlesAlsoAfterAStartWithoutThePrinter)
+{
+    MarkedTill till({.settings = {{"PRINTER", {{"tcpConTime", "500"}}}}});
+    till.leaveAnUnrecordedSale();
+    const std::string uid = till.server().requests().at(0).id;
+    till.host.reset();
+    till.printer().switchOff();
+    till.start();
+    till.takeErrors();
+    till.printer().switchOn();
+    till.host->connectPrinter();
+
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    EXPECT_THAT(till.screen.notices.take(), testing::Contains(HasSubstr("Doklad platí (UID "_cp1250 + uid +
+                                                                        ") a bol doplnený do uzávierok."_cp1250)));
+    EXPECT_EQ(std::tie(till.infoLines().at(0), till.infoLines().at(3)), std::tuple("1", "25031400001"));
+    EXPECT_THAT(till.sales("SELECT uniqueNumber, uid FROM Receipt"), ElementsAre("25031400001|" + uid));
+    EXPECT_THAT(till.server().requests(), SizeIs(1));
+    expectTheNextSaleToTakeTheNextNumber(till);
+}
+
 /// The request of the job that a lost marker may have kept is gone from the store too: nothing on the disk tells
 /// whether eKasa holds the number that the job would have taken, across starts, until the operator has checked.
 TEST(Marker, ThatIsSetAsideWithAJobThatTheStoreKnowsNothingOfHoldsTheNumbers)

@@ -89,9 +89,10 @@ bool isPastMonth(const CHDU::Info& info, const std::tm& day)
 
 }  // namespace
 
-void NoltaModel::settleHeldNumbers()
+bool NoltaModel::settleHeldNumbers(std::string_view job)
 {
     std::vector<Settlement> settled;
+    bool isJobSettled = false;
     const auto announce = [&] {
         for (const Settlement& settlement : settled) {
             LogLocator::get()->log(settlement.posCode(), settlement.notice);
@@ -100,25 +101,39 @@ void NoltaModel::settleHeldNumbers()
         }
     };
     try {
-        settleFromStore(settled);
+        isJobSettled = settleFromStore(settled, job);
     } catch (...) {
         announce();
         throw;
     }
     announce();
+    return isJobSettled;
 }
 
-void NoltaModel::settleFromStore(std::vector<Settlement>& settled)
+/// The job under way may be that of a document which the store tells of, though its marker is gone: it is then that
+/// document's, printed and booked from it, and never registered anew under the next number.
+bool NoltaModel::settleFromStore(std::vector<Settlement>& settled, std::string_view job)
 {
     if (!isStoreToRead())
-        return;
+        return false;
+    bool isJobSettled = false;
     for (StoredDocument& stored : storedDocuments()) {
-        if (!stored.isSettled) {
-            const PrinterUse use(*this);
-            settled.push_back(settleStoredDocument(stored.latest));
+        if (stored.isSettled)
+            continue;
+        const PrinterUse use(*this);
+        const bool isItsJob = !isJobSettled && !job.empty() && isJobOf(std::string(job), registeredOf(stored.latest));
+        Settlement settlement = settleStoredDocument(stored.latest, !isItsJob);
+        if (isItsJob && settlement.stood) {
+            const KeptDocument& stood = *settlement.stood;
+            const IssuedDocument issued{.receipt = dal::extractReceipt(stood.messages, stood.number),
+                                        .isOffline = stood.isOffline};
+            settlement = settleStanding({.number = stood.number, .job = std::string(job)}, issued, true);
+            isJobSettled = true;
         }
+        settled.push_back(std::move(settlement));
     }
     releaseStore();
+    return isJobSettled;
 }
 
 bool NoltaModel::isStoreToRead()

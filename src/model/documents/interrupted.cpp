@@ -184,10 +184,14 @@ bool NoltaModel::isVatPayer() const
     return !client_->hasIdentity() || client_->requireIdentity().hasIcDph();
 }
 
+KeptDocument NoltaModel::registeredOf(const be::Receipt& document) const
+{
+    return {.number = document.billNumber(), .messages = messagesOf(document), .vatPayer = isVatPayer()};
+}
+
 NoltaModel::Claim NoltaModel::claimStored(StartPicture& picture, StoredDocument& stored)
 {
-    const KeptDocument registered{
-        .number = stored.latest.billNumber(), .messages = messagesOf(stored.latest), .vatPayer = isVatPayer()};
+    const KeptDocument registered = registeredOf(stored.latest);
     return {.number = registered.number, .stored = &stored, .job = picture.takeJob([&](const std::string& job) {
                 return isJobOf(job, registered);
             })};

@@ -31,7 +31,8 @@ void NoltaModel::processReceipt2100(Bill& bill)
     refuseWhileKeptRecordFails();
     checkDevice(receipt);
     completeKeptRecords();
-    settleHeldNumbers();
+    if (settleHeldNumbers(bill.loader->text()))
+        return;  // It was a document's that stands, and whose marker was gone.
     const dal::Tenders tenders = prepareForRegistration(receipt);
     if (!registerNewDocument(bill))
         return;  // Printed and booked once the CHDU has recorded it.
