@@ -337,6 +337,9 @@ private:
     std::vector<WaitingJob> waitingJobs(const std::vector<InterruptedDocument>& interrupted) const;
     /// The number of the CHDU's last receipt, or of a PX3100's last document; nothing when it does not say.
     std::optional<std::string> printersLastDocument();
+    /// Returns whether the job under way was that of a receipt that the CHDU holds and the record does not know of,
+    /// which is then finished from it.
+    bool settleJobOfUnknownReceipt(std::string_view job);
     /// Logs, publishes and tells the operator.
     void announce(const Settlement& settlement);
     void settleMarked(const InterruptedDocument& document);
@@ -569,7 +572,9 @@ private:
     bool lastDocumentUnrecorded_ = false;
     /// The number of the last document that stood when the record was written, or empty; see `recordState_`.
     std::string recordsLast_;
-    RecordState recordState_ = RecordState::Known;    ///< As the start found the record.
+    RecordState recordState_ = RecordState::Known;  ///< As the start found the record.
+    /// The start could not hold the record against the printer's last document, which the next receipt does.
+    std::atomic<bool> isRecordUnchecked_ = false;
     std::optional<be::FullInfo> px3100LastDocument_;  ///< What the printer said last; nothing when that may be stale.
     PendingDocuments pending_{pendingDocumentsPath()};
     /// The numbers that a set-aside marker holds wait for the operator, as nothing on the disk tells of them.

@@ -413,6 +413,33 @@ TEST(Marker, AJobThatOutlivesItsMarkerIsTheSaleThatTheStoreSettlesAlsoAfterAStar
     expectTheNextSaleToTakeTheNextNumber(till);
 }
 
+/// As a start that could not ask the CHDU leaves it: the job is held against the CHDU's last receipt before it takes
+/// a number.
+TEST(Marker, AJobFileThatOutlivesItsMarkerIsTheSaleThatTheChduHoldsAlsoAfterAStartWithoutThePrinter)
+{
+    MarkedTill till({.settings = {{"PRINTER", {{"tcpConTime", "500"}}}}});
+    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
+    const std::string before = till.sandbox.read("lastDocument.ini");
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    const std::vector<std::string> sold = till.infoLines();
+    till.host.reset();
+    till.sales("DELETE FROM Receipt WHERE uniqueNumber = '25031400002'");
+    till.sandbox.write("lastDocument.ini", before);
+    till.printer().switchOff();
+    till.start();
+    till.takeErrors();
+    till.printer().switchOn();
+    till.host->connectPrinter();
+    till.screen.notices.take();
+
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    EXPECT_THAT(till.screen.notices.take(),
+                ElementsAre(AllOf(HasSubstr("dokladu 25031400002"), HasSubstr("a bol doplnený do uzávierok."_cp1250))));
+    EXPECT_EQ(till.infoLines(), sold);
+    EXPECT_THAT(till.sales("SELECT uniqueNumber FROM Receipt"), ElementsAre("25031400001", "25031400002"));
+    EXPECT_THAT(till.server().requests(), SizeIs(2));
+}
+
 /// The request of the job that a lost marker may have kept is gone from the store too: nothing on the disk tells
 /// whether eKasa holds the number that the job would have taken, across starts, until the operator has checked.
 TEST(Marker, ThatIsSetAsideWithAJobThatTheStoreKnowsNothingOfHoldsTheNumbers)

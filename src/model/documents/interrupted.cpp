@@ -146,18 +146,44 @@ std::vector<WaitingJob> NoltaModel::waitingJobs(const std::vector<InterruptedDoc
 
 std::optional<std::string> NoltaModel::printersLastDocument()
 {
+    isRecordUnchecked_ = true;
     try {
         const PrinterUse use(*this);
-        if (printerModel() == dal::PrinterModel::Px2100)
-            return lastReceiptNumber(chdu().readInfo(true));
+        if (printerModel() == dal::PrinterModel::Px2100) {
+            const CHDU::Info info = chdu().readInfo(true);
+            isRecordUnchecked_ = !info.isValid();
+            return lastReceiptNumber(info);
+        }
         if (printerModel() == dal::PrinterModel::Px3100) {
             const std::string number = readPrinterInfo(true).record.billNumber;
+            isRecordUnchecked_ = false;
             return isDigits(number) && number != kZeroNumber ? std::optional(number) : std::nullopt;
         }
     } catch (const std::exception& error) {
         logError(error);
     }
     return std::nullopt;
+}
+
+/// A start that could not ask the CHDU may have left a receipt that the record does not know of, whose job then waits
+/// with its marker gone. The job under way is held against it, once, as the start would have held it.
+bool NoltaModel::settleJobOfUnknownReceipt(std::string_view job)
+{
+    if (!isRecordUnchecked_.exchange(false) || recordState_ != RecordState::Known)
+        return false;
+    const std::optional<std::string> last = lastReceiptNumber(chdu().readInfo(true));
+    if (!last || *last <= recordsLast_)
+        return false;
+    const std::optional<KeptDocument> held = heldDocument(*last);
+    if (!held || !isJobOf(std::string(job), *held))
+        return false;
+    IssuedDocument issued{.receipt = dal::extractReceipt(held->messages, held->number)};
+    issued.isOffline = !issued.receipt.ekasaResponse().isOnline();
+    const Settlement settlement = settleStanding({.number = held->number, .job = std::string(job)}, issued, false);
+    LogLocator::get()->log(settlement.posCode(), settlement.notice);
+    publishSettlement(settlement);
+    UiLocator::get()->asyncNotify(settlement.notice);
+    return true;
 }
 
 void NoltaModel::announce(const Settlement& settlement)

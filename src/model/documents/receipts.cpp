@@ -31,7 +31,7 @@ void NoltaModel::processReceipt2100(Bill& bill)
     refuseWhileKeptRecordFails();
     checkDevice(receipt);
     completeKeptRecords();
-    if (settleHeldNumbers(bill.loader->text()))
+    if (settleHeldNumbers(bill.loader->text()) || settleJobOfUnknownReceipt(bill.loader->text()))
         return;  // It was a document's that stands, and whose marker was gone.
     const dal::Tenders tenders = prepareForRegistration(receipt);
     if (!registerNewDocument(bill))
