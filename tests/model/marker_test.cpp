@@ -440,6 +440,32 @@ TEST(Marker, AJobFileThatOutlivesItsMarkerIsTheSaleThatTheChduHoldsAlsoAfterASta
     EXPECT_THAT(till.server().requests(), SizeIs(2));
 }
 
+/// A PX3100 keeps nothing by which a job could be told for the document that it took: the job that outlived its
+/// marker may be that document's, so it is in doubt, never printed again, and a later start says the same.
+TEST(Marker, AJobFileThatOutlivesItsMarkerAtAPx3100AheadOfTheRecordIsInDoubt)
+{
+    MarkedTill till({.printer = sim::PrinterFamily::Px3100});
+    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
+    const std::string before = till.sandbox.read("lastDocument.ini");
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    const std::string number = till.infoLines().at(3);
+    till.host.reset();
+    till.sandbox.write("lastDocument.ini", before);
+    till.sandbox.write("blocek.txt", sale());
+    till.screen.notices.take();
+
+    till.start();
+    EXPECT_THAT(till.screen.notices.take(),
+                ElementsAre(AllOf(HasSubstr("Tlačiareň ho prijala ako doklad "_cp1250 + number),
+                                  HasSubstr("blocek.txt sa odložil ako chybný"_cp1250))));
+    EXPECT_TRUE(till.sandbox.exists("blocek.err"));
+    EXPECT_EQ(till.infoLines().at(0), "-10001");
+    EXPECT_THAT(dynamic_cast<sim::Px3100&>(till.printer()).documents(), SizeIs(2));
+    till.restart();
+    EXPECT_THAT(till.screen.notices.take(), IsEmpty());
+    EXPECT_EQ(till.infoLines().at(0), "-10001");
+}
+
 /// The request of the job that a lost marker may have kept is gone from the store too: nothing on the disk tells
 /// whether eKasa holds the number that the job would have taken, across starts, until the operator has checked.
 TEST(Marker, ThatIsSetAsideWithAJobThatTheStoreKnowsNothingOfHoldsTheNumbers)

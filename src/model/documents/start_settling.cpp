@@ -278,6 +278,7 @@ void NoltaModel::settleUnknownToTheRecord(const StartPicture& picture, Claim& cl
             logError(error);
         }
     }
+    recordsLast_ = claim.number;  // Whatever the POS reads of it now, a later start reads the same.
     if (!claim.doubtful.empty())
         return settleInDoubt(std::move(settlement), claim.doubtful);
     announce(settlement);
