@@ -112,7 +112,8 @@ void NoltaModel::keepLastDocument() const
         {.record = lastDocument_, .text = lastDocumentText_, .failed = lastDocumentFailed_, .standing = recordsLast_});
     if (const std::error_code reason =
             platform::replaceFile(path, text, platform::Access::OwnerOnly, platform::Durability::Buffered))
-        logError(Streams::Error(fmt::format("Cannot write '{}': {}", path, reason.message())));
+        logError(Streams::Error("Záznam posledného dokladu "_cp1250 + path + " sa nedá zapísať: "_cp1250 +
+                                reason.message()));
 }
 
 void NoltaModel::restoreLastDocument()

@@ -637,7 +637,8 @@ TEST(Marker, AKeptSectionOfAnotherNumberThanItsRequestIsCleared)
         EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
         EXPECT_THAT(till.screen.notices.take(), IsEmpty());
         EXPECT_THAT(till.sales("SELECT uniqueNumber FROM Receipt"), ElementsAre("25031400002"));
-        EXPECT_THAT(till.log.entries.all(), testing::Contains(testing::FieldsAre(-999, HasSubstr("is cleared"))));
+        EXPECT_THAT(till.log.entries.all(),
+                    testing::Contains(testing::FieldsAre(-999, HasSubstr("záznamu rozpracovaných dokladov"_cp1250))));
     }
 }
 

@@ -228,22 +228,22 @@ std::optional<std::string> flawOf(const IniMap& marker, const std::string& secti
         const KeptIdentifier kept = identifierFrom(marker, section);
         const bool isOfItsDocument = number.empty() ? EKasa::isEkasaId(kept.uid) : isDocumentNumber(number);
         if (section != identifierSection(kept) || !isOfItsDocument || kept.uid.empty())
-            return "it keeps no UID of a document";
+            return "nemá UID žiadneho dokladu"_cp1250;
         return std::nullopt;
     }
     const std::string messages = decoded(marker, section, "messages");
     if (isKept(section) && (section != keptSection(number) || !isDocumentNumber(number)))
-        return "its number is not its section's";
+        return "jej číslo dokladu sa nezhoduje s jej názvom"_cp1250;
     if (!number.empty() && !isDocumentNumber(number))
-        return "its number is not a document number";
+        return "jej číslo nie je číslom dokladu"_cp1250;
     for (const std::string& requests : {messages, decoded(marker, section, "request")}) {
         if (const std::string requested = requestedNumber(requests); !requested.empty() && requested != number)
-            return "its request is of another document";
+            return "jej požiadavka je iného dokladu"_cp1250;
     }
     if (isKept(section) && messages.empty())
-        return "it keeps no request";
+        return "nemá požiadavku"_cp1250;
     if (!number.empty() && !numbers.insert(number).second)
-        return "it repeats a document of another section";
+        return "opakuje doklad inej časti"_cp1250;
     return std::nullopt;
 }
 
@@ -305,10 +305,13 @@ void PendingDocuments::save(const IniMap& marker) const
 {
     const std::string text = marker.empty() ? "" : sealed(marker);
     if (text.size() > kMostBytes)
-        throw dal::Streams::Error(fmt::format("Cannot update '{}': it would grow beyond {} bytes", path_, kMostBytes));
+        throw dal::Streams::Error("Záznam rozpracovaných dokladov "_cp1250 + path_ +
+                                  " sa nedá zmeniť: bol by väčší ako "_cp1250 + std::to_string(kMostBytes) +
+                                  " bajtov."_cp1250);
     if (const auto reason = marker.empty() ? platform::removeFile(path_)
                                            : platform::replaceFile(path_, text, platform::Access::OwnerOnly))
-        throw dal::Streams::Error(fmt::format("Cannot update '{}': {}", path_, reason.message()));
+        throw dal::Streams::Error("Záznam rozpracovaných dokladov "_cp1250 + path_ + " sa nedá zmeniť: "_cp1250 +
+                                  reason.message());
     marker_ = marker;
 }
 
@@ -340,8 +343,9 @@ IniMap PendingDocuments::load() const
     std::erase_if(ini.map, [&](const auto& section) {
         const std::optional<std::string> flaw = flawOf(ini.map, section.first, numbers);
         if (flaw)
-            LogLocator::get()->log(errc::kUnexpected,
-                                   fmt::format("'{}' [{}] is cleared: {}", path_, section.first, *flaw));
+            LogLocator::get()->log(errc::kUnexpected, "Časť ["_cp1250 + section.first +
+                                                          "] záznamu rozpracovaných dokladov "_cp1250 + path_ +
+                                                          " sa vymazala, lebo "_cp1250 + *flaw + ".");
         return flaw.has_value();
     });
     if (ini.map.size() != sections) {
@@ -370,7 +374,8 @@ void PendingDocuments::setAside(std::string reason) const
             break;
     }
     if (rejected.setAside.empty())
-        LogLocator::get()->log(errc::kFileAccess, "'" + path_ + "' cannot be set aside");
+        LogLocator::get()->log(errc::kFileAccess,
+                               "Záznam rozpracovaných dokladov "_cp1250 + path_ + " sa nedá odložiť."_cp1250);
     rejected_ = std::move(rejected);
 }
 
