@@ -61,6 +61,21 @@ public:
         return marker;
     }
 
+    /// Sells twice, and keeps what a kill leaves once the printer has the second sale and before the record and the
+    /// books have it, the marker removed after it. Returns the second sale's record as the POS read it.
+    std::vector<std::string> leaveASaleAheadOfTheRecord()
+    {
+        EXPECT_THAT(run(sale("1.00")), IsEmpty());
+        const std::string before = sandbox.read("lastDocument.ini");
+        EXPECT_THAT(run(sale()), IsEmpty());
+        const std::vector<std::string> sold = infoLines();
+        host.reset();
+        sales("DELETE FROM Receipt WHERE uniqueNumber = '" + sold.at(3) + "'");
+        sandbox.write("lastDocument.ini", before);
+        screen.notices.take();
+        return sold;
+    }
+
     /// The marker with its job file named as another file.
     std::string namingTheVictim(std::string marker) const
     {
@@ -418,13 +433,7 @@ TEST(Marker, AJobThatOutlivesItsMarkerIsTheSaleThatTheStoreSettlesAlsoAfterAStar
 TEST(Marker, AJobFileThatOutlivesItsMarkerIsTheSaleThatTheChduHoldsAlsoAfterAStartWithoutThePrinter)
 {
     MarkedTill till({.settings = {{"PRINTER", {{"tcpConTime", "500"}}}}});
-    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
-    const std::string before = till.sandbox.read("lastDocument.ini");
-    EXPECT_THAT(till.run(sale()), IsEmpty());
-    const std::vector<std::string> sold = till.infoLines();
-    till.host.reset();
-    till.sales("DELETE FROM Receipt WHERE uniqueNumber = '25031400002'");
-    till.sandbox.write("lastDocument.ini", before);
+    const std::vector<std::string> sold = till.leaveASaleAheadOfTheRecord();
     till.printer().switchOff();
     till.start();
     till.takeErrors();
@@ -445,14 +454,8 @@ TEST(Marker, AJobFileThatOutlivesItsMarkerIsTheSaleThatTheChduHoldsAlsoAfterASta
 TEST(Marker, AJobFileThatOutlivesItsMarkerAtAPx3100AheadOfTheRecordIsInDoubt)
 {
     MarkedTill till({.printer = sim::PrinterFamily::Px3100});
-    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
-    const std::string before = till.sandbox.read("lastDocument.ini");
-    EXPECT_THAT(till.run(sale()), IsEmpty());
-    const std::string number = till.infoLines().at(3);
-    till.host.reset();
-    till.sandbox.write("lastDocument.ini", before);
+    const std::string number = till.leaveASaleAheadOfTheRecord().at(3);
     till.sandbox.write("blocek.txt", sale());
-    till.screen.notices.take();
 
     till.start();
     EXPECT_THAT(till.screen.notices.take(),
@@ -498,16 +501,9 @@ TEST(Marker, ThatIsSetAsideWithAJobThatTheStoreKnowsNothingOfHoldsTheNumbers)
 TEST(Marker, AJobFileThatOutlivesItsMarkerIsTheSaleThatTheChduHolds)
 {
     MarkedTill till;
-    EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
-    const std::string before = till.sandbox.read("lastDocument.ini");
-    EXPECT_THAT(till.run(sale()), IsEmpty());
-    const std::vector<std::string> sold = till.infoLines();
-    till.host.reset();
-    till.sales("DELETE FROM Receipt WHERE uniqueNumber = '25031400002'");
-    till.sandbox.write("lastDocument.ini", before);
+    const std::vector<std::string> sold = till.leaveASaleAheadOfTheRecord();
     till.sandbox.write("blocek.txt", sale());
     till.takePaper();
-    till.screen.notices.take();
 
     till.start();
     EXPECT_THAT(till.screen.notices.take(),
