@@ -556,7 +556,9 @@ std::optional<LostMarker> PendingDocuments::lost() const
     const IniMap marker = read();
     if (!marker.contains(kSetAsideSection))
         return std::nullopt;
-    return LostMarker{.marker = {.reason = decoded(marker, kSetAsideSection, "reason"),
+    // One set aside by an older version keeps no reason.
+    const std::string reason = decoded(marker, kSetAsideSection, "reason");
+    return LostMarker{.marker = {.reason = reason.empty() ? "nebol vlastným záznamom pokladne"_cp1250 : reason,
                                  .setAside = decoded(marker, kSetAsideSection, "file")},
                       .isAnnounced = isMarked(marker, kSetAsideSection, "announced"),
                       .heldFor = decoded(marker, kSetAsideSection, "heldFor")};
