@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -28,6 +29,7 @@
 #include "model/documents/chdu_records.h"
 #include "model/documents/outcome_texts.h"
 #include "model/documents/pending_documents.h"
+#include "model/documents/start_picture.h"
 #include "output/device_reporter.h"
 #include "output/mail/email.h"
 #include "platform/main_thread.h"
@@ -323,10 +325,43 @@ private:
         short failure = errc::kInDoubt;          ///< What the POS reads when it did not stand.
         std::optional<KeptDocument> waiting;     ///< What of it still waits.
         std::optional<KeptDocument> stood;       ///< Of one settled from the message store: its messages, no job.
+
+        /// What the POS reads of it, under which the log keeps it too.
+        short posCode() const { return record ? record->record.errCode : failure; }
     };
-    /// What the marker said is lost; a job file is put aside as done only where it is the job of a document that
-    /// stands, settled from the message store.
-    void settleRejectedMarker(const RejectedMarker& rejected, const std::vector<Settlement>& fromStore);
+    /// A document that the start settles from the message store or the CHDU, and what waits of its job.
+    struct Claim {
+        std::string number;
+        StoredDocument* stored = nullptr;  ///< Of one in the store; else the CHDU holds it.
+        std::optional<KeptDocument> held;  ///< What the CHDU holds of it.
+        std::optional<WaitingJob> job;     ///< That registers just what eKasa holds of it.
+        std::vector<WaitingJob> doubtful;  ///< That may be its own, and cannot be told for it.
+    };
+    StartPicture takeStartPicture();
+    std::vector<WaitingJob> waitingJobs(const std::vector<InterruptedDocument>& interrupted) const;
+    /// The number of the CHDU's last receipt, or of a PX3100's last document; nothing when it does not say.
+    std::optional<std::string> printersLastDocument();
+    /// Returns whether the job under way was that of a receipt that the CHDU holds and the record does not know of,
+    /// which is then finished from it.
+    bool settleJobOfUnknownReceipt(std::string_view job);
+    /// Logs, publishes and tells the operator.
+    void announce(const Settlement& settlement);
+    void settleMarked(const InterruptedDocument& document);
+    bool isVatPayer() const;
+    /// What eKasa holds of the document, as its job must register it.
+    KeptDocument registeredOf(const be::Receipt& document) const;
+    std::optional<KeptDocument> heldDocument(const std::string& number);
+    Claim claimStored(StartPicture& picture, StoredDocument& stored);
+    Claim claimUnknownToTheRecord(StartPicture& picture, const std::string& number);
+    bool settleWithJob(const WaitingJob& job, const KeptDocument& stood);
+    void settleStored(StartPicture& picture, Claim& claim);
+    void settleUnknownToTheRecord(const StartPicture& picture, Claim& claim);
+    void settleInDoubt(Settlement settlement, const std::vector<WaitingJob>& jobs);
+    Settlement settleHeldDocument(const KeptDocument& held);
+    /// Returns whether a job was put aside in doubt.
+    bool putAsideLostJobs(StartPicture& picture, Settlement& lost);
+    void settleLostNumbers(const StartPicture& picture);
+    bool putAsideAs(const WaitingJob& job, bool isDone) const;
     bool isJobOf(const std::string& job, const KeptDocument& stood);
     void publishSettlement(const Settlement& settlement);
     Settlement settle2100(const InterruptedDocument& document);
@@ -339,19 +374,30 @@ private:
 
     // documents/held_numbers.cpp
     /// Before a receipt takes a number, once in each run and while a set-aside marker holds the numbers: settles from
-    /// the message store each receipt that the CHDU lacks. Raises -1015 while nothing on the disk tells, and what the
-    /// CHDU and its records raise.
-    void settleHeldNumbers();
+    /// the message store each receipt that the CHDU lacks. Returns whether `job`, the one under way, was that of one of
+    /// them, which is then finished from it. Raises -1015 while nothing on the disk tells, and what the CHDU and its
+    /// records raise.
+    bool settleHeldNumbers(std::string_view job);
     /// As `settleHeldNumbers`, but what it settles is left to the caller to announce, also when it raises.
-    void settleFromStore(std::vector<Settlement>& settled);
+    bool settleFromStore(std::vector<Settlement>& settled, std::string_view job);
+    /// Whether the store is still to be read before a receipt takes a number.
+    bool isStoreToRead();
+    /// What the store holds that the CHDU and the marker lack. Raises -1015 while nothing on the disk tells.
+    std::vector<StoredDocument> storedDocuments();
+    /// The store has been read and what it held settled: receipts take numbers again.
+    void releaseStore();
     [[noreturn]] void holdForOperator(std::string_view cause);
-    struct StoredDocument {
-        be::Receipt latest;      ///< Of its latest sending.
-        bool isSettled = false;  ///< eKasa refused each of its sendings, so its number is free.
-    };
     /// Each receipt in the message store whose number the CHDU and the marker lack, in their order.
     std::vector<StoredDocument> documentsTheChduLacks();
-    Settlement settleStoredDocument(be::Receipt& document);
+    /// With `holdsIdentifier`, a document that stands keeps its Id for good, as one whose sale the books never take.
+    Settlement settleStoredDocument(be::Receipt& document, bool holdsIdentifier = true);
+    void holdStoredIdentifier(const KeptDocument& stood);
+
+    // documents/books_check.cpp
+    /// For start-up, once every document has been settled: names each sale that stands in the CHDU and that the books
+    /// lack, but for those that `toldOf` has named already, and takes back a closure that they lack. Raises nothing.
+    void holdBooksAgainstTheChdu(const std::set<std::string>& toldOf);
+    void noteDailyClosure();
 
     // documents/kept_documents.cpp
     RebuiltSale rebuildSale(const KeptDocument& kept);
@@ -380,6 +426,9 @@ private:
     /// Keeps for good the Id of a document that stands and that the books will never hold: a location's, or that of a
     /// sale handed to the operator. Nothing for an empty one, as an offline document has.
     void holdIdentifier(std::string_view number, std::string_view uid);
+    /// Keeps for good that the sale of a document that stands is missing from the books: its Id as `holdIdentifier`
+    /// does, and its number for the next daily closure to name.
+    void holdMissingSale(std::string_view number, std::string_view uid);
     /// Returns whether an Id still waits.
     bool writeKeptIdentifiers(dal::SummaryService::Patience patience);
     /// Raises -1019 while the document's UID waits for the books.
@@ -534,6 +583,11 @@ private:
     bool lastDocumentHeld_ = false;  ///< A start took the record up or settled it: the printer's is not the POS's.
     /// It stands, but the CHDU, which the printer's record comes from, lacks it.
     bool lastDocumentUnrecorded_ = false;
+    /// The number of the last document that stood when the record was written, or empty; see `recordState_`.
+    std::string recordsLast_;
+    RecordState recordState_ = RecordState::Known;  ///< As the start found the record.
+    /// The start could not hold the record against the printer's last document, which the next receipt does.
+    std::atomic<bool> isRecordUnchecked_ = false;
     std::optional<be::FullInfo> px3100LastDocument_;  ///< What the printer said last; nothing when that may be stale.
     PendingDocuments pending_{pendingDocumentsPath()};
     /// The numbers that a set-aside marker holds wait for the operator, as nothing on the disk tells of them.

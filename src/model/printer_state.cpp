@@ -7,7 +7,9 @@
 #include "ekasa/client/crypto/pkcs12.h"
 #include "ekasa/client/identity.h"
 #include "ekasa/model/vat.h"
+#include "foundation/constants.h"
 #include "foundation/escape_codes.h"
+#include "foundation/text.h"
 #include "foundation/user_interface.h"
 #include "model/nolta_model.h"
 #include "model/pos/last_document.h"
@@ -64,6 +66,9 @@ void NoltaModel::setLastDocument(const dal::PrinterInfo& info)
 {
     lastDocumentFailed_ = lastDocumentUnrecorded_ = false;
     lastDocumentHeld_ = false;
+    const std::string& number = info.record.billNumber;
+    if (info.record.errCode == be::FullInfo::kDocumentStands && isDigits(number) && number != kZeroNumber)
+        recordsLast_ = number;
     lastDocument_ = info.record;
     lastDocument_.model = static_cast<int>(printerModel());
     lastDocumentText_ = info.text;  // A PX3100's ends in ETX, as the POS reads it from "info.txt".
@@ -103,8 +108,8 @@ void NoltaModel::writeInfoFiles() const
 void NoltaModel::keepLastDocument() const
 {
     const std::string path = lastDocumentPath();
-    const std::string text =
-        lastDocumentFileText({.record = lastDocument_, .text = lastDocumentText_, .failed = lastDocumentFailed_});
+    const std::string text = lastDocumentFileText(
+        {.record = lastDocument_, .text = lastDocumentText_, .failed = lastDocumentFailed_, .standing = recordsLast_});
     if (const std::error_code reason =
             platform::replaceFile(path, text, platform::Access::OwnerOnly, platform::Durability::Buffered))
         logError(Streams::Error("Záznam posledného dokladu "_cp1250 + path + " sa nepodarilo zapísať: "_cp1250 +
@@ -116,8 +121,11 @@ void NoltaModel::restoreLastDocument()
     constexpr std::size_t kMostBytes = 64 * 1024;  // Many times a record, so that a larger file is no record of ours.
     const std::string path = lastDocumentPath();
     const platform::OwnFile file = platform::readOwnFile(path, kMostBytes);
-    if (file.state == platform::OwnFile::State::Missing)
-        return;  // A first start: the printer's last document is the record.
+    if (file.state == platform::OwnFile::State::Missing) {
+        // A first start, where the printer's last document is the record, unless the printer holds documents.
+        recordState_ = RecordState::Lost;
+        return;
+    }
     const bool isOwn = file.state == platform::OwnFile::State::Own;
     const std::optional<LastDocument> last = isOwn ? parseLastDocumentFile(file.content) : std::nullopt;
     if (!last) {
@@ -133,6 +141,7 @@ void NoltaModel::restoreLastDocument()
         // job's and so never send it again.
         setLastDocumentFailed(errc::kInDoubt);
         lastDocumentHeld_ = true;
+        recordState_ = RecordState::Distrusted;
         return UiLocator::get()->notify(
             "Záznam posledného dokladu "_cp1250 + path +
             " je poškodený alebo nie je súborom programu, a tak program nevie, ako sa skončila posledná úloha POS. "
@@ -143,6 +152,9 @@ void NoltaModel::restoreLastDocument()
     lastDocumentText_ = last->text;
     lastDocumentFailed_ = last->failed;
     lastDocumentHeld_ = true;
+    // What an older version wrote names the last document that stood only where its job did not fail.
+    recordsLast_ = last->standing.value_or(last->failed ? "" : last->record.billNumber);
+    recordState_ = last->standing || !last->failed ? RecordState::Known : RecordState::Silent;
 }
 
 std::string NoltaModel::queryFiscal(std::string_view job)

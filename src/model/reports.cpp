@@ -3,6 +3,8 @@
 #include "foundation/escape_codes.h"
 #include "foundation/text.h"
 #include "intake/conversion/hex_escapes.h"
+#include "model/documents/outcome_texts.h"
+#include "model/errors.h"
 #include "model/jobs/operator_jobs.h"
 #include "model/nolta_model.h"
 #include "model/printer_use.h"
@@ -107,6 +109,9 @@ void NoltaModel::printClosure(ClosureKind kind, const be::Interval& interval)
     requireReady(printer().fiscal().checkState());  // A day is closed only once, so not before it can be printed.
     writeKeptRecords();  // The printer answers, so a sale that waits only for its CHDU record may get it and count.
     requireStandingSales("Uzávierku nemožno vykonať"_cp1250, dal::SummaryService::Patience::Usual);
+    // A day is not closed in silence without a sale that stands.
+    const std::vector<std::string> missing =
+        kind == ClosureKind::Daily ? pending_.books().unreported : std::vector<std::string>();
     int length = 0;
     try {
         length = summaryService().makeClosureReport(chdu().cachedInfo().serialNumber, kind, interval);
@@ -115,8 +120,10 @@ void NoltaModel::printClosure(ClosureKind kind, const be::Interval& interval)
     }
     if (length == dal::SummaryService::kNoChduId)
         throw printerNotReady(be::PrinterStatus::InfoReadFailed);
+    if (kind == ClosureKind::Daily)
+        Errors().attempt([this] { noteDailyClosure(); });
     try {
-        printSummaryRequest(summaryService().reportText());
+        printSummaryRequest(summaryService().reportText() + (missing.empty() ? "" : missingOnClosureNote(missing)));
     } catch (const FmException& error) {
         if (kind == ClosureKind::Daily)
             throw withNote(error, "Denná uzávierka je vykonaná, ale nevytlačila sa."_cp1250);

@@ -167,6 +167,49 @@ bool SummaryService::countUnclosedReceipts()
     });
 }
 
+bool SummaryService::holdsReceipt(std::string_view uniqueNumber, Patience patience)
+{
+    const std::scoped_lock lock(mutex_);
+    const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
+    return database().query("SELECT id FROM Receipt WHERE uniqueNumber = ? LIMIT 1", uniqueNumber).hasRow();
+}
+
+std::optional<std::string> SummaryService::lastReceiptNumber(Patience patience)
+{
+    const std::scoped_lock lock(mutex_);
+    const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
+    const auto row = database().query(
+        "SELECT uniqueNumber FROM Receipt WHERE uniqueNumber IS NOT NULL ORDER BY uniqueNumber DESC LIMIT 1");
+    return row.hasRow() ? std::optional(row.get<std::string>("uniqueNumber")) : std::nullopt;
+}
+
+std::int64_t SummaryService::lastClosureNumber(Patience patience)
+{
+    const std::scoped_lock lock(mutex_);
+    const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
+    return database().query("SELECT MAX(id) AS lastNumber FROM DailySummary").get<std::int64_t>("lastNumber");
+}
+
+std::int64_t SummaryService::restoreClosure(std::int64_t number, const std::tm& madeAt, std::string_view lastClosed,
+                                            Patience patience)
+{
+    const std::scoped_lock lock(mutex_);
+    const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
+    TransactionScope transaction(database());
+    if (database().query("SELECT MAX(id) AS lastNumber FROM DailySummary").get<std::int64_t>("lastNumber") >= number)
+        return 0;
+    database()
+        .prepare("INSERT INTO DailySummary (id, date) VALUES(?, ?)", number, formatTime(madeAt, kStoredTimeFormat))
+        .run();
+    // Spelled out, the 0 lets SQLite read only the open documents.
+    const std::int64_t closed =
+        database()
+            .prepare("UPDATE Receipt SET summaryId = ? WHERE summaryId == 0 AND uniqueNumber <= ?", number, lastClosed)
+            .runCounted();
+    transaction.commit();
+    return closed;
+}
+
 ClosureFigures SummaryService::readSaleSummary(std::string_view chduId, ClosureKind kind, const be::Interval& interval)
 {
     return inOperatorsWords(path_, [&] {

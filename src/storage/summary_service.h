@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <exception>
 #include <memory>
@@ -65,6 +66,23 @@ public:
 
     /// Whether any document still waits for a daily closure.
     bool countUnclosedReceipts();
+
+    /// Whether the database holds the document with that number, from any CHDU.
+    bool holdsReceipt(std::string_view uniqueNumber, Patience patience = Patience::Usual);
+
+    /// The highest document number that it holds, YYMMDDNNNNN; nothing while it holds none. Read through the number's
+    /// index, so that it costs the same however many documents the database holds.
+    std::optional<std::string> lastReceiptNumber(Patience patience = Patience::Usual);
+
+    /// The number of the last daily closure that it holds; 0 while it holds none. Costs the same however many it holds.
+    std::int64_t lastClosureNumber(Patience patience = Patience::Usual);
+
+    /// Takes back a daily closure that was made under that number at that local time, as the file no longer holds it
+    /// (restored from an older backup, or cut short): every open document up to `lastClosed`, the number of the last
+    /// document that it closed, is closed by it again, so that no later closure counts it twice or takes its number.
+    /// Does nothing where the file holds a closure of that number or later. Returns how many documents it closed.
+    std::int64_t restoreClosure(std::int64_t number, const std::tm& madeAt, std::string_view lastClosed,
+                                Patience patience = Patience::Usual);
 
     /// The figures of a closure or of one document. Raises std::invalid_argument without a CHDU identifier.
     ClosureFigures readSaleSummary(std::string_view chduId, ClosureKind kind, const be::Interval& interval = {});

@@ -272,13 +272,18 @@ start_to_question() {
     await has_focus RK3100
 }
 
+# Whether the marker keeps a job under way; it keeps the last closure too.
+marks_a_job() {
+    grep -qs '^\[FILE ' "$shop/pending.ini"
+}
+
 # Starts the program, hands it a sale, and kills it while eKasa holds the sale's request unanswered.
 kill_in_exchange() {
     start_program
     cp "$jobs/receipt.txt" "$work/job"
     mv "$work/job" "$shop/blocek.txt"
     deadline=$((SECONDS + 90))
-    until [[ -e $shop/pending.ini ]]; do ((SECONDS < deadline)) || exit 1; done
+    until marks_a_job; do ((SECONDS < deadline)) || exit 1; done
     kill -STOP "$simulator"  # The request stays unanswered.
     kill -KILL "$program"
     wait "$program" || true
@@ -296,7 +301,7 @@ for round in 1 2 3; do
         kill -TERM "$program"
         await not is_running "$program"
         wait "$program"
-        check test -e "$shop/pending.ini"
+        check marks_a_job
     fi
     start_to_question
     picture print-question
@@ -334,7 +339,8 @@ picture chdu-question
 kill -TERM "$program"
 await not is_running "$program"
 wait "$program"
-check test -e "$shop/pending.ini" -a -e "$shop/blocek.txt"
+check marks_a_job
+check test -e "$shop/blocek.txt"
 check test "$(ls "$shop/sim/ekasa" | wc -l)" = $((sent + 1))
 simulate 'chdu accept'
 start_to_question
@@ -344,7 +350,8 @@ await has_focus RK3100
 picture chdu-stands-notice
 answer_box Return
 await is_ready
-check not test -e "$shop/pending.ini" -o -e "$shop/blocek.txt"
+check not marks_a_job
+check not test -e "$shop/blocek.txt"
 check test "$(ls "$shop/sim/ekasa" | wc -l)" = $((sent + 1))  # Not sent again.
 check test "$(grep -c '^UID: ' "$paper")" = $((printed + 1))
 

@@ -520,12 +520,15 @@ TEST_F(Commands, ASaleThatTheBooksRefuseForGoodIsTheOperatorsAndKeepsNoClosureWa
     EXPECT_THAT(run(sale()), ElementsAre(errc::kUnexpected));
     EXPECT_THAT(lastError, AllOf(HasSubstr("Pokladna zatvorena"), HasSubstr("Doklad 25031400001 platí, ale chýba v "
                                                                             "uzávierkach.")));
-    EXPECT_EQ(infoLines().at(0), "1");                              // It stands.
-    EXPECT_THAT(markerSections(), ElementsAre("UID 25031400001"));  // Its Id alone, which no answer may give again.
+    EXPECT_EQ(infoLines().at(0), "1");  // It stands.
+    // Its Id, which no answer may give again, and its number, which the daily closure names.
+    EXPECT_THAT(markerSections(), ElementsAre("BOOKS", "UID 25031400001"));
 
     EXPECT_THAT(unframed(ask("\033!R\033e")), HasSubstr(R"("dayAmount":"0.00")"));
+    takePaper();
     for (const char* closure : kClosures)
         EXPECT_THAT(run(closure), IsEmpty()) << closure;
+    EXPECT_THAT(takePaper(), HasSubstr("V uzávierke chýbajú doklady,\nktoré platia:\n25031400001\n"));
     EXPECT_NO_THROW(model().printIntermediateReport());
     EXPECT_THAT(screen.notices.take(), IsEmpty());
 }
@@ -565,7 +568,7 @@ TEST_F(Commands, ClosuresAndTheDaysFiguresWaitForAKeptSaleAndNameIt)
     EXPECT_THAT(screen.notices.take(),
                 ElementsAre("Doklad 25031400001 platí, ale chýba v uzávierkach.\r\nDatabáza predaja "_cp1250 +
                             sandbox.path("Sales/sales.db") + " zápis odmietla s dôvodom: Pokladna zatvorena."_cp1250));
-    EXPECT_THAT(markerSections(), ElementsAre("UID 25031400001"));
+    EXPECT_THAT(markerSections(), ElementsAre("BOOKS", "UID 25031400001"));
     restart();
     for (const char* closure : kClosures)
         EXPECT_THAT(run(closure), IsEmpty()) << closure;

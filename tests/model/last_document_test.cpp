@@ -167,6 +167,58 @@ TEST_P(LastDocument, NoFileOfTheTillIsOpenToOtherAccountsWhateverTheFileModeMask
         EXPECT_EQ(fs::status(sandbox.folder() / name).permissions(), fs::perms(0644)) << "The POS may read " << name;
 }
 
+/// The printer holds a sale that the record does not know of, as a kill leaves it once the printer has the sale and
+/// before the record is written, with the marker removed after it: whatever the printer, every channel names that
+/// sale, and the operator is told that it stands. A PX2100's is missing from the books, as the kill left them.
+TEST_P(LastDocument, APrinterAheadOfTheRecordGivesThePosTheSaleThatStands)
+{
+    ASSERT_THAT(run(sale("1.00")), IsEmpty());
+    const std::string before = sandbox.read("lastDocument.ini");
+    ASSERT_THAT(run(sale()), IsEmpty());
+    const PosView sold = posView();
+    ASSERT_EQ(sold.info.at(0), "1");
+    const std::string number = sold.info.at(3);
+    if (GetParam() == PrinterFamily::Px2100)
+        sales("DELETE FROM Receipt WHERE uniqueNumber = '" + number + "'");
+    host.reset();
+    std::filesystem::remove(sandbox.folder() / "pending.ini");
+    sandbox.write("lastDocument.ini", before);
+    screen.notices.take();
+
+    start();
+    EXPECT_EQ(posView(), sold);
+    const std::string told = GetParam() == PrinterFamily::Px2100
+                                 ? "Doklad platí (UID "_cp1250 + sold.info.at(1) + "), ale chýba v uzávierkach."_cp1250
+                                 : "Tlačiareň ho prijala ako doklad "_cp1250 + number + ". Neposielajte znova.";
+    EXPECT_THAT(screen.notices.take(), ElementsAre(AllOf(HasSubstr(number), HasSubstr(told))));
+    restart();
+    EXPECT_THAT(screen.notices.take(), IsEmpty());
+    EXPECT_EQ(posView(), sold);
+}
+
+/// Without its record nothing tells whether the POS's last job failed after the printer's last document, so the POS
+/// reads that it is in doubt, on every channel, and the operator why.
+TEST_P(LastDocument, ALostRecordLeavesThePosInDoubtWhereThePrinterHoldsDocuments)
+{
+    ASSERT_THAT(run(sale()), IsEmpty());
+    printer().setCondition(sim::PrinterCondition::Busy);
+    EXPECT_THAT(run(sale()), ElementsAre(-510));
+    printer().setCondition(sim::PrinterCondition::Ready);
+    host.reset();
+    std::filesystem::remove(sandbox.folder() / "lastDocument.ini");
+    screen.notices.take();
+
+    start();
+    EXPECT_THAT(screen.notices.take(),
+                ElementsAre(AllOf(HasSubstr("lastDocument.ini chýba"_cp1250), HasSubstr("-10001"))));
+    const PosView doubt = posView();
+    EXPECT_EQ(doubt.info.at(0), "-10001");
+    EXPECT_THAT(doubt.answer, StartsWith("-10001\r\nNONE\r\n"));
+    EXPECT_THAT(doubt.json, HasSubstr(R"("errCode":-10001)"));
+    restart();
+    EXPECT_EQ(posView(), doubt);
+}
+
 /// A record that the program did not write itself, or that is damaged, is left out and said; the document is then in
 /// doubt on every channel, since the printer's last one may be a success before a job that failed.
 TEST_P(LastDocument, ARecordThatIsNotTheTillsOwnIsNotTrusted)

@@ -50,15 +50,30 @@ public:
 
     /// eKasa registers the sale and the CHDU refuses its record, which the marker keeps until the CHDU takes it.
     /// Returns the marker, which is then removed.
-    std::string leaveAnUnrecordedSale()
+    std::string leaveAnUnrecordedSale(const std::string& job = sale())
     {
         printer().inject({.kind = sim::PrinterFault::Refuse, .at = "W XO", .times = sim::PrinterFault::kAlways});
-        EXPECT_THAT(run(sale()), ElementsAre(-1015));
+        EXPECT_THAT(run(job), ElementsAre(-1015));
         printer().clearFaults();
         const std::string marker = sandbox.read("pending.ini");
         EXPECT_THAT(marker, HasSubstr("[KEPT 25031400001]"));
         fs::remove(sandbox.folder() / "pending.ini");
         return marker;
+    }
+
+    /// Sells twice, and keeps what a kill leaves once the printer has the second sale and before the record and the
+    /// books have it, the marker removed after it. Returns the second sale's record as the POS read it.
+    std::vector<std::string> leaveASaleAheadOfTheRecord()
+    {
+        EXPECT_THAT(run(sale("1.00")), IsEmpty());
+        const std::string before = sandbox.read("lastDocument.ini");
+        EXPECT_THAT(run(sale()), IsEmpty());
+        const std::vector<std::string> sold = infoLines();
+        host.reset();
+        sales("DELETE FROM Receipt WHERE uniqueNumber = '" + sold.at(3) + "'");
+        sandbox.write("lastDocument.ini", before);
+        screen.notices.take();
+        return sold;
     }
 
     /// The marker with its job file named as another file.
@@ -198,7 +213,8 @@ TEST(Marker, ThatIsNotTheTillsOwnIsSetAsideAndItsJobIsInDoubt)
         EXPECT_THAT(setAside, SizeIs(1));
         const std::string aside = setAside.empty() ? "" : readFile(setAside[0]);
         EXPECT_EQ(aside, planted);
-        EXPECT_THAT(till.log.entries.all(), testing::Contains(testing::FieldsAre(-999, HasSubstr("pending.ini"))));
+        // Under the code that the POS reads.
+        EXPECT_THAT(till.log.entries.all(), testing::Contains(testing::FieldsAre(-10001, HasSubstr("pending.ini"))));
 
         EXPECT_THAT(till.run(sale("1.00")), IsEmpty());  // Nothing was sent twice.
         EXPECT_THAT(till.server().requests(), SizeIs(2));
@@ -309,7 +325,12 @@ TEST(Marker, ThatIsSetAsideHoldsTheNextSaleUntilTheOperatorConnectsThePrinterWhe
         EXPECT_THAT(till.run(sale("1.00")), ElementsAre(-1015));
         EXPECT_THAT(till.server().requests(), SizeIs(1));
 
+        till.log.entries.take();
         till.host->releaseCheckedNumbers("25031400001");
+        EXPECT_THAT(till.log.entries.take(),
+                    ElementsAre(testing::FieldsAre(0,
+                                                   "Obsluha overila v eKase, že doklad 25031400001 neeviduje. "
+                                                   "Doklady znova dostávajú čísla."_cp1250)));
         EXPECT_THAT(till.run(sale("2.00")), IsEmpty());
         EXPECT_THAT(till.server().requests(), SizeIs(2));
         EXPECT_THAT(till.journal(), ElementsAre("XO 1"));
@@ -412,6 +433,190 @@ TEST(Marker, ThatIsGoneLeavesNoNumberThatEKasaHoldsToTheNextSaleAndThePosReadsTh
     expectTheNextSaleToTakeTheNextNumber(till);
 }
 
+/// Folders of later months, left by a clock that once ran ahead or restored by hand, hide nothing of the months that
+/// the CHDU's numbers name.
+TEST(Marker, ThatIsGoneLeavesNoNumberThatEKasaHoldsWhateverLaterMonthsTheStoreHolds)
+{
+    MarkedTill till;
+    till.leaveAnUnrecordedSale();
+    for (const char* month : {"202612", "202701"})
+        till.sandbox.write(std::string("XML/") + month + "/xmlLog.txt", "");
+
+    till.restart();
+    EXPECT_THAT(till.screen.notices.take(), ElementsAre(HasSubstr("Doklad platí (UID "_cp1250)));
+    expectTheNextSaleToTakeTheNextNumber(till);
+}
+
+/// The POS reads the figures of the stored request, each item at the rate that eKasa registered it with.
+TEST(Marker, ThatIsGoneLeavesTheSaleSettledFromTheStoreWithItsOwnRates)
+{
+    MarkedTill till;
+    till.leaveAnUnrecordedSale(receipt(
+        item("Chlieb", "1NNN", "10.00") + item("Mlieko", "2NNN", "5.00") + item("Kniha", "GNNN", "2.00"), "17.00"));
+
+    till.restart();
+    const std::vector<std::string> info = till.infoLines();
+    ASSERT_THAT(info, SizeIs(16));
+    // 23 % of 10.00, 19 % of 5.00 and 5 % of 2.00 are in them; info.txt has room for the first two levels' tax.
+    EXPECT_THAT(std::vector(info.begin() + 5, info.begin() + 8), ElementsAre("10.00", "5.00", "0.00"));
+    EXPECT_THAT(std::vector(info.begin() + 10, info.begin() + 12), ElementsAre("1.87", "0.80"));
+    const std::string json = till.sandbox.read("info.json");
+    EXPECT_THAT(json, AllOf(HasSubstr(R"({"amount":"10.00","tax":"1.87","vatBase":"8.13","vatRate":23})"),
+                            HasSubstr(R"({"amount":"5.00","tax":"0.80","vatBase":"4.20","vatRate":19})"),
+                            HasSubstr(R"({"amount":"2.00","tax":"0.10","vatBase":"1.90","vatRate":5})"),
+                            HasSubstr(R"("billAmount":"17.00")")));
+}
+
+/// What a waiting job file outlived, as a kill in the exchange leaves it once eKasa has registered the sale: the
+/// marker removed, or set aside by an earlier start that ended before it put the job aside.
+const std::pair<const char*, std::function<void(const Sandbox&)>> kOutlivedMarkers[] = {
+    {"removed", [](const Sandbox&) {}},
+    {"set aside by an earlier start",
+     [](const Sandbox& sandbox) {
+         sandbox.write("pending.ini", sealedMarker("[SET ASIDE]\nfile=" + base64Encode("pending.ini.x.rejected") +
+                                                   "\nreason=" + base64Encode("je poškodený"_cp1250) + "\n"));
+     }},
+};
+
+/// The job file that registers what eKasa holds of the sale that the store settles is that sale's: it is printed and
+/// booked from it once, and is done, never a new sale under the next number.
+TEST(Marker, AJobFileThatOutlivesItsMarkerIsTheSaleThatTheStoreSettles)
+{
+    for (const auto& [fate, leave] : kOutlivedMarkers) {
+        SCOPED_TRACE(fate);
+        MarkedTill till;
+        till.leaveAnUnrecordedSale();
+        leave(till.sandbox);
+        till.sandbox.write("blocek.txt", sale());
+        const std::string uid = till.server().requests().at(0).id;
+
+        till.restart();
+        EXPECT_THAT(till.screen.notices.take(),
+                    testing::Contains(
+                        AllOf(HasSubstr("dokladu 25031400001"),
+                              HasSubstr("Doklad platí (UID "_cp1250 + uid + ") a bol doplnený do uzávierok."_cp1250))));
+        EXPECT_FALSE(till.sandbox.exists("blocek.txt") || till.sandbox.exists("blocek.err"));
+        ASSERT_THAT(till.infoLines(), SizeIs(16));
+        EXPECT_EQ(std::tie(till.infoLines()[0], till.infoLines()[3]), std::tuple("1", "25031400001"));
+        EXPECT_THAT(till.sales("SELECT uniqueNumber, uid FROM Receipt"), ElementsAre("25031400001|" + uid));
+        EXPECT_THAT(till.server().requests(), SizeIs(1));  // Its kept answer sufficed.
+        expectTheNextSaleToTakeTheNextNumber(till);
+    }
+}
+
+/// A start that could not ask the CHDU has settled nothing: the job that outlived its marker is held against what the
+/// store tells before it takes a number, and is the sale that eKasa holds.
+TEST(Marker, AJobThatOutlivesItsMarkerIsTheSaleThatTheStoreSettlesAlsoAfterAStartWithoutThePrinter)
+{
+    MarkedTill till({.settings = {{"PRINTER", {{"tcpConTime", "500"}}}}});
+    till.leaveAnUnrecordedSale();
+    const std::string uid = till.server().requests().at(0).id;
+    till.host.reset();
+    till.printer().switchOff();
+    till.start();
+    till.takeErrors();
+    till.printer().switchOn();
+    till.host->connectPrinter();
+
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    EXPECT_THAT(till.screen.notices.take(), testing::Contains(HasSubstr("Doklad platí (UID "_cp1250 + uid +
+                                                                        ") a bol doplnený do uzávierok."_cp1250)));
+    EXPECT_EQ(std::tie(till.infoLines().at(0), till.infoLines().at(3)), std::tuple("1", "25031400001"));
+    EXPECT_THAT(till.sales("SELECT uniqueNumber, uid FROM Receipt"), ElementsAre("25031400001|" + uid));
+    EXPECT_THAT(till.server().requests(), SizeIs(1));
+    expectTheNextSaleToTakeTheNextNumber(till);
+}
+
+/// As a start that could not ask the CHDU leaves it: the job is held against the CHDU's last receipt before it takes
+/// a number.
+TEST(Marker, AJobFileThatOutlivesItsMarkerIsTheSaleThatTheChduHoldsAlsoAfterAStartWithoutThePrinter)
+{
+    MarkedTill till({.settings = {{"PRINTER", {{"tcpConTime", "500"}}}}});
+    const std::vector<std::string> sold = till.leaveASaleAheadOfTheRecord();
+    till.printer().switchOff();
+    till.start();
+    till.takeErrors();
+    till.printer().switchOn();
+    till.host->connectPrinter();
+    till.screen.notices.take();
+
+    EXPECT_THAT(till.run(sale()), IsEmpty());
+    EXPECT_THAT(till.screen.notices.take(),
+                ElementsAre(AllOf(HasSubstr("dokladu 25031400002"), HasSubstr("a bol doplnený do uzávierok."_cp1250))));
+    EXPECT_EQ(till.infoLines(), sold);
+    EXPECT_THAT(till.sales("SELECT uniqueNumber FROM Receipt"), ElementsAre("25031400001", "25031400002"));
+    EXPECT_THAT(till.server().requests(), SizeIs(2));
+}
+
+/// A PX3100 keeps nothing by which a job could be told for the document that it took: the job that outlived its
+/// marker may be that document's, so it is in doubt, never printed again, and a later start says the same.
+TEST(Marker, AJobFileThatOutlivesItsMarkerAtAPx3100AheadOfTheRecordIsInDoubt)
+{
+    MarkedTill till({.printer = sim::PrinterFamily::Px3100});
+    const std::string number = till.leaveASaleAheadOfTheRecord().at(3);
+    till.sandbox.write("blocek.txt", sale());
+
+    till.start();
+    EXPECT_THAT(till.screen.notices.take(),
+                ElementsAre(AllOf(HasSubstr("Tlačiareň ho prijala ako doklad "_cp1250 + number),
+                                  HasSubstr("blocek.txt sa odložil ako chybný"_cp1250))));
+    EXPECT_TRUE(till.sandbox.exists("blocek.err"));
+    EXPECT_EQ(till.infoLines().at(0), "-10001");
+    EXPECT_THAT(dynamic_cast<sim::Px3100&>(till.printer()).documents(), SizeIs(2));
+    till.restart();
+    EXPECT_THAT(till.screen.notices.take(), IsEmpty());
+    EXPECT_EQ(till.infoLines().at(0), "-10001");
+}
+
+/// The request of the job that a lost marker may have kept is gone from the store too: nothing on the disk tells
+/// whether eKasa holds the number that the job would have taken, across starts, until the operator has checked.
+TEST(Marker, ThatIsSetAsideWithAJobThatTheStoreKnowsNothingOfHoldsTheNumbers)
+{
+    MarkedTill till;
+    till.leaveAnUnrecordedSale();
+    for (const char* name : {"REQ2025031400001.xml", "RESP2025031400001.xml"})
+        fs::remove(till.sandbox.folder() / "XML" / "202503" / name);
+    till.sandbox.write("pending.ini", "");
+    till.sandbox.write("blocek.txt", sale());
+
+    till.restart();
+    EXPECT_THAT(till.screen.notices.take(),
+                ElementsAre(HasSubstr("pending.ini"),
+                            AllOf(HasSubstr("blocek.txt, o ktorej záznamy správ eKasa nič nevedia"_cp1250),
+                                  HasSubstr("Ďalší doklad by dostal číslo 25031400001."_cp1250))));
+    EXPECT_TRUE(till.sandbox.exists("blocek.err"));
+    EXPECT_EQ(till.infoLines().at(0), "-10001");
+    EXPECT_THAT(till.run(sale("1.00")), ElementsAre(-1015));
+    till.restart();
+    EXPECT_THAT(till.run(sale("1.00")), ElementsAre(-1015));
+    EXPECT_THAT(till.server().requests(), SizeIs(1));
+    till.host->releaseCheckedNumbers("25031400001");
+    EXPECT_THAT(till.run(sale("2.00")), IsEmpty());
+    EXPECT_THAT(till.server().requests(), SizeIs(2));
+}
+
+/// The CHDU holds the sale, and neither the record, the books nor the marker do, as a kill leaves it once the CHDU
+/// has the record and the marker is removed after it: its job file is that sale's, and is printed from it and booked.
+TEST(Marker, AJobFileThatOutlivesItsMarkerIsTheSaleThatTheChduHolds)
+{
+    MarkedTill till;
+    const std::vector<std::string> sold = till.leaveASaleAheadOfTheRecord();
+    till.sandbox.write("blocek.txt", sale());
+    till.takePaper();
+
+    till.start();
+    EXPECT_THAT(till.screen.notices.take(),
+                ElementsAre(AllOf(HasSubstr("dokladu 25031400002"),
+                                  HasSubstr("a bol doplnený do uzávierok. Bol vytlačený."_cp1250))));
+    EXPECT_FALSE(till.sandbox.exists("blocek.txt") || till.sandbox.exists("blocek.err"));
+    EXPECT_EQ(till.infoLines(), sold);
+    EXPECT_THAT(till.sales("SELECT uniqueNumber FROM Receipt"), ElementsAre("25031400001", "25031400002"));
+    EXPECT_EQ(till.takePaper(), "");
+    EXPECT_THAT(till.server().requests(), SizeIs(2));
+    EXPECT_THAT(till.run(sale("3.00")), IsEmpty());
+    EXPECT_THAT(till.journal(), ElementsAre("XO 1", "XO 2", "XO 3"));
+}
+
 /// eKasa refused the sale, and the store holds that refusal of its very request: its number is free, and a start sends
 /// nothing and says nothing of it.
 TEST(Marker, ASaleThatEKasaRefusedIsSettledAndNotSentAgainAtTheNextStart)
@@ -479,21 +684,29 @@ TEST(Marker, OfTheTillItselfPutsAsideNoFileButTheListenersJob)
     EXPECT_THAT(till.setAside(), IsEmpty());
 }
 
-/// The log files a sale that the start finds standing under what the POS reads of it, not as a failure.
+/// The log files a sale that the start finds standing under what the POS reads of it, not as a failure, whichever
+/// witness tells of it: the marker, or the message store in its place.
 TEST(Marker, ASaleThatTheStartFindsStandingIsLoggedAsOne)
 {
-    MarkedTill till;
-    till.sandbox.write("pending.ini", till.leaveAnInterruptedSale());
-    till.log.entries.take();
-    till.restart();
-    EXPECT_EQ(till.infoLines().at(0), "1");
-    const std::vector<Coded> entries = till.log.entries.all();
-    EXPECT_THAT(entries, testing::Contains(testing::FieldsAre(1, HasSubstr("Doklad platí"_cp1250))));
-    EXPECT_THAT(entries, testing::Not(testing::Contains(testing::FieldsAre(-999, HasSubstr("25031400001")))));
+    const std::pair<const char*, std::function<void(MarkedTill&)>> roads[] = {
+        {"the marker", [](MarkedTill& till) { till.sandbox.write("pending.ini", till.leaveAnInterruptedSale()); }},
+        {"the message store", [](MarkedTill& till) { till.leaveAnUnrecordedSale(); }},
+    };
+    for (const auto& [witness, leave] : roads) {
+        SCOPED_TRACE(witness);
+        MarkedTill till;
+        leave(till);
+        till.log.entries.take();
+        till.restart();
+        EXPECT_EQ(till.infoLines().at(0), "1");
+        const std::vector<Coded> entries = till.log.entries.all();
+        EXPECT_THAT(entries, testing::Contains(testing::FieldsAre(1, HasSubstr("Doklad platí"_cp1250))));
+        EXPECT_THAT(entries, testing::Not(testing::Contains(testing::FieldsAre(-999, HasSubstr("25031400001")))));
+    }
 }
 
 /// A kept section names its document three times: in its section, its number and its request. One that disagrees is
-/// not acted on, and is cleared.
+/// not acted on, and is cleared; the sale that it kept is then missing from the books, which the start names.
 TEST(Marker, AKeptSectionOfAnotherNumberThanItsRequestIsCleared)
 {
     const std::pair<std::string, std::string> renamings[] = {
@@ -513,11 +726,14 @@ TEST(Marker, AKeptSectionOfAnotherNumberThanItsRequestIsCleared)
         till.screen.notices.take();
 
         till.restart();
-        EXPECT_FALSE(till.sandbox.exists("pending.ini"));
+        EXPECT_THAT(till.markerSections(), ElementsAre("BOOKS"));
+        EXPECT_THAT(till.screen.notices.take(),
+                    ElementsAre(HasSubstr("Doklad 25031400001 platí, ale chýba v uzávierkach."_cp1250)));
         EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
         EXPECT_THAT(till.screen.notices.take(), IsEmpty());
         EXPECT_THAT(till.sales("SELECT uniqueNumber FROM Receipt"), ElementsAre("25031400002"));
-        EXPECT_THAT(till.log.entries.all(), testing::Contains(testing::FieldsAre(-999, HasSubstr("is cleared"))));
+        EXPECT_THAT(till.log.entries.all(),
+                    testing::Contains(testing::FieldsAre(-999, HasSubstr("záznamu rozpracovaných dokladov"_cp1250))));
     }
 }
 

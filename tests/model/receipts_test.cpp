@@ -428,7 +428,7 @@ TEST(Receipts, AKeptSaleWhoseJobIsNotTheRegisteredOneIsHandedToTheOperatorOnce)
         EXPECT_THAT(till.run(sale("1.00")), IsEmpty());
         EXPECT_THAT(till.screen.notices.take(),
                     ElementsAre("Doklad 25031400001 platí, ale chýba v uzávierkach."_cp1250));
-        EXPECT_THAT(till.markerSections(), ElementsAre("UID 25031400001"));
+        EXPECT_THAT(till.markerSections(), ElementsAre("BOOKS", "UID 25031400001"));  // For the next daily closure.
         EXPECT_THAT(till.sales("SELECT uniqueNumber, round(amount, 2) FROM Receipt"), ElementsAre("25031400002|1.0"));
     }
 }

@@ -785,8 +785,10 @@ TEST_F(Registration, ASaleCompletedAfterACrashThatTheBooksRefuseForGoodIsTheOper
     EXPECT_THAT(screen.notices.take(),
                 ElementsAre(AllOf(HasSubstr("25031400001"), HasSubstr(", ale chýba v uzávierkach."_cp1250),
                                   EndsWith("zápis odmietla s dôvodom: Pokladna zatvorena."_cp1250))));
-    EXPECT_THAT(markerSections(), ElementsAre("UID 25031400001"));
-    EXPECT_THAT(run("\033d\033e"), IsEmpty());
+    EXPECT_THAT(markerSections(), ElementsAre("BOOKS", "UID 25031400001"));
+    takePaper();
+    EXPECT_THAT(run("\033d\033e"), IsEmpty());  // The day is closed without the sale, but not in silence.
+    EXPECT_THAT(takePaper(), HasSubstr("V uzávierke chýbajú doklady,\nktoré platia:\n25031400001\n"));
 }
 
 /// In Bratislava, an hour ahead of UTC in March, with a server that writes its times in UTC.

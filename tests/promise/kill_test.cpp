@@ -690,6 +690,62 @@ TEST_P(KillingAPx3100, TellsThePosAndTheOperatorWhatThePrinterHolds)
 INSTANTIATE_TEST_SUITE_P(, KillingAPx3100, testing::Bool(),
                          [](const auto& test) { return test.param ? "Taken" : "NotTaken"; });
 
+void removeMarker(const Sandbox& sandbox)
+{
+    std::filesystem::remove(sandbox.folder() / "pending.ini");
+}
+
+void removeMarkerAndJob(const Sandbox& sandbox)
+{
+    removeMarker(sandbox);
+    std::filesystem::remove(sandbox.folder() / "blocek.txt");
+}
+
+class KillingAPx3100ThenLosingTheMarker : public testing::TestWithParam<sim::JobListener>, protected KillingOnce {
+protected:
+    KillingAPx3100ThenLosingTheMarker() : KillingOnce(sim::PrinterFamily::Px3100, GetParam()) {}
+};
+
+/// The printer has taken the sale, and the marker and its job are gone: what the printer holds as its last document
+/// decides all the same, and every channel names it.
+TEST_P(KillingAPx3100ThenLosingTheMarker, GivesThePosTheDocumentThatThePrinterTook)
+{
+    Sale first(0);
+    Sale sale(1);
+    {
+        ConsoleProcess console(sandbox);
+        waitUntil([&] { return console.isReady(); });
+        handOver(first);
+        readResult(first);
+    }
+    int queries = 0;
+    sellUntil(
+        sale,
+        [&] {
+            printer().inject({.at = "ESC I"});
+            queries = printer().count("ESC I");
+        },
+        [&] { return printer().count("ESC I") > queries; });
+    removeMarkerAndJob(sandbox);
+
+    const Sale next = recover(sale);
+    const auto documents = dynamic_cast<sim::Px3100&>(printer()).documents();
+    ASSERT_THAT(documents, testing::SizeIs(3));
+    EXPECT_FALSE(sale.failed);
+    ASSERT_THAT(sale.info, Not(testing::IsEmpty()));
+    EXPECT_EQ(sale.info.at(0), "1");
+    EXPECT_EQ(sale.info.at(3), documents[1].billNumber());
+    if (GetParam() == sim::JobListener::Tcp) {  // The file ends in ETX, as the printer's answer does.
+        EXPECT_EQ(sale.answer, std::vector(sale.info.begin(), sale.info.end() - 1));
+    }
+    EXPECT_THAT(sale.told, HasSubstr("Tlačiareň ho prijala ako doklad " + documents[1].billNumber() + "."));
+    EXPECT_EQ(Audit(*this).judge(next), Fate::Stands);
+}
+
+INSTANTIATE_TEST_SUITE_P(, KillingAPx3100ThenLosingTheMarker,
+                         testing::Values(sim::JobListener::Folder, sim::JobListener::Tcp),
+                         [](const auto& test) { return test.param == sim::JobListener::Tcp ? "Tcp" : "Folder"; });
+
 /// What lies in the marker's place at the start, instead of the marker that the kill left: `forged` is that marker as
 /// another account would make it, naming a file of its choice as the job file.
 struct Tampering {
@@ -725,7 +781,9 @@ const Tampering kTamperings[] = {
 
 class KillingUnderAMarkerNotTheTills : public testing::TestWithParam<Tampering>, protected KillingOnce {};
 
-TEST_P(KillingUnderAMarkerNotTheTills, LeavesTheJobInDoubtAndTouchesNoOtherFile)
+/// The CHDU, not the marker, tells that the sale stands: its job file, which registers just what the CHDU holds, is
+/// that sale's, and is booked and done. The file that the forged marker names is left alone.
+TEST_P(KillingUnderAMarkerNotTheTills, FinishesTheSaleThatTheChduHoldsAndTouchesNoOtherFile)
 {
     Sale sale(1);
     sellUntil(
@@ -743,14 +801,20 @@ TEST_P(KillingUnderAMarkerNotTheTills, LeavesTheJobInDoubtAndTouchesNoOtherFile)
     GetParam().tamper(sandbox, sealedMarker(forged), own);
 
     const Sale next = recover(sale);
-    EXPECT_THAT(sale.told, AllOf(HasSubstr("pending.ini"), HasSubstr("Program sa skončil počas spracovania dokladu.")));
-    EXPECT_TRUE(sale.failed);
+    const std::vector<sim::EkasaRequest> requests = server().requests();
+    ASSERT_THAT(requests, testing::SizeIs(2));  // The sale, and the next: nothing was sent twice.
+    EXPECT_THAT(sale.told, AllOf(HasSubstr("pending.ini"), HasSubstr("Doklad platí (UID " + requests[0].id + ")")));
+    EXPECT_FALSE(sale.failed);
     ASSERT_THAT(sale.info, Not(testing::IsEmpty()));
-    EXPECT_EQ(sale.info.at(0), "-10001");
-    EXPECT_TRUE(sandbox.exists("victim.txt"));
-    EXPECT_THAT(server().requests(), testing::SizeIs(2));  // The sale, and the next.
+    EXPECT_EQ(sale.info.at(0), "1");
+    EXPECT_EQ(sale.info.at(3), documentNumber(requests[0]));
+    EXPECT_EQ(sandbox.read("victim.txt"), sale.job);
     expectNoNumberTwice();
-    EXPECT_EQ(Audit(*this).judge(next), Fate::Stands);
+    const Audit audit(*this);
+    std::ignore = audit.judge(sale);
+    EXPECT_EQ(audit.judge(next), Fate::Stands);
+    audit.checkBooks();
+    audit.checkClosures();
 }
 
 INSTANTIATE_TEST_SUITE_P(, KillingUnderAMarkerNotTheTills, testing::ValuesIn(kTamperings),
@@ -826,6 +890,260 @@ TEST_F(KillingInTheExchangeWithTheMarkerGone, LeavesTheNumberToTheDocumentThatEK
     EXPECT_EQ(audit.judge(sale), Fate::InDoubt);  // Its sale is missing from the books, as the operator is told.
     EXPECT_EQ(audit.judge(next), Fate::Stands);
     expectNoNumberTwice();
+}
+
+/// What becomes of the folder after a kill: files removed or damaged by hand, by another program or by a restore.
+struct Loss {
+    const char* name;
+    std::function<void(const Sandbox& sandbox)> lose;
+    bool keepsTheJob = true;    ///< Its job file still waits at the next start.
+    bool killsRestart = false;  ///< The restart dies too, in its own sending of the sale.
+};
+
+void PrintTo(const Loss& loss, std::ostream* out)
+{
+    *out << loss.name;
+}
+
+/// "YYYYMM" of the month that far from this one.
+std::string monthFromNow(int months)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm day = *std::localtime(&now);
+    day.tm_mday = 1;
+    day.tm_mon += months;
+    std::mktime(&day);
+    return fmt::format("{:04}{:02}", day.tm_year + 1900, day.tm_mon + 1);
+}
+
+const Loss kLossesInTheExchange[] = {
+    {"TheMarkerRemoved", removeMarker},
+    {"TheMarkerRemovedAndTheRestartKilled", removeMarker, true, true},
+    {"TheMarkerDamagedAndTheRestartKilled",
+     [](const Sandbox& sandbox) {
+         sandbox.write("pending.ini", std::string(sandbox.read("pending.ini").size(), '\0'));
+     },
+     true, true},
+    {"TheMarkerAndTheJobRemovedBesideTwoLaterMonths",
+     [](const Sandbox& sandbox) {
+         removeMarkerAndJob(sandbox);
+         for (const int ahead : {12, 13})  // As a clock that once ran ahead left them.
+             sandbox.write("XML/" + monthFromNow(ahead) + "/xmlLog.txt", "");
+     },
+     false},
+};
+
+class KillingInTheExchangeThenLosing : public testing::TestWithParam<Loss>, protected KillingOnce {};
+
+/// Whatever became of the marker, the message store tells of the sale that eKasa holds: the start settles it under its
+/// number, a job file that waits is that sale's and never a new one, and the next sale takes the next number.
+TEST_P(KillingInTheExchangeThenLosing, LeavesTheSaleOnceUnderItsNumber)
+{
+    const Loss& loss = GetParam();
+    Sale sale(1);
+    killInTheExchange(sale);
+    loss.lose(sandbox);
+    if (loss.killsRestart) {
+        holdAnswers();
+        const ConsoleProcess console(sandbox);
+        waitUntil([&] { return held_ == 2; });
+    }
+    release();
+    server().setObserver({});
+
+    const Sale next = recover(sale);
+    const std::vector<sim::EkasaRequest> requests = server().requests();
+    const std::size_t sendings = loss.killsRestart ? 3 : 2;
+    ASSERT_THAT(requests, testing::SizeIs(sendings + 1));
+    for (std::size_t i = 0; i < sendings; ++i) {
+        EXPECT_EQ(requests[i].okp, requests[0].okp);
+        EXPECT_EQ(requests[i].header.at("SendingCount"), std::to_string(i + 1));
+    }
+    const std::string number = documentNumber(requests[0]);
+    EXPECT_NE(documentNumber(requests[sendings]), number);
+    EXPECT_THAT(sale.told, HasSubstr("Doklad platí (UID " + requests[0].id + ")"));
+    EXPECT_FALSE(sale.failed);
+    ASSERT_THAT(sale.info, Not(testing::IsEmpty()));
+    EXPECT_EQ(sale.info.at(0), "1");
+    EXPECT_EQ(sale.info.at(3), number);
+    expectNoNumberTwice();
+    const Audit audit(*this);
+    std::ignore = audit.judge(sale);
+    EXPECT_EQ(audit.judge(next), Fate::Stands);
+    if (loss.keepsTheJob) {  // Booked from it.
+        expectEveryRegistrationKept();
+        audit.checkClosures();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, KillingInTheExchangeThenLosing, testing::ValuesIn(kLossesInTheExchange),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+using LossOverListener = std::tuple<Loss, sim::JobListener>;
+
+class KillingOnceTheChduHasTheRecordThenLosing : public testing::TestWithParam<LossOverListener>,
+                                                 protected KillingOnce {
+protected:
+    KillingOnceTheChduHasTheRecordThenLosing() : KillingOnce(sim::PrinterFamily::Px2100, std::get<1>(GetParam())) {}
+};
+
+/// The CHDU is ahead of the record of the last document, and nothing else tells of its last receipt: the POS reads
+/// that receipt's record on every channel, the operator that it stands, and its job, if one waits, is its own.
+TEST_P(KillingOnceTheChduHasTheRecordThenLosing, GivesThePosTheSaleThatStands)
+{
+    const auto& [loss, listener] = GetParam();
+    Sale sale(1);
+    sellUntil(
+        sale, [&] { printer().inject({.moment = sim::PrinterFault::AfterActing, .at = "W XO"}); },
+        [&] { return holds("XO", sale.name); });
+    loss.lose(sandbox);
+
+    const Sale next = recover(sale);
+    const std::vector<sim::EkasaRequest> requests = server().requests();
+    ASSERT_THAT(requests, testing::SizeIs(2));
+    const std::string number = documentNumber(requests[0]);
+    EXPECT_FALSE(sale.failed);
+    ASSERT_THAT(sale.info, Not(testing::IsEmpty()));
+    EXPECT_EQ(sale.info.at(0), "1");
+    EXPECT_EQ(sale.info.at(3), number);
+    if (listener == sim::JobListener::Tcp) {
+        EXPECT_EQ(sale.answer, sale.info);
+    }
+    const char* books = loss.keepsTheJob ? " a bol doplnený do uzávierok." : ", ale chýba v uzávierkach.";
+    EXPECT_THAT(sale.told,
+                AllOf(HasSubstr("dokladu " + number), HasSubstr("Doklad platí (UID " + requests[0].id + ")" + books)));
+    expectNoNumberTwice();
+    const Audit audit(*this);
+    std::ignore = audit.judge(sale);
+    EXPECT_EQ(audit.judge(next), Fate::Stands);
+    if (loss.keepsTheJob)
+        audit.checkClosures();
+}
+
+const Loss kLossesOfTheRecorded[] = {
+    {"TheMarkerRemoved", removeMarker},
+    {"TheMarkerAndTheJobRemoved", removeMarkerAndJob, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(, KillingOnceTheChduHasTheRecordThenLosing,
+                         testing::Values(LossOverListener{kLossesOfTheRecorded[0], sim::JobListener::Folder},
+                                         LossOverListener{kLossesOfTheRecorded[1], sim::JobListener::Folder},
+                                         LossOverListener{kLossesOfTheRecorded[1], sim::JobListener::Tcp}),
+                         [](const auto& test) {
+                             return std::string(std::get<0>(test.param).name) +
+                                    (std::get<1>(test.param) == sim::JobListener::Tcp ? "OverTcp" : "");
+                         });
+
+/// The books are restored, after a kill, from a copy that another kill left of them: the file and its log, as a backup
+/// program that copies both takes them.
+class KillingThenRestoringTheBooks : public testing::TestWithParam<bool>, protected KillingOnce {
+protected:
+    /// And waits until its road is over, so that the kill leaves nothing of it to settle.
+    void sell(Sale& sale)
+    {
+        ConsoleProcess console(sandbox);
+        waitUntil([&] { return console.isReady(); });
+        handOver(sale);
+        readResult(sale);
+        waitUntil([&] { return !sandbox.exists("pending.ini") || !contains(sandbox.read("pending.ini"), "[FILE "); });
+    }
+
+    void closeTheDay()
+    {
+        ConsoleProcess console(sandbox);
+        waitUntil([&] { return console.isReady(); });
+        sandbox.write("blocek.txt", "\033d\033e");
+        waitUntil([&] { return !sandbox.exists("blocek.txt"); });
+        printer().waitUntilQuiet();
+    }
+
+    void copyBooks(const std::filesystem::path& from, const std::filesystem::path& to) const
+    {
+        std::filesystem::create_directories(to);
+        for (const char* name : {"sales.db", "sales.db-wal"}) {
+            std::filesystem::remove(to / name);
+            if (std::filesystem::exists(from / name))
+                std::filesystem::copy_file(from / name, to / name);
+        }
+        std::filesystem::remove(to / "sales.db-shm");
+    }
+};
+
+/// Whatever the backup lacks, the start names it, and the next daily closure neither leaves a sale out in silence nor
+/// counts one twice under a closure's number again.
+TEST_P(KillingThenRestoringTheBooks, NamesWhatTheyLackAndClosesNoDayWithoutIt)
+{
+    const bool isBeforeTheClosure = GetParam();
+    const std::filesystem::path books = sandbox.folder() / "Sales";
+    const std::filesystem::path backup = sandbox.folder() / "backup";
+    Sale first(1);
+    sell(first);
+    copyBooks(books, backup);
+    if (isBeforeTheClosure)
+        closeTheDay();
+    Sale last(2);
+    sell(last);
+    copyBooks(backup, books);
+
+    const std::string told = startAgain();
+    const std::string number = last.info.at(3);
+    EXPECT_THAT(told, HasSubstr("Doklad " + number + " platí, ale chýba v uzávierkach."));
+    if (isBeforeTheClosure) {
+        EXPECT_THAT(told, HasSubstr("nemala dennú uzávierku č. 1, ktorú pokladňa vykonala"));
+    }
+    const std::size_t printed = printer().paper().text().size();
+    closeTheDay();
+    const std::string closure = printer().paper().text().substr(printed);
+    EXPECT_THAT(closure, AllOf(HasSubstr(isBeforeTheClosure ? "Číslo DU: 2" : "Číslo DU: 1"),
+                               HasSubstr("V uzávierke chýbajú doklady,\nktoré platia:\n" + number)));
+    if (isBeforeTheClosure) {  // The first sale was closed on the first day's closure.
+        EXPECT_THAT(closure, Not(HasSubstr("Doklady ")));
+    } else {
+        EXPECT_THAT(closure, HasSubstr("Doklady                  1"));
+    }
+    expectNoNumberTwice();
+}
+
+INSTANTIATE_TEST_SUITE_P(, KillingThenRestoringTheBooks, testing::Bool(), [](const auto& test) {
+    return test.param ? "FromBeforeTheLastClosure" : "FromBeforeTheLastSale";
+});
+
+class KillingInTheExchangeThenLosingTheRequest : public testing::Test, protected KillingOnce {};
+
+/// The marker is emptied and the sale's request removed from the store: nothing on the disk tells whether eKasa holds
+/// the number that the waiting job took, so its job is in doubt, and no receipt takes a number, also after a restart.
+TEST_F(KillingInTheExchangeThenLosingTheRequest, HoldsTheNumbersUntilTheOperatorHasChecked)
+{
+    Sale sale(1);
+    killInTheExchange(sale);
+    const std::string number = documentNumber(server().requests().at(0));
+    sandbox.write("pending.ini", "");
+    std::filesystem::remove(sandbox.folder() / "XML" / ("20" + number.substr(0, 4)) / ("REQ20" + number + ".xml"));
+
+    server().setFault(sim::EkasaFault::none());
+    {
+        const std::size_t start = sandbox.read(ConsoleProcess::kOutputFile).size();
+        ConsoleProcess console(sandbox);
+        waitUntil([&] {
+            return console.isReady() || contains(sandbox.read(ConsoleProcess::kOutputFile).substr(start), "waiting");
+        });
+        sale.told = sandbox.read(ConsoleProcess::kOutputFile).substr(start);
+        readResult(sale);
+    }
+    EXPECT_TRUE(sale.failed);
+    ASSERT_THAT(sale.info, Not(testing::IsEmpty()));
+    EXPECT_EQ(sale.info.at(0), "-10001");
+    EXPECT_THAT(sale.told, AllOf(HasSubstr("nič nevedia"), HasSubstr("Ďalší doklad by dostal číslo " + number)));
+    for (int start = 0; start < 2; ++start) {
+        ConsoleProcess console(sandbox);
+        waitUntil([&] { return console.isReady(); });
+        Sale next(2 + start);
+        handOver(next);
+        readResult(next);
+        EXPECT_TRUE(next.failed);
+        EXPECT_EQ(next.info.at(0), "-1015");
+    }
+    EXPECT_THAT(server().requests(), testing::SizeIs(1));
 }
 
 /// How the sale's own sendings went before the kill, the marker then gone: eKasa registered the sale, but no answer

@@ -54,7 +54,8 @@ Sale Trial::sell(int itemCount, const std::function<void()>& meanwhile)
     runUntilIdle();
 
     EXPECT_FALSE(sandbox.exists("blocek.txt"));
-    EXPECT_THAT(markedJobs(), IsEmpty()) << "Only a sale or a UID that waits for the books may be kept.";
+    EXPECT_THAT(markedJobs(), IsEmpty())
+        << "Only a sale or a UID that waits for the books, or what they lack, may be kept.";
     sale.readResult(sandbox);
     sale.told = takeTold();
     sale.repetitions = yesAnswers - std::max<int>(screen.yesAnswers.exchange(0), 0);
@@ -100,7 +101,7 @@ std::vector<std::string> Trial::markedJobs() const
     std::vector<std::string> marked;
     const std::string marker = sandbox.exists("pending.ini") ? sandbox.read("pending.ini") : "";
     for (const std::string_view line : split(marker, '\n')) {
-        if (line.starts_with('[') && !line.starts_with("[KEPT ") && !line.starts_with("[UID "))
+        if (line.starts_with('[') && !line.starts_with("[KEPT ") && !line.starts_with("[UID ") && line != "[BOOKS]")
             marked.emplace_back(line);
     }
     return marked;

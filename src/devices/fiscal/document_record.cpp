@@ -63,9 +63,8 @@ std::string uidInAnswer(std::string_view stored)
     return std::string(rest.substr(0, rest.find('"')));
 }
 
-}  // namespace
-
-FullInfo recordOfReceipt(const be::Receipt& receipt)
+/// `vatPayer` decides at which levels the items count.
+FullInfo recordOf(const be::Receipt& receipt, bool vatPayer)
 {
     FullInfo record = be::defaultFullInfo();
     const EKasa::RegistrationResult result = receipt.ekasaResponse();
@@ -82,10 +81,22 @@ FullInfo recordOfReceipt(const be::Receipt& receipt)
         record.billNumber = receipt.billNumber();
     }
     if (receipt.receiptData) {
-        setFigures(record, *receipt.receiptData, receipt.vatPayer());
+        setFigures(record, *receipt.receiptData, vatPayer);
         setRounding(record, *receipt.receiptData);
     }
     return record;
+}
+
+}  // namespace
+
+FullInfo recordOfReceipt(const be::Receipt& receipt)
+{
+    return recordOf(receipt, receipt.vatPayer());
+}
+
+FullInfo recordOfRequest(const be::Receipt& receipt)
+{
+    return recordOf(receipt, true);
 }
 
 FullInfo recordOfStoredDocument(std::string_view stored, std::string_view billNumber)

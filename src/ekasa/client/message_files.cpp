@@ -122,12 +122,17 @@ std::tm dayOf(const RequestName& name)
     return day;
 }
 
-/// The month folders, "YYYYMM", the latest last.
-std::vector<std::string> monthFolders(const std::string& store)
+/// The month folders, "YYYYMM", from `first` to `last`, in their order. Others beside them, such as those of a clock
+/// that once ran ahead, are no months of the documents asked for.
+std::vector<std::string> monthFolders(const std::string& store, const std::tm& first, const std::tm& last)
 {
+    const std::string from = formatTime(first, "%Y%m");
+    const std::string to = formatTime(last, "%Y%m");
     std::vector<std::string> folders;
     for (const std::string& name : platform::folderEntries(store)) {
-        if (name.size() == 6 && isDigits(name) && platform::isPlainFolder(joinPath(store, name)))
+        const bool isMonth =
+            name.size() == 6 && isDigits(name) && name >= std::min(from, to) && name <= std::max(from, to);
+        if (isMonth && platform::isPlainFolder(joinPath(store, name)))
             folders.push_back(name);
     }
     std::ranges::sort(folders);
@@ -147,16 +152,14 @@ std::string ownFileContent(const std::string& path)
 }  // namespace
 
 std::vector<StoredSending> storedReceiptSendings(
+    const std::tm& first, const std::tm& last,
     const std::function<bool(const std::tm& sent, std::uint32_t receiptNumber)>& isWanted)
 {
     const std::string store = programFile("XML");
     if (!platform::isPlainFolder(store))
         return {};
-    std::vector<std::string> months = monthFolders(store);
-    constexpr std::size_t kMonths = 2;  // A document begun at the end of one month may be sent in the next.
-    months.erase(months.begin(), months.end() - std::min(months.size(), kMonths));
     std::vector<RequestName> names;
-    for (const std::string& month : months) {
+    for (const std::string& month : monthFolders(store, first, last)) {
         const std::string folder = joinPath(store, month);
         for (const std::string& entry : platform::folderEntries(folder)) {
             std::optional<RequestName> name = requestNameOfAny(folder, entry);

@@ -30,11 +30,12 @@ struct StoredSending {
     bool isRequestMissing = false;
 };
 
-/// Of the receipts' sendings in the store's two latest months, those that `isWanted` takes by the day of the sending
-/// and the receipt's number, in the order in which they were sent. Files are read as the crash marker is: only the
-/// till's own, regular and of one name, in folders reached through no link, and only so large. An answer without its
-/// request counts as a sending too. Nothing without a store.
+/// Of the receipts' sendings filed in the months from `first` to `last`, those that `isWanted` takes by the day of the
+/// sending and the receipt's number, in the order in which they were sent. The folders of other months are not read.
+/// Files are read as the crash marker is: only the till's own, regular and of one name, in folders reached through no
+/// link, and only so large. An answer without its request counts as a sending too. Nothing without a store.
 std::vector<StoredSending> storedReceiptSendings(
+    const std::tm& first, const std::tm& last,
     const std::function<bool(const std::tm& sent, std::uint32_t receiptNumber)>& isWanted);
 
 /// Whether the stored answer may speak of the request with this Uuid, by the rule that a live answer is read by

@@ -64,6 +64,21 @@ bool isRefusalOfItsRequest(const EKasa::StoredSending& sending, const be::Receip
            EKasa::namesOnlyRequest(sending.response, document.request->body().header.attribute("Uuid").value());
 }
 
+/// The first of the months that may hold a request that the CHDU lacks: that of its last receipt, or without one the
+/// month before this, since a document begun at the end of one month may be sent in the next.
+std::tm firstMonthToRead(const CHDU::Info& info, const std::tm& now)
+{
+    if (const std::optional<std::string> last = lastReceiptNumber(info))
+        return dayOf(*last);
+    std::tm before = now;
+    before.tm_mday = 1;
+    if (before.tm_mon-- == 0) {
+        before.tm_mon = 11;
+        --before.tm_year;
+    }
+    return before;
+}
+
 /// Whether the CHDU has gone on to a later month than that day's, so that it lacks nothing of that day's month.
 bool isPastMonth(const CHDU::Info& info, const std::tm& day)
 {
@@ -74,45 +89,75 @@ bool isPastMonth(const CHDU::Info& info, const std::tm& day)
 
 }  // namespace
 
-void NoltaModel::settleHeldNumbers()
+bool NoltaModel::settleHeldNumbers(std::string_view job)
 {
     std::vector<Settlement> settled;
+    bool isJobSettled = false;
     const auto announce = [&] {
         for (const Settlement& settlement : settled) {
-            LogLocator::get()->log(errc::kUnexpected, settlement.notice);
+            LogLocator::get()->log(settlement.posCode(), settlement.notice);
             publishSettlement(settlement);
             UiLocator::get()->asyncNotify(settlement.notice);
         }
     };
     try {
-        settleFromStore(settled);
+        isJobSettled = settleFromStore(settled, job);
     } catch (...) {
         announce();
         throw;
     }
     announce();
+    return isJobSettled;
 }
 
-void NoltaModel::settleFromStore(std::vector<Settlement>& settled)
+/// The job under way may be that of a document which the store tells of, though its marker is gone: it is then that
+/// document's, printed and booked from it, and never registered anew under the next number.
+bool NoltaModel::settleFromStore(std::vector<Settlement>& settled, std::string_view job)
 {
-    const bool isSetAside = pending_.holdsNumbers();
-    if ((!isSetAside && !isStoreUnread_) || printerModel() == dal::PrinterModel::Unknown)
-        return;
-    if (printerModel() == dal::PrinterModel::Px3100) {
-        isStoreUnread_ = false;
-        return pending_.releaseNumbers();  // It numbers its documents itself.
+    if (!isStoreToRead())
+        return false;
+    bool isJobSettled = false;
+    for (StoredDocument& stored : storedDocuments()) {
+        if (stored.isSettled)
+            continue;
+        const PrinterUse use(*this);
+        const bool isItsJob = !isJobSettled && !job.empty() && isJobOf(std::string(job), registeredOf(stored.latest));
+        Settlement settlement = settleStoredDocument(stored.latest, !isItsJob);
+        if (isItsJob && settlement.stood) {
+            const KeptDocument& stood = *settlement.stood;
+            const IssuedDocument issued{.receipt = dal::extractReceipt(stood.messages, stood.number),
+                                        .isOffline = stood.isOffline};
+            settlement = settleStanding({.number = stood.number, .job = std::string(job)}, issued, true);
+            isJobSettled = true;
+        }
+        settled.push_back(std::move(settlement));
     }
+    releaseStore();
+    return isJobSettled;
+}
+
+bool NoltaModel::isStoreToRead()
+{
+    return (pending_.holdsNumbers() || isStoreUnread_) && printerModel() != dal::PrinterModel::Unknown;
+}
+
+std::vector<StoredDocument> NoltaModel::storedDocuments()
+{
+    if (printerModel() == dal::PrinterModel::Px3100)
+        return {};  // It numbers its documents itself.
+    if (const std::optional<LostMarker> lost = pending_.lost(); lost && !lost->heldFor.empty())
+        holdForOperator(lost->heldFor);
     if (!config_.storeXml) {
-        isStoreUnread_ = false;  // Nothing to read, and a sound marker tells of its own documents.
-        if (isSetAside)
+        if (pending_.holdsNumbers())  // Else nothing to read, and a sound marker tells of its own documents.
             holdForOperator("záznamy správ eKasa sa neukladajú"_cp1250);
-        return;
+        return {};
     }
     const PrinterUse use(*this);
-    for (StoredDocument& stored : documentsTheChduLacks()) {
-        if (!stored.isSettled)
-            settled.push_back(settleStoredDocument(stored.latest));
-    }
+    return documentsTheChduLacks();
+}
+
+void NoltaModel::releaseStore()
+{
     pending_.releaseNumbers();
     heldNumbersAwaitOperator_ = false;
     isStoreUnread_ = false;
@@ -153,16 +198,17 @@ bool NoltaModel::releaseCheckedNumbers(std::string_view checkedNumber)
     }
     heldNumbersAwaitOperator_ = false;
     isStoreUnread_ = false;
-    LogLocator::get()->log(errc::kUnexpected, "The operator has checked in eKasa that document " +
-                                                  std::string(checkedNumber) +
-                                                  " is not registered, and receipts take numbers again");
+    // An act that succeeded, logged as a notice is.
+    LogLocator::get()->log(0, "Obsluha overila v eKase, že doklad "_cp1250 + std::string(checkedNumber) +
+                                  " neeviduje. Doklady znova dostávajú čísla."_cp1250);
     return true;
 }
 
 /// The CHDU numbers the receipts of a month one after another, so it lacks those from the next number on. A sending
-/// is filed in the month when it left, which is the receipt's own, but for a receipt that the CHDU holds already. The
+/// is filed in the month when it left, which is the receipt's own, but for a receipt that the CHDU holds already: so
+/// the months from that of the CHDU's last receipt to this one are read, whatever other months stand beside them. The
 /// marker's own documents are settled from the marker.
-std::vector<NoltaModel::StoredDocument> NoltaModel::documentsTheChduLacks()
+std::vector<StoredDocument> NoltaModel::documentsTheChduLacks()
 {
     std::set<std::string> marked;
     for (const InterruptedDocument& document : pending_.interrupted())
@@ -178,8 +224,10 @@ std::vector<NoltaModel::StoredDocument> NoltaModel::documentsTheChduLacks()
         }
         return month->second && number >= *month->second && !marked.contains(documentNumber(day, number));
     };
+    const std::tm now = localNow();
+    const std::tm first = firstMonthToRead(chdu().readInfo(true), now);
     std::map<std::string, StoredDocument> documents;
-    for (const EKasa::StoredSending& sending : EKasa::storedReceiptSendings(isLacking)) {
+    for (const EKasa::StoredSending& sending : EKasa::storedReceiptSendings(first, now, isLacking)) {
         be::Receipt document = dal::extractReceipt(storedMessages(sending), "");
         if (const std::optional<std::string> flaw = flawOf(sending, document))
             holdForOperator(*flaw);
@@ -199,9 +247,19 @@ std::vector<NoltaModel::StoredDocument> NoltaModel::documentsTheChduLacks()
     return lacking;
 }
 
+/// Its sale was in the marker that was lost, so the books never take its Id, which no answer may give another.
+void NoltaModel::holdStoredIdentifier(const KeptDocument& stood)
+{
+    const be::Receipt document = dal::extractReceipt(stood.messages, stood.number);
+    const bool isTestReceipt =
+        document.receiptData && document.receiptData->receiptType() == EKasa::ReceiptType::Invalid;
+    if (!isTestReceipt)
+        holdMissingSale(stood.number, stood.isOffline ? "" : document.ekasaResponse().id());
+}
+
 /// As a kept request is settled: an answer that confirms this very request registers it, and anything else has the
 /// same request sent again, whose answer decides. The POS then reads the record of the document that stands.
-NoltaModel::Settlement NoltaModel::settleStoredDocument(be::Receipt& document)
+NoltaModel::Settlement NoltaModel::settleStoredDocument(be::Receipt& document, bool holdsIdentifier)
 {
     const RegistrationResult kept = document.ekasaResponse();
     bool isConfirmed =
@@ -229,13 +287,13 @@ NoltaModel::Settlement NoltaModel::settleStoredDocument(be::Receipt& document)
     const bool isOffline = !document.ekasaResponse().isOnline();
     const bool isTestReceipt = document.receiptData->receiptType() == EKasa::ReceiptType::Invalid;
     writeRecord(chdu(), document, isOffline ? RecordKind::Offline : RecordKind::Registered);
-    if (!isTestReceipt)  // Its sale was in the marker that was lost, so the books never take its Id.
-        holdIdentifier(document.billNumber(), isOffline ? "" : document.ekasaResponse().id());
-    const be::FullInfo record = dal::recordOfReceipt(document);
+    const be::FullInfo record = dal::recordOfRequest(document);
     const KeptDocument stood{.number = document.billNumber(),
                              .messages = messagesOf(document),
-                             .vatPayer = !client_->hasIdentity() || client_->requireIdentity().hasIcDph(),
+                             .vatPayer = isVatPayer(),
                              .isOffline = isOffline};
+    if (holdsIdentifier)
+        holdStoredIdentifier(stood);
     return {.notice = interruptionNotice(StandingDocument{
                 .number = document.billNumber(),
                 .uid = isOffline ? "" : document.ekasaResponse().id(),

@@ -11,8 +11,6 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "foundation/user_interface.h"
-#include "intake/file_bill_loader.h"
-#include "intake/listeners/timer_bill_listener.h"
 #include "model/documents/chdu_records.h"
 #include "model/documents/outcome_texts.h"
 #include "model/documents/pending_documents.h"
@@ -60,78 +58,6 @@ std::optional<be::Receipt> sentReceipt(const InterruptedDocument& document)
 }
 
 }  // namespace
-
-void NoltaModel::settleInterruptedDocuments()
-{
-    const std::optional<RejectedMarker> rejected = pending_.rejected();
-    std::vector<Settlement> fromStore;
-    std::string held;
-    try {
-        settleFromStore(fromStore);
-    } catch (const std::exception& error) {
-        logError(error);  // The next receipt settles them before it takes a number.
-        if (heldNumbersAwaitOperator_)
-            held = error.what();
-    }
-    if (rejected)
-        settleRejectedMarker(*rejected, fromStore);
-    for (const Settlement& settlement : fromStore) {  // The POS reads the last of them.
-        LogLocator::get()->log(errc::kUnexpected, settlement.notice);
-        publishSettlement(settlement);
-        UiLocator::get()->notify(settlement.notice);
-    }
-    if (!held.empty())
-        UiLocator::get()->notify(held);
-    for (const InterruptedDocument& document : pending_.interrupted()) {
-        const bool isPx3100 = printerModel() == dal::PrinterModel::Px3100 || !document.printersLast.empty();
-        const Settlement settlement = isPx3100 ? settle3100(document) : settle2100(document);
-        // Under what the POS reads of it: a sale that stands is no failure.
-        LogLocator::get()->log(settlement.record ? settlement.record->record.errCode : settlement.failure,
-                               settlement.notice);
-        publishSettlement(settlement);
-        // The POS takes the job file's disappearance as the sign to read the record, so it goes last.
-        if (pending_.putAsideJob(document, settlement.stands, config_))
-            Errors().attempt([&] { pending_.settle(document, settlement.waiting); });
-        UiLocator::get()->notify(settlement.notice);
-    }
-    if (std::ranges::any_of(pending_.kept(),
-                            [](const KeptDocument& kept) { return kept.awaits == KeptDocument::Awaits::Booking; }) ||
-        !pending_.keptIdentifiers().empty())
-        scheduleBookings();
-}
-
-/// What the marker said is lost, so every job that the listener would take now may be the one under way: none is taken
-/// as a new one, and the POS reads that its last document failed. Only a job that registers just what eKasa holds
-/// of a document settled from the message store is known for that document's, and done.
-void NoltaModel::settleRejectedMarker(const RejectedMarker& rejected, const std::vector<Settlement>& fromStore)
-{
-    Settlement settlement{.notice = rejectedMarkerNotice(rejected.reason, getFileName(rejected.setAside))};
-    publishSettlement(settlement);
-    for (const std::string& path : dal::listenersJobFiles(config_)) {
-        dal::FileBillLoader file(path);
-        const bool isDone = std::ranges::any_of(fromStore, [&](const Settlement& settled) {
-            return settled.stood && file.hasData() && isJobOf(file.text(), *settled.stood);
-        });
-        file.setFailed(!isDone);
-        // This run never takes it again, but the next one would, for want of a marker that tells of it.
-        if (!file.finishBillFile(isDone ? config_.deleteControl : true) && fileExists(path))
-            settlement.notice += "\r\nSúbor úlohy "_cp1250 + path + " sa nedá odložiť. Odstráňte ho ručne."_cp1250;
-    }
-    LogLocator::get()->log(errc::kUnexpected, settlement.notice);
-    UiLocator::get()->notify(settlement.notice);
-}
-
-bool NoltaModel::isJobOf(const std::string& job, const KeptDocument& stood)
-{
-    try {
-        KeptDocument document = stood;
-        document.job = job;
-        rebuildSale(document);
-        return true;
-    } catch (const std::exception&) {
-        return false;  // Another job, or one that cannot be told for this one's.
-    }
-}
 
 void NoltaModel::publishSettlement(const Settlement& settlement)
 {
@@ -195,7 +121,7 @@ NoltaModel::Settlement NoltaModel::settle2100(const InterruptedDocument& documen
         const KeptDocument waiting{.number = document.number,
                                    .job = document.job,
                                    .messages = isAnswerKept ? document.messages : messagesOf(*answered),
-                                   .vatPayer = !client_->hasIdentity() || client_->requireIdentity().hasIcDph(),
+                                   .vatPayer = isVatPayer(),
                                    .isOffline = !answered->ekasaResponse().isOnline(),
                                    .awaits = KeptDocument::Awaits::ChduRecord};
         return {.notice = interruptionNotice(standing),
@@ -209,7 +135,7 @@ NoltaModel::Settlement NoltaModel::settle2100(const InterruptedDocument& documen
 /// cannot be read again.
 dal::PrinterInfo NoltaModel::recordOfWaiting(const KeptDocument& waiting, const be::Receipt& answered)
 {
-    be::FullInfo record = dal::recordOfReceipt(answered);
+    be::FullInfo record = dal::recordOfRequest(answered);
     try {
         record = dal::recordOfReceipt(*rebuildSale(waiting).receipt);
     } catch (const std::exception& error) {
@@ -280,7 +206,7 @@ NoltaModel::Settlement NoltaModel::settleStanding(const InterruptedDocument& doc
     if (standing.sale == StandingDocument::Sale::Waiting)
         settlement.waiting = kept;
     if (standing.sale == StandingDocument::Sale::Missing)
-        holdIdentifier(document.number, standing.uid);
+        holdMissingSale(document.number, standing.uid);
     settlement.notice = interruptionNotice(standing);
     return settlement;
 }

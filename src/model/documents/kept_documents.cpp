@@ -172,8 +172,8 @@ std::optional<FmException> NoltaModel::bookKeptSales(Patience patience)
         const auto handOver = [&](const std::exception& error, const std::string& notice) {
             logError(withNote(error, missingSaleNotice(kept.number)));
             UiLocator::get()->asyncNotify(notice);
-            if (!kept.isOffline)
-                holdIdentifier(kept.number, dal::extractReceipt(kept.messages, kept.number).ekasaResponse().id());
+            holdMissingSale(kept.number,
+                            kept.isOffline ? "" : dal::extractReceipt(kept.messages, kept.number).ekasaResponse().id());
             Errors().attempt([&] { pending_.forget(kept); });
         };
         std::optional<RebuiltSale> sale;

@@ -101,6 +101,12 @@ void NoltaModel::holdIdentifier(std::string_view number, std::string_view uid)
         [&] { pending_.keepIdentifier({.number = std::string(number), .uid = std::string(uid), .isRefused = true}); });
 }
 
+void NoltaModel::holdMissingSale(std::string_view number, std::string_view uid)
+{
+    // One that cannot be kept is the operator's, who has been told of its document.
+    Errors().attempt([&] { pending_.keepMissingSale(number, uid); });
+}
+
 bool NoltaModel::writeKeptIdentifiers(Patience patience)
 {
     const std::lock_guard lock(deviceLock_);

@@ -51,4 +51,23 @@ std::string documentNumberOf(std::string_view chduIdentifier)
     return documentNumber(key.calendar, key.number);
 }
 
+std::optional<std::string> lastReceiptNumber(const CHDU::Info& info)
+{
+    const std::string_view last = info.lastReceipt;
+    if (!info.isValid() || !isDigits(last) || last.size() < kFewestDigits || last.starts_with(kNoReceiptYet))
+        return std::nullopt;
+    const auto bound = EKasa::ChduDocumentFilter::Bound::fromDateNumber(last);
+    if (bound.number == 0)
+        return std::nullopt;
+    return documentNumber(bound.calendar, bound.number);
+}
+
+std::tm dayOf(std::string_view documentNumber)
+{
+    std::tm day = EKasa::ChduDocumentFilter::Bound::fromDateNumber(documentNumber).calendar;
+    day.tm_hour = 12;
+    day.tm_isdst = -1;
+    return day;
+}
+
 }  // namespace nolta::qm3100::bll

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,12 @@ std::string documentNumber(const std::tm& created, std::uint32_t receiptNumber);
 
 /// The document number in a CHDU identifier, which is YYYYMMDDhhmm and six digits.
 std::string documentNumberOf(std::string_view chduIdentifier);
+
+/// The number of the CHDU's last receipt, YYMMDDNNNNN, as `CHDU::IHandler::readInfo` tells it; nothing when the CHDU
+/// holds none, or does not say.
+std::optional<std::string> lastReceiptNumber(const CHDU::Info& info);
+
+/// Noon of the day in a document number.
+std::tm dayOf(std::string_view documentNumber);
 
 }  // namespace nolta::qm3100::bll

@@ -182,6 +182,30 @@ std::string interruptionNotice(const StandingDocument& document)
            " Neposielajte znova." + refusal;
 }
 
+std::string doubtfulJobNote(std::string_view path, bool isPutAside)
+{
+    const std::string job = "Súbor úlohy "_cp1250 + std::string(path);
+    return isPutAside ? job + " sa odložil ako chybný, lebo môže byť úlohou tohto dokladu."_cp1250
+                      : job + " sa nedá odložiť. Odstráňte ho ručne."_cp1250;
+}
+
+std::string lostRecordNotice(std::string_view path, std::string_view number)
+{
+    return "Záznam posledného dokladu "_cp1250 + std::string(path) +
+           " chýba, a tak program nevie, ako sa skončila posledná úloha POS. POS dostane kód -10001. Posledný doklad v "
+           "CHDU je "_cp1250 +
+           std::string(number) +
+           ". Skôr, ako predaj pošle znova, skontrolujte, či jeho doklad nestojí (v eKase a v CHDU)."_cp1250;
+}
+
+std::string untoldJobsCause(const std::vector<std::string>& paths)
+{
+    const std::string listed = fmt::format("{}", fmt::join(paths, ", "));
+    return paths.size() == 1
+               ? "v priečinku čakala úloha "_cp1250 + listed + ", o ktorej záznamy správ eKasa nič nevedia"_cp1250
+               : "v priečinku čakali úlohy "_cp1250 + listed + ", o ktorých záznamy správ eKasa nič nevedia"_cp1250;
+}
+
 std::string interruptedRejectionNotice(std::string_view number, std::string_view reason)
 {
     return interruptedAt(number) + "Pri opätovnom odoslaní ho eKasa odmietla, takže neplatí: "_cp1250 +
@@ -243,6 +267,39 @@ FmException bookingFailure(const std::exception& cause)
 FmException salesWaitError(std::string_view refused, const std::vector<std::string>& numbers)
 {
     return {errc::kSalesDatabase, std::string(refused) + ": " + salesWaitText(numbers)};
+}
+
+std::string missingSalesNotice(const std::vector<std::string>& numbers, int unread)
+{
+    std::string notice =
+        "Databáza predaja nemá všetky doklady, ktoré eviduje CHDU: mohla byť obnovená zo staršej zálohy alebo "
+        "poškodená výpadkom prúdu."_cp1250;
+    for (const std::string& number : numbers)
+        notice += "\r\n" + missingSaleNotice(number);
+    if (unread > 0)
+        notice += "\r\nV uzávierkach môže chýbať ešte najviac "_cp1250 + std::to_string(unread) +
+                  " ďalších dokladov z CHDU."_cp1250;
+    return notice +
+           "\r\nNajbližšia denná uzávierka ich vymenuje. Ak máte novšiu zálohu databázy predaja, ukončite program a "
+           "obnovte ju."_cp1250;
+}
+
+std::string restoredClosureNotice(std::int64_t number, std::string_view lastClosed)
+{
+    const std::string closure = "uzávierku č. "_cp1250 + std::to_string(number);
+    return "Databáza predaja nemala dennú "_cp1250 + closure +
+           ", ktorú pokladňa vykonala: mohla byť obnovená zo staršej zálohy alebo poškodená výpadkom prúdu. Denná "
+           "uzávierka č. "_cp1250 +
+           std::to_string(number) + " sa do nej doplnila a znova uzavrela doklady do dokladu "_cp1250 +
+           std::string(lastClosed) + ", aby ich ďalšia uzávierka nezapočítala druhý raz a nedostala jej číslo."_cp1250;
+}
+
+std::string missingOnClosureNote(const std::vector<std::string>& numbers)
+{
+    std::string note = "\r\nV uzávierke chýbajú doklady,\r\nktoré platia:\r\n"_cp1250;
+    for (const std::string& number : numbers)
+        note += number + "\r\n";
+    return note;
 }
 
 std::string bookedNotice(std::string_view number)

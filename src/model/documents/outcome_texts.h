@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,17 @@ std::string interruptionNotice(const StandingDocument& document);
 /// document it told of is in doubt.
 std::string rejectedMarkerNotice(std::string_view reason, std::string_view setAside);
 
+/// Of a job file that may be the job of a document that is in doubt, which was put aside as failed, or could not be.
+std::string doubtfulJobNote(std::string_view path, bool isPutAside);
+
+/// The record of the last document was not there, though the CHDU holds the document `number`: nothing tells whether
+/// the POS's last job came after it and failed.
+std::string lostRecordNotice(std::string_view path, std::string_view number);
+
+/// Why no receipt takes a number: these job files waited under a lost marker, and the message store holds nothing
+/// of them. In code page 1250.
+std::string untoldJobsCause(const std::vector<std::string>& paths);
+
 /// Of a document that was under way when the program ended, and that the server refused when it was sent again.
 /// `reason` is the rejection's text.
 std::string interruptedRejectionNotice(std::string_view number, std::string_view reason);
@@ -91,6 +103,12 @@ FmException bookingFailure(const std::exception& cause);
 FmException salesWaitError(std::string_view refused, const std::vector<std::string>& numbers);
 /// It is in the books now.
 std::string bookedNotice(std::string_view number);
+/// The books lack these sales, which stand in the CHDU, and up to `unread` more that were not read.
+std::string missingSalesNotice(const std::vector<std::string>& numbers, int unread);
+/// The books lacked the daily closure with that number, which was taken back into them up to the document `lastClosed`.
+std::string restoredClosureNotice(std::int64_t number, std::string_view lastClosed);
+/// The lines that a daily closure ends with when the books lack these sales, which stand.
+std::string missingOnClosureNote(const std::vector<std::string>& numbers);
 
 /// Refuses the next document while an earlier one, registered, has no CHDU record: the next would take its number.
 FmException awaitsChduError(std::string_view number, std::string_view uid);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include <fmt/core.h>
+#include <fmt/format.h>
 
 #include "devices/chdu/stored_document.h"
 #include "ekasa/client/crypto/digest.h"
@@ -16,6 +17,7 @@
 #include "foundation/date_time.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
+#include "foundation/numbers.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "intake/file_bill_loader.h"
@@ -35,6 +37,7 @@ constexpr std::string_view kKeptPrefix = "KEPT ";
 constexpr std::string_view kIdentifierPrefix = "UID ";
 /// Stands for a marker that was set aside, until the numbers that it may have kept are known to be free.
 constexpr char kSetAsideSection[] = "SET ASIDE";
+constexpr char kBooksSection[] = "BOOKS";
 /// The first line. What follows it is the INI text, which the line covers.
 constexpr std::string_view kChecksumKey = "checksum=";
 
@@ -157,7 +160,7 @@ auto sectionsOf(const IniMap& marker, IsOfKind isOfKind, Read read)
 /// Of a document that was under way. The other sections keep what still waits of documents that stand.
 bool isInterrupted(const std::string& section)
 {
-    return !isKept(section) && !isKeptIdentifier(section) && section != kSetAsideSection;
+    return !isKept(section) && !isKeptIdentifier(section) && section != kSetAsideSection && section != kBooksSection;
 }
 
 std::string checksumOf(std::string_view text)
@@ -225,23 +228,65 @@ std::optional<std::string> flawOf(const IniMap& marker, const std::string& secti
         const KeptIdentifier kept = identifierFrom(marker, section);
         const bool isOfItsDocument = number.empty() ? EKasa::isEkasaId(kept.uid) : isDocumentNumber(number);
         if (section != identifierSection(kept) || !isOfItsDocument || kept.uid.empty())
-            return "it keeps no UID of a document";
+            return "nemá UID žiadneho dokladu"_cp1250;
         return std::nullopt;
     }
     const std::string messages = decoded(marker, section, "messages");
     if (isKept(section) && (section != keptSection(number) || !isDocumentNumber(number)))
-        return "its number is not its section's";
+        return "jej číslo dokladu sa nezhoduje s jej názvom"_cp1250;
     if (!number.empty() && !isDocumentNumber(number))
-        return "its number is not a document number";
+        return "jej číslo nie je číslom dokladu"_cp1250;
     for (const std::string& requests : {messages, decoded(marker, section, "request")}) {
         if (const std::string requested = requestedNumber(requests); !requested.empty() && requested != number)
-            return "its request is of another document";
+            return "jej požiadavka je iného dokladu"_cp1250;
     }
     if (isKept(section) && messages.empty())
-        return "it keeps no request";
+        return "nemá požiadavku"_cp1250;
     if (!number.empty() && !numbers.insert(number).second)
-        return "it repeats a document of another section";
+        return "opakuje doklad inej časti"_cp1250;
     return std::nullopt;
+}
+
+BooksWitness booksFrom(const IniMap& marker)
+{
+    const auto numbers = [&](const char* key) {
+        std::vector<std::string> listed;
+        const std::string text = getIniValue(marker, kBooksSection, key, "");
+        for (const std::string_view number : split(text, ' ')) {
+            if (isDocumentNumber(number))
+                listed.emplace_back(number);
+        }
+        return listed;
+    };
+    BooksWitness witness{.lastClosed = getIniValue(marker, kBooksSection, "lastClosed", ""),
+                         .unreported = numbers("unreported"),
+                         .reported = numbers("reported")};
+    if (const auto closure = leadingInt(getIniValue(marker, kBooksSection, "lastClosure", "")); closure > 0) {
+        witness.lastClosure = *closure;
+        witness.lastClosureMadeAt = getIniValue(marker, kBooksSection, "lastClosureMadeAt", "");
+    }
+    return witness;
+}
+
+void writeBooks(IniMap& marker, const BooksWitness& witness)
+{
+    marker.erase(kBooksSection);
+    if (witness == BooksWitness{})
+        return;
+    setIniValue(marker, kBooksSection, "lastClosure", witness.lastClosure);
+    setIniValue(marker, kBooksSection, "lastClosureMadeAt", witness.lastClosureMadeAt);
+    setIniValue(marker, kBooksSection, "lastClosed", witness.lastClosed);
+    setIniValue(marker, kBooksSection, "unreported", fmt::format("{}", fmt::join(witness.unreported, " ")));
+    setIniValue(marker, kBooksSection, "reported", fmt::format("{}", fmt::join(witness.reported, " ")));
+}
+
+void writeIdentifier(IniMap& marker, const KeptIdentifier& identifier)
+{
+    const std::string section = identifierSection(identifier);
+    setIniValue(marker, section, "number", identifier.number);
+    setEncoded(marker, section, "uid", identifier.uid);
+    setIniValue(marker, section, "registeredAt", formatTime(identifier.registeredAt, kIsoDateTimeFormat));
+    setIniValue(marker, section, "refused", identifier.isRefused);
 }
 
 }  // namespace
@@ -262,7 +307,7 @@ void PendingDocuments::save(const IniMap& marker) const
     if (text.size() > kMostBytes)
         throw dal::Streams::Error("Záznam rozpracovaných dokladov "_cp1250 + path_ +
                                   " sa nedá zapísať: narástol by nad "_cp1250 + std::to_string(kMostBytes) +
-                                  " bajtov.");
+                                  " bajtov."_cp1250);
     if (const auto reason = marker.empty() ? platform::removeFile(path_)
                                            : platform::replaceFile(path_, text, platform::Access::OwnerOnly))
         throw dal::Streams::Error("Záznam rozpracovaných dokladov "_cp1250 + path_ + " sa nedá zapísať: "_cp1250 +
@@ -281,6 +326,7 @@ IniMap PendingDocuments::load() const
         setAside(reasonOf(file.state));
         IniMap held;
         setEncoded(held, kSetAsideSection, "file", rejected_->setAside);
+        setEncoded(held, kSetAsideSection, "reason", rejected_->reason);
         if (!rejected_->setAside.empty()) {  // Else what lies there stays for whoever looks into it.
             try {
                 save(held);
@@ -297,8 +343,9 @@ IniMap PendingDocuments::load() const
     std::erase_if(ini.map, [&](const auto& section) {
         const std::optional<std::string> flaw = flawOf(ini.map, section.first, numbers);
         if (flaw)
-            LogLocator::get()->log(errc::kUnexpected,
-                                   fmt::format("'{}' [{}] is cleared: {}", path_, section.first, *flaw));
+            LogLocator::get()->log(errc::kUnexpected, "Časť ["_cp1250 + section.first +
+                                                          "] záznamu rozpracovaných dokladov "_cp1250 + path_ +
+                                                          " sa vymazala, lebo "_cp1250 + *flaw + ".");
         return flaw.has_value();
     });
     if (ini.map.size() != sections) {
@@ -327,7 +374,8 @@ void PendingDocuments::setAside(std::string reason) const
             break;
     }
     if (rejected.setAside.empty())
-        LogLocator::get()->log(errc::kFileAccess, "'" + path_ + "' cannot be set aside");
+        LogLocator::get()->log(errc::kFileAccess,
+                               "Záznam rozpracovaných dokladov "_cp1250 + path_ + " sa nedá odložiť."_cp1250);
     rejected_ = std::move(rejected);
 }
 
@@ -416,6 +464,7 @@ std::vector<InterruptedDocument> PendingDocuments::interrupted() const
                              .messages = decoded(marker, section, "messages"),
                              .printersLast = decoded(marker, section, "printersLast"),
                              .section = section,
+                             .jobFile = decoded(marker, section, "file"),
                              .followsPossibleRegistration = isMarked(marker, section, "earlierMayStand")});
     }
     return documents;
@@ -438,6 +487,26 @@ std::optional<RejectedMarker> PendingDocuments::rejected() const
     const std::scoped_lock lock(mutex_);
     read();
     return rejected_;
+}
+
+InterruptedDocument PendingDocuments::adopt(const dal::FileBillLoader& job, std::string_view number,
+                                            std::string_view messages)
+{
+    const std::scoped_lock lock(mutex_);
+    IniMap marker = read();
+    const std::string section = sectionOf(job);
+    marker.erase(section);
+    setIniValue(marker, section, "number", std::string(number));
+    setEncoded(marker, section, "job", job.text());
+    setEncoded(marker, section, "messages", messages);
+    setEncoded(marker, section, "file", job.path());
+    setIniValue(marker, section, "fingerprint", fingerprint(job));
+    save(marker);
+    return {.number = std::string(number),
+            .job = job.text(),
+            .messages = std::string(messages),
+            .section = section,
+            .jobFile = job.path()};
 }
 
 bool PendingDocuments::putAsideJob(const InterruptedDocument& document, bool stands,
@@ -481,6 +550,58 @@ void PendingDocuments::releaseNumbers()
         save(marker);
 }
 
+std::optional<LostMarker> PendingDocuments::lost() const
+{
+    const std::scoped_lock lock(mutex_);
+    const IniMap marker = read();
+    if (!marker.contains(kSetAsideSection))
+        return std::nullopt;
+    // One set aside by an older version keeps no reason.
+    const std::string reason = decoded(marker, kSetAsideSection, "reason");
+    return LostMarker{.marker = {.reason = reason.empty() ? "nebol vlastným záznamom pokladne"_cp1250 : reason,
+                                 .setAside = decoded(marker, kSetAsideSection, "file")},
+                      .isAnnounced = isMarked(marker, kSetAsideSection, "announced"),
+                      .heldFor = decoded(marker, kSetAsideSection, "heldFor")};
+}
+
+void PendingDocuments::announceLost(std::string_view heldFor)
+{
+    const std::scoped_lock lock(mutex_);
+    IniMap marker = read();
+    if (!marker.contains(kSetAsideSection))
+        return;
+    setIniValue(marker, kSetAsideSection, "announced", true);
+    setEncoded(marker, kSetAsideSection, "heldFor", heldFor);
+    save(marker);
+}
+
+BooksWitness PendingDocuments::books() const
+{
+    const std::scoped_lock lock(mutex_);
+    return booksFrom(read());
+}
+
+void PendingDocuments::keepBooks(const BooksWitness& witness)
+{
+    const std::scoped_lock lock(mutex_);
+    IniMap marker = read();
+    writeBooks(marker, witness);
+    save(marker);
+}
+
+void PendingDocuments::keepMissingSale(std::string_view number, std::string_view uid)
+{
+    const std::scoped_lock lock(mutex_);
+    IniMap marker = read();
+    if (!uid.empty())
+        writeIdentifier(marker, {.number = std::string(number), .uid = std::string(uid), .isRefused = true});
+    BooksWitness witness = booksFrom(marker);
+    if (std::ranges::find(witness.unreported, number) == witness.unreported.end())
+        witness.unreported.emplace_back(number);
+    writeBooks(marker, witness);
+    save(marker);
+}
+
 std::vector<KeptDocument> PendingDocuments::kept() const
 {
     const std::scoped_lock lock(mutex_);
@@ -522,11 +643,7 @@ void PendingDocuments::keepIdentifier(const KeptIdentifier& identifier)
 {
     const std::scoped_lock lock(mutex_);
     IniMap marker = read();
-    const std::string section = identifierSection(identifier);
-    setIniValue(marker, section, "number", identifier.number);
-    setEncoded(marker, section, "uid", identifier.uid);
-    setIniValue(marker, section, "registeredAt", formatTime(identifier.registeredAt, kIsoDateTimeFormat));
-    setIniValue(marker, section, "refused", identifier.isRefused);
+    writeIdentifier(marker, identifier);
     save(marker);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,10 @@
 
 namespace nolta {
 struct Configuration;
+}
+
+namespace nolta::qm3100::dal {
+class FileBillLoader;
 }
 
 // A kill at any step of a document's road must leave enough on the disk for the next start to finish the document,
@@ -33,6 +38,7 @@ struct InterruptedDocument {
     std::string messages;      ///< The request and eKasa's answer, once the answer was read; else empty.
     std::string printersLast;  ///< Of a PX3100's numbered document: the printer's last document before it.
     std::string section;       ///< Where the marker keeps it.
+    std::string jobFile;       ///< The job file that it was carried out from; empty for a job of another kind.
     /// A sending before its latest may have been registered, whatever the answer to the latest says.
     bool followsPossibleRegistration = false;
 };
@@ -41,6 +47,29 @@ struct InterruptedDocument {
 struct RejectedMarker {
     std::string reason;    ///< Why, for the operator.
     std::string setAside;  ///< The file's new name; empty when it could not be moved.
+};
+
+/// A marker that was set aside, at this start or at an earlier one, while what it may have kept is still open.
+struct LostMarker {
+    RejectedMarker marker;
+    /// Its job files have been put aside and the operator told. Until then every job file that waits may be the job
+    /// of a document that it kept.
+    bool isAnnounced = false;
+    /// Why nothing on the disk tells whether eKasa holds the next receipt's number, once that is so; empty else.
+    std::string heldFor;
+};
+
+/// What the till knows of its books beside them, so that a start finds out books restored from an older backup or cut
+/// short by a power cut.
+struct BooksWitness {
+    std::int64_t lastClosure = 0;   ///< The number of the last daily closure; 0 before the first.
+    std::string lastClosureMadeAt;  ///< Local, as `kIsoDateTimeFormat` has it.
+    std::string lastClosed;         ///< The number of the last document that it closed.
+    /// Sales that stand and that the books lack, named at a start, and still to be named on the next daily closure.
+    std::vector<std::string> unreported;
+    std::vector<std::string> reported;  ///< Named on a daily closure since, and still lacking.
+
+    bool operator==(const BooksWitness&) const = default;
 };
 
 /// A document that stands and has outlived its job: it still waits for the CHDU to record it, or for its sale to be
@@ -120,6 +149,11 @@ public:
     void resume(const InterruptedDocument& document);
     void suspend();
 
+    /// The start has found the job file that a document which stands was carried out from, with `messages` its request
+    /// and eKasa's answer, though the marker did not tell of it: from now on it tells of it as of a document under
+    /// way, so that a kill before its job file is put aside has it settled again. In one synced write.
+    InterruptedDocument adopt(const dal::FileBillLoader& job, std::string_view number, std::string_view messages);
+
     /// Puts the interrupted document's job file aside as done or as failed, if it is still there. False while it is
     /// still in the listener's way. A file that the POS has since replaced is left alone, and so is any file that is
     /// not one of the folder listener's job files under these settings.
@@ -133,6 +167,18 @@ public:
     /// known to be free, no receipt may take a number. This outlasts the program.
     bool holdsNumbers() const;
     void releaseNumbers();
+    /// The set-aside marker whose numbers are held, if any.
+    std::optional<LostMarker> lost() const;
+    /// Its job files have been put aside and the operator told; `heldFor`, if not empty, holds the numbers until the
+    /// operator has checked eKasa, also across starts. Does nothing without a lost marker.
+    void announceLost(std::string_view heldFor);
+
+    BooksWitness books() const;
+    /// In one synced write.
+    void keepBooks(const BooksWitness& witness);
+    /// The sale of a document that stands is missing from the books for good: its UID, if any, is kept as refused,
+    /// and its number for the next daily closure to name, in one synced write.
+    void keepMissingSale(std::string_view number, std::string_view uid);
 
     // What waits, at any time.
 

@@ -31,7 +31,8 @@ void NoltaModel::processReceipt2100(Bill& bill)
     refuseWhileKeptRecordFails();
     checkDevice(receipt);
     completeKeptRecords();
-    settleHeldNumbers();
+    if (settleHeldNumbers(bill.loader->text()) || settleJobOfUnknownReceipt(bill.loader->text()))
+        return;  // It was a document's that stands, and whose marker was gone.
     const dal::Tenders tenders = prepareForRegistration(receipt);
     if (!registerNewDocument(bill))
         return;  // Printed and booked once the CHDU has recorded it.
@@ -79,14 +80,14 @@ void NoltaModel::recordSale(const Bill& bill, const be::Receipt& receipt, const 
     } catch (const std::exception& error) {
         const FmException failure = bookingFailure(error);
         if (!dal::mayPassLater(error)) {
-            holdIdentifier(receipt.billNumber(), receipt.ekasaResponse().id());
+            holdMissingSale(receipt.billNumber(), receipt.ekasaResponse().id());
             throw failure;
         }
         try {
             keepForBooking(bill, receipt);
         } catch (const std::exception& keeping) {
             logError(keeping);
-            holdIdentifier(receipt.billNumber(), receipt.ekasaResponse().id());
+            holdMissingSale(receipt.billNumber(), receipt.ekasaResponse().id());
             throw failure;  // Nothing keeps the sale: the operator must add it by hand.
         }
         return logError(failure);

@@ -5,6 +5,7 @@
 #include "devices/chdu/stored_document.h"
 #include "ekasa/client/message_files.h"
 #include "ekasa/model/receipt_data.h"
+#include "foundation/date_time.h"
 
 namespace nolta::qm3100::bll {
 
@@ -16,8 +17,10 @@ void countStoredSendings(be::Receipt& document)
     const std::uint32_t number = document.receiptData->receiptNumber();
     const std::string okp = document.okp();
     int latest = document.sendingCount();
+    // Its sendings are filed in the months when they left, from its own on.
+    const auto isOfItsNumber = [&](const std::tm&, std::uint32_t stored) { return stored == number; };
     for (const EKasa::StoredSending& sending :
-         EKasa::storedReceiptSendings([&](const std::tm&, std::uint32_t stored) { return stored == number; })) {
+         EKasa::storedReceiptSendings(document.receiptData->createDateIso(), localNow(), isOfItsNumber)) {
         const be::Receipt stored = dal::extractReceipt(sending.request, "");
         if (stored.request && stored.receiptData && stored.okp() == okp)
             latest = std::max(latest, stored.sendingCount());

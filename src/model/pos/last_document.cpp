@@ -60,6 +60,8 @@ IniMap mapOf(const LastDocument& last)
     setText(map, "billType", record.billType);
     setText(map, "jsonText", record.jsonText);
     setText(map, "text", last.text);
+    if (last.standing)
+        setText(map, "standing", *last.standing);
     return map;
 }
 
@@ -69,6 +71,11 @@ public:
     explicit Fields(const IniMap& map) : map_(map) {}
 
     std::string text(const std::string& key) const { return base64Decode(value(key)); }
+
+    std::optional<std::string> optionalText(const std::string& key) const
+    {
+        return has(key) ? std::optional(text(key)) : std::nullopt;
+    }
 
     template <typename Number>
     Number number(const std::string& key) const
@@ -82,13 +89,15 @@ public:
     }
 
 private:
+    static constexpr char kMissing[] = "\n";  // Never a value, since the format has no line breaks.
+
+    bool has(const std::string& key) const { return getIniValue(map_, kRecord, key, kMissing) != kMissing; }
+
     std::string value(const std::string& key) const
     {
-        const std::string missing = "\n";  // Never a value, since the format has no line breaks.
-        std::string stored = getIniValue(map_, kRecord, key, missing);
-        if (stored == missing)
+        if (!has(key))
             throw std::invalid_argument(key);
-        return stored;
+        return getIniValue(map_, kRecord, key, kMissing);
     }
 
     const IniMap& map_;
@@ -120,6 +129,7 @@ LastDocument lastDocumentOf(const Fields& fields)
     record.billType = fields.text("billType");
     record.jsonText = fields.text("jsonText");
     last.text = fields.text("text");
+    last.standing = fields.optionalText("standing");
     return last;
 }
 

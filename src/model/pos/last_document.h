@@ -16,6 +16,9 @@ struct LastDocument {
     be::FullInfo record;
     std::string text;     ///< The lines that the POS reads; empty while the outcome is not known.
     bool failed = false;  ///< The record is of a job that failed, not of the printer's last document.
+    /// The number of the last document that stood when it was written, by which a start tells whether the printer
+    /// has gone on since; empty when none had. Nothing in a file of an older version.
+    std::optional<std::string> standing;
 
     bool operator==(const LastDocument&) const = default;
 };

@@ -174,17 +174,27 @@ TEST_F(MessageStore, RefusesToHaveARequestSentThatItCannotKeep)
     EXPECT_NO_THROW(files.saveResponse(response));
 }
 
-/// An answer whose request's file is gone still tells that a request of that number left.
-TEST_F(MessageStore, NamesEachSendingOfAWantedNumberAlsoWhereOnlyItsAnswerIsLeft)
+std::tm monthOf(int year, int month)
 {
+    return {.tm_mday = 1, .tm_mon = month - 1, .tm_year = year - 1900};
+}
+
+/// An answer whose request's file is gone still tells that a request of that number left. Only the months asked for are
+/// read, whatever other months' folders stand beside them.
+TEST_F(MessageStore, NamesEachSendingOfAWantedNumberInTheMonthsAskedForAlsoWhereOnlyItsAnswerIsLeft)
+{
+    sandbox.write("XML/202411/REQ2024113000041.xml", "<too early/>");
     sandbox.write("XML/202412/REQ2024123100041.xml", "<one/>");
     sandbox.write("XML/202412/RESP2024123100041.xml", "<answer/>");
     sandbox.write("XML/202412/RESP2024123100042.xml", "<answer/>");
     sandbox.write("XML/202412/REQ2024123100042_2.xml", "<two/>");
     sandbox.write("XML/202412/REQ2024123100007.xml", "<unwanted/>");
-    const std::vector<StoredSending> sendings =
-        storedReceiptSendings([](const std::tm&, std::uint32_t number) { return number >= 41; });
-    ASSERT_EQ(sendings.size(), 3u);
+    sandbox.write("XML/202501/REQ2025010100043.xml", "<three/>");
+    for (const char* ahead : {"XML/202612/REQ2026120100044.xml", "XML/202701/REQ2027010100045.xml"})
+        sandbox.write(ahead, "<of a clock that ran ahead/>");
+    const std::vector<StoredSending> sendings = storedReceiptSendings(
+        monthOf(2024, 12), monthOf(2025, 1), [](const std::tm&, std::uint32_t number) { return number >= 41; });
+    ASSERT_EQ(sendings.size(), 4u);
     EXPECT_EQ(sendings[0].requestFile, sandbox.path("XML/202412/REQ2024123100041.xml"));
     EXPECT_EQ(sendings[0].request, "<one/>");
     EXPECT_EQ(sendings[0].response, "<answer/>");
@@ -194,6 +204,7 @@ TEST_F(MessageStore, NamesEachSendingOfAWantedNumberAlsoWhereOnlyItsAnswerIsLeft
     EXPECT_EQ(sendings[1].response, "<answer/>");
     EXPECT_EQ(sendings[2].request, "<two/>");
     EXPECT_FALSE(sendings[2].isRequestMissing);
+    EXPECT_EQ(sendings[3].request, "<three/>");
 }
 
 /// A stored answer is read as a live one is: only eKasa's headers, each naming this request, leave it this request's.
