@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/clock.h"
+#include "platform/code_page.h"
 
 namespace nolta::platform {
 
@@ -37,7 +38,7 @@ char ByteStream::readByte(std::chrono::milliseconds timeout)
 {
     gather(1, timeout);
     if (input_.empty())
-        throw StreamError("Read timed out");
+        throw StreamError("Zariadenie neodpovedalo včas."_cp1250);
     return take(1).front();
 }
 

@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 
+#include "platform/code_page.h"
 #include "platform/files.h"
 #include "platform/timed_stream.h"
 
@@ -26,7 +27,7 @@ void waitUntil(Clock::time_point deadline, Condition holds)
 {
     while (!holds()) {
         if (Clock::now() >= deadline)
-            throw StreamError("Write timed out");
+            throw StreamError("Zápis do portu sa nedokončil včas."_cp1250);
         std::this_thread::sleep_for(kPollInterval);
     }
 }
@@ -42,7 +43,7 @@ public:
         stream().open(path, error);
         raiseOnError(error);
         if (::flock(descriptor(), LOCK_EX | LOCK_NB) != 0)
-            throw StreamError("The port is in use");
+            throw StreamError("Port používa iný program."_cp1250);
         setFraming(baudRate);
         setLines();
         ::tcflush(descriptor(), TCIFLUSH);
@@ -149,7 +150,7 @@ std::string SerialPort::receive(std::chrono::milliseconds timeout)
 SerialPort::Device& SerialPort::device()
 {
     if (!device_)
-        throw StreamError("The port is not open");
+        throw StreamError("Port nie je otvorený."_cp1250);
     return *device_;
 }
 

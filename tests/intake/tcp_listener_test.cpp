@@ -121,8 +121,8 @@ TEST(JobFramer, FindsTheSameJobsWhereverTheStreamIsSplit)
 TEST(JobFramer, GivesAnOversizedJobAtOnceAndDropsItsRestThroughItsEnd)
 {
     using enum JobFramer::Pending;
-    const std::string oversized(JobFramer::kMaxJobSize + 1, 'x');
-    const std::string head(JobFramer::kOversizedJobHead, 'x');
+    const std::string oversized = "\033b" + std::string(JobFramer::kMaxJobSize - 1, 'x');
+    const std::string head = oversized.substr(0, JobFramer::kOversizedJobHead);
     const auto many = [](std::string_view bytes) {
         std::string repeated;
         while (repeated.size() <= JobFramer::kMaxJobSize)
@@ -135,7 +135,11 @@ TEST(JobFramer, GivesAnOversizedJobAtOnceAndDropsItsRestThroughItsEnd)
         {"\r\n\033", {}, Nothing},
         {"\r\n\033e\033", {}, Nothing},
         {"\033\r\n", {}, Nothing},
-        {"text\033", {}, Job},
+        {"text\033", {}, Leading},
+        {"text\033e\r\n", {}, Nothing},
+        {"\033\005", {}, Leading},
+        {"\033z\033e", {"\033z\033e"}, Nothing},
+        {"text\033b", {}, Job},
         {"\r\n\033b", {}, Job},
         {oversized, {"oversized " + head}, Remainder},
         {oversized + "\033F\033e\033e", {"oversized " + head}, Remainder},
@@ -144,6 +148,8 @@ TEST(JobFramer, GivesAnOversizedJobAtOnceAndDropsItsRestThroughItsEnd)
         {many(std::string(1, '\0')) + "\033I\033e", {"\033I\033e"}, Nothing},
         {many(" \r\n\x1A\t") + "\033I\033e", {"\033I\033e"}, Nothing},
         {many("\033e\033\r\n\033") + "\033I\033e", {"\033I\033e"}, Nothing},
+        // What leads up to a job's first record is kept only so far, and is not counted.
+        {many("text") + "\033I\033e", {many("text").substr(0, JobFramer::kMostLeadingBytes) + "\033I\033e"}, Nothing},
     };
     for (const auto& [stream, jobs, pending] : cases) {
         JobFramer framer;
@@ -261,6 +267,7 @@ TEST_F(TcpListener, WhatBeginsNoJobIsNoneWhateverItsLengthPaceOrSender)
     const auto sendSlowly = [&](const Pos& pos, std::initializer_list<std::string_view> parts) {
         for (const std::string_view part : parts) {
             pos.send(part);
+            awaitRound(port);
             clock_.advance(1s);
             awaitRound(port);
         }
@@ -269,7 +276,8 @@ TEST_F(TcpListener, WhatBeginsNoJobIsNoneWhateverItsLengthPaceOrSender)
     ASSERT_TRUE(first->isWelcomed());
     first->send("\033d\033e" + std::string(JobFramer::kMaxJobSize + 1, '\0') + "\033\r\n");
     EXPECT_EQ(processNextBill(), "\033d\033e");
-    sendSlowly(*first, {"\033", std::string_view("\0", 1), "\033e\r\n", "\033", "\033"});
+    // Nor does what leads up to no record: text, or an ESC that no letter of a job follows, before a pause.
+    sendSlowly(*first, {"\033", std::string_view("\0", 1), "\033e\r\n", "\033", "\033", "\033\005", "text"});
     first->send("\033I\033e");
     EXPECT_EQ(processNextBill(), "\033I\033e");
     first->stopSending();
@@ -282,7 +290,7 @@ TEST_F(TcpListener, WhatBeginsNoJobIsNoneWhateverItsLengthPaceOrSender)
         while (lineEnds.size() <= JobFramer::kMaxJobSize)
             lineEnds += "\r\n";
         second.send(lineEnds);
-        sendSlowly(second, {"\r\n", "\033"});
+        sendSlowly(second, {"\r\n", "\033", std::string(JobFramer::kMaxJobSize + 1, 'a')});
         second.stopSending();
         EXPECT_EQ(second.receive(), "");
     }
@@ -421,12 +429,12 @@ TEST_F(TcpListener, RefusesAnOversizedJobAndTakesTheNextAfterItsEndOrAPause)
     const std::uint16_t port = start();
     const Pos pos(port);
     ASSERT_TRUE(pos.isWelcomed());
-    pos.send(std::string(JobFramer::kMaxJobSize + 1, 'x') + "\033btail\033e\033d\033e");
-    EXPECT_EQ(refuseNextBill(), std::pair(oversized, head));
+    pos.send("\033b" + std::string(JobFramer::kMaxJobSize - 1, 'x') + "\033btail\033e\033d\033e");
+    EXPECT_EQ(refuseNextBill(), std::pair(oversized, ("\033b" + head).substr(0, head.size())));
     EXPECT_EQ(processNextBill(), "\033d\033e");
 
     // Neither an end that never comes nor a stopped listener keeps the rest of the job from ending at a pause.
-    for (const std::string& opening : {std::string(), std::string("\033F")}) {
+    for (const std::string& opening : {std::string("\033b"), std::string("\033F")}) {
         pos.send(opening + std::string(JobFramer::kMaxJobSize + 1 - opening.size(), 'x'));
         const auto dropped = nextBill();  // Once the last byte has come.
         clock_.advance(1s);

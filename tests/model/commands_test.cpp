@@ -205,7 +205,9 @@ TEST_P(BothFamilies, WhatBeginsNoJobBehindASaleLeavesItsRecordTrue)
     std::string lineEnds;
     while (lineEnds.size() <= kMaxJobSize)
         lineEnds += "\r\n";
-    const std::string tails[] = {std::string(kMaxJobSize + 1, '\0'), lineEnds, "\033\r\n", "\033\0"s, "\033"};
+    // Fill, stray ESCs and text: none begins a job.
+    const std::string tails[] = {std::string(kMaxJobSize + 1, '\0'), lineEnds, "\033\r\n", "\033\0"s, "\033",
+                                 std::string(kMaxJobSize + 1, 'a')};
     int sold = 0;
     const auto expectTheSale = [&](const std::string& tail) {
         EXPECT_THAT(ask("\033I\033e"), AllOf(StartsWith("1\r\n"), HasSubstr(fmt::format("\r\n250314{:05}\r\n", sold))))

@@ -39,15 +39,28 @@ std::vector<JobFramer::Job> JobFramer::feed(std::string_view bytes)
 
 void JobFramer::add(char byte, std::vector<Job>& jobs)
 {
-    if (++size_ <= kMaxJobSize) {
+    if (!hasBegun_ && state_ == State::AfterEsc && !classifyJobSequence(std::string{kEsc, byte}).code().empty()) {
+        hasBegun_ = true;
+        if (isLeadCut_)
+            job_ += kEsc;     // The ESC of the record, which came after what was kept.
+        size_ = job_.size();  // What leads up to the first record is the job's from here on.
+    }
+    if (!hasBegun_) {
+        isLeadCut_ = isLeadCut_ || job_.size() >= kMostLeadingBytes;
+        if (!isLeadCut_)
+            job_ += byte;
+    } else if (++size_ <= kMaxJobSize) {
         job_ += byte;
-        hasEsc_ = hasEsc_ || byte == kEsc;
     } else if (!std::exchange(dropping_, true)) {
         jobs.push_back({.bytes = job_.substr(0, kOversizedJobHead), .oversized = true});
         std::string().swap(job_);
     }
     if (endsJob(byte)) {
-        const bool isWanted = !dropping_;
+        // Text before a job's first ESC is skipped by every reader, so text and an ESC e alone are no job. A printer
+        // command in front of an ESC e is one, which fails for want of a first record.
+        const std::size_t firstEsc = job_.find(kEsc);
+        const bool isJob = hasBegun_ || (firstEsc != std::string::npos && firstEsc + kEsce.size() < job_.size());
+        const bool isWanted = !dropping_ && isJob;
         std::string job = restart();
         if (isWanted)
             jobs.push_back({.bytes = std::move(job)});
@@ -58,8 +71,9 @@ JobFramer::Pending JobFramer::pending() const
 {
     if (dropping_)
         return Pending::Remainder;
-    const bool hasBegun = state_ != State::BetweenJobs && state_ != State::StrayEsc;
-    return hasBegun && hasEsc_ ? Pending::Job : Pending::Nothing;
+    if (hasBegun_)
+        return Pending::Job;
+    return job_.empty() ? Pending::Nothing : Pending::Leading;
 }
 
 std::string JobFramer::restart()
