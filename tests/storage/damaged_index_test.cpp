@@ -149,7 +149,7 @@ TEST_F(DamagedIndex, AClosureCountsNothingThroughADamagedIndexOfOpenDocumentsIte
 }
 
 /// Range reports find their documents through the indexes of dates and of numbers, and so does the report of one
-/// document by its number.
+/// document by its number. A sale stored late, after the next day's, lies in the table far from its date and number.
 TEST_F(DamagedIndex, AReportCountsNothingThroughADamagedIndexOfDatesOrNumbers)
 {
     using Report = std::pair<ClosureKind, Interval>;
@@ -173,30 +173,43 @@ TEST_F(DamagedIndex, AReportCountsNothingThroughADamagedIndexOfDatesOrNumbers)
          "CREATE INDEX idx_receipt_number ON Receipt (uniqueNumber) WHERE uniqueNumber < '0'", byNumber},
         {"a number that its index holds under another value", "idx_receipt_number",
          "CREATE INDEX idx_receipt_number ON Receipt (okp)", byNumber},
+        {"a date that its other index lost", "idx_receipt_date_id",
+         "CREATE INDEX idx_receipt_date_id ON Receipt (date, id) WHERE date < '2000'", byDate},
+        {"a number that its other index holds under another value", "idx_receipt_number_id",
+         "CREATE INDEX idx_receipt_number_id ON Receipt (okp, id)", byNumber},
     };
     int file = 0;
-    for (const auto& [damage, index, declaredAs, reports] : cases) {
-        startFile(++file);
-        for (const auto& [time, number] : {std::pair("2025-03-04T09:00:00", "25030400001"),
-                                           {"2025-03-04T10:00:00", "25030400002"},
-                                           {"2025-03-05T09:00:00", "25030500003"}}) {
-            clock_.set(time);
-            store(receipt(number));
+    for (const bool isLate : {false, true}) {
+        for (const auto& [damage, index, declaredAs, reports] : cases) {
+            startFile(++file);
+            for (const auto& [time, number] : {std::pair("2025-03-04T09:00:00", "25030400001"),
+                                               {"2025-03-04T10:00:00", "25030400002"},
+                                               {"2025-03-05T09:00:00", "25030500003"}}) {
+                clock_.set(time);
+                store(receipt(number));
+            }
+            auto fourth = receipt("25030500004");
+            fourth.issuedAt = parseDateTime("2025-03-05T10:00:00");
+            clock_.set("2025-03-06T09:00:00");
+            if (isLate)
+                store(receipt("25030600005"));
+            damageIndex(index, declaredAs, [&] { store(fourth); });
+            if (!isLate)
+                store(receipt("25030600005"));
+            ASSERT_THAT(integrityCheck(), HasSubstr(index)) << damage;
+
+            for (const auto& [kind, interval] : reports)
+                EXPECT_THAT(refusalOf(kind, interval), namesTheMend(index))
+                    << damage << (isLate ? ", stored late " : " ") << static_cast<int>(kind);
+
+            exec("REINDEX");
+            for (const auto& [kind, interval] : reports)
+                EXPECT_EQ(refusalOf(kind, interval), "") << damage << ' ' << static_cast<int>(kind);
+            EXPECT_EQ(figures(ClosureKind::Range, Interval::ofDates(fifth, fifth)).dailySales.at('b').count, 2U)
+                << damage;
+            EXPECT_EQ(figures(ClosureKind::DocumentByNumber, {"25030500004", ""}).uniqueNumber, "25030500004")
+                << damage;
         }
-        clock_.set("2025-03-05T10:00:00");
-        damageIndex(index, declaredAs, [&] { store(receipt("25030500004")); });
-        clock_.set("2025-03-06T09:00:00");
-        store(receipt("25030600005"));
-        ASSERT_THAT(integrityCheck(), HasSubstr(index)) << damage;
-
-        for (const auto& [kind, interval] : reports)
-            EXPECT_THAT(refusalOf(kind, interval), namesTheMend(index)) << damage << ' ' << static_cast<int>(kind);
-
-        exec("REINDEX");
-        for (const auto& [kind, interval] : reports)
-            EXPECT_EQ(refusalOf(kind, interval), "") << damage << ' ' << static_cast<int>(kind);
-        EXPECT_EQ(figures(ClosureKind::Range, Interval::ofDates(fifth, fifth)).dailySales.at('b').count, 2U) << damage;
-        EXPECT_EQ(figures(ClosureKind::DocumentByNumber, {"25030500004", ""}).uniqueNumber, "25030500004") << damage;
     }
 }
 
@@ -292,7 +305,8 @@ TEST_F(DamagedIndex, AnEarlierBuildsIndexesOfTransactionsAndLocationsAreNotAsked
 }
 
 /// A late sale is stored unless the books hold it, and a UID is written to the documents of its number: a number that
-/// the index lost, or holds under another value, neither books a sale twice nor gives another document its UID.
+/// the index lost, or holds under another value, neither books a sale twice nor gives another document its UID, also
+/// when it was stored after later ones.
 TEST_F(DamagedIndex, NoSaleIsBookedTwiceNorAUidGivenToAnotherThroughADamagedIndexOfNumbers)
 {
     damageIndex("idx_receipt_number",
@@ -301,13 +315,18 @@ TEST_F(DamagedIndex, NoSaleIsBookedTwiceNorAUidGivenToAnotherThroughADamagedInde
     auto other = receipt("25030500002");
     other.okp = "25030500009";
     damageIndex("idx_receipt_number", "CREATE INDEX idx_receipt_number ON Receipt (okp)", [&] { store(other); });
+    damageIndex("idx_receipt_number",
+                "CREATE INDEX idx_receipt_number ON Receipt (uniqueNumber) WHERE uniqueNumber < '0'",
+                [&] { store(receipt("25030400009")); });
     ASSERT_THAT(integrityCheck(), HasSubstr("idx_receipt_number"));
 
-    EXPECT_FALSE(service().storeMissingReceipt(kChdu, true, receipt("25030500001"), kRates, ""));
+    for (const char* number : {"25030500001", "25030400009"})
+        EXPECT_FALSE(service().storeMissingReceipt(kChdu, true, receipt(number), kRates, "")) << number;
     EXPECT_TRUE(service().updateReceiptUid("25030500001", "O-NEW"));
+    EXPECT_TRUE(service().updateReceiptUid("25030400009", "O-LATE"));
     EXPECT_FALSE(service().updateReceiptUid("25030500009", "O-WRONG"));
     EXPECT_EQ(rows({"uniqueNumber", "uid"}, "Receipt NOT INDEXED"),
-              "'25030500001','O-NEW'; '25030500002','O-25030500002'");
+              "'25030500001','O-NEW'; '25030500002','O-25030500002'; '25030400009','O-LATE'");
     EXPECT_THAT(log_.entries.all(), Contains(Field(&test::Coded::text, namesTheMend("idx_receipt_number"))));
 }
 

@@ -101,14 +101,15 @@ void requireSameOpenDocuments(SQLite3Database& database, std::int64_t listedByFi
 
 /// The id of the row next to the range in the index's order, on the side that `condition` describes, and held against
 /// the table, where it must lie outside the range too. Nothing when the range is open there, or no row lies there.
-std::optional<std::int64_t> neighbourOf(SQLite3Database& database, const KeyRange& range, const std::string& condition,
-                                        const std::optional<RangeEnd>& end, const char* direction)
+std::optional<std::int64_t> neighbourOf(SQLite3Database& database, const KeyRange& range, const char* index,
+                                        const std::string& condition, const std::optional<RangeEnd>& end,
+                                        const char* direction)
 {
     if (!end)
         return std::nullopt;
     const auto found =
         database.query(fmt::format("SELECT id FROM Receipt INDEXED BY {} WHERE {} ORDER BY Receipt.{} {} LIMIT 1",
-                                   range.index, condition, range.column, direction),
+                                   index, condition, range.column, direction),
                        end->value);
     if (!found.hasRow())
         return std::nullopt;
@@ -117,11 +118,13 @@ std::optional<std::int64_t> neighbourOf(SQLite3Database& database, const KeyRang
              .query(fmt::format("SELECT 1 FROM Receipt NOT INDEXED WHERE Receipt.id = ? AND {}", condition), id,
                     end->value)
              .hasRow())
-        throw DamagedIndexError(database.path(), range.index);
+        throw DamagedIndexError(database.path(), index);
     return id;
 }
 
-void requireSoundRange(SQLite3Database& database, const ReceiptFilter& filter, const KeyRange& range)
+/// Holds one index of the range against the table, and returns how many rows it lists.
+std::int64_t requireSoundRange(SQLite3Database& database, const ReceiptFilter& filter, const KeyRange& range,
+                               const char* index)
 {
     // Every row that the index lists is the table's, once, with the value that the index gives it.
     const auto listing =
@@ -130,25 +133,43 @@ void requireSoundRange(SQLite3Database& database, const ReceiptFilter& filter, c
                                  "COUNT(*) FILTER (WHERE stored.{0} IS entry.value) AS held "
                                  "FROM (SELECT Receipt.id AS id, Receipt.{0} AS value FROM Receipt INDEXED BY {1} {2}) "
                                  "AS entry LEFT JOIN Receipt AS stored NOT INDEXED ON stored.id = entry.id",
-                                 range.column, range.index, filter.clause))
+                                 range.column, index, filter.clause))
             .bindAll(filter.values)
             .rows();
     const auto listed = listing.get<std::int64_t>("listed");
     if (listing.get<std::int64_t>("rowsListed") != listed || listing.get<std::int64_t>("held") != listed)
-        throw DamagedIndexError(database.path(), range.index);
+        throw DamagedIndexError(database.path(), index);
 
     // And what the table holds of the range where the index's neighbours of it say it lies, the index lists.
-    const auto first = neighbourOf(database, range, range.before(), range.lower, "DESC").value_or(0);
-    const auto last = neighbourOf(database, range, range.after(), range.upper, "ASC").value_or(kNoId);
+    const auto first = neighbourOf(database, range, index, range.before(), range.lower, "DESC").value_or(0);
+    const auto last = neighbourOf(database, range, index, range.after(), range.upper, "ASC").value_or(kNoId);
     const auto values = joined(filter.values, {first, last});
     const auto within = fmt::format("{} AND Receipt.id > ? AND Receipt.id < ?", filter.clause);
     const auto byTable = countOf(
         database.prepare(fmt::format("SELECT COUNT(*) AS count FROM Receipt NOT INDEXED {}", within)).bindAll(values));
-    const auto byIndex = countOf(
-        database.prepare(fmt::format("SELECT COUNT(*) AS count FROM Receipt INDEXED BY {} {}", range.index, within))
-            .bindAll(values));
+    const auto byIndex =
+        countOf(database.prepare(fmt::format("SELECT COUNT(*) AS count FROM Receipt INDEXED BY {} {}", index, within))
+                    .bindAll(values));
     if (byTable != byIndex)
-        throw DamagedIndexError(database.path(), range.index);
+        throw DamagedIndexError(database.path(), index);
+    return listed;
+}
+
+/// A sale stored late lies in the table far from the dates and numbers around it, where no neighbour shows that an
+/// index lost it; the range's other index, which a damaged file rarely spoils at the same row, still lists it.
+void requireSameRange(SQLite3Database& database, const ReceiptFilter& filter, const KeyRange& range,
+                      std::int64_t listedByFirst, std::int64_t listedBySecond)
+{
+    const auto common =
+        countOf(database
+                    .prepare(fmt::format("SELECT COUNT(*) AS count FROM Receipt INDEXED BY {0} {2} AND Receipt.id IN "
+                                         "(SELECT Receipt.id FROM Receipt INDEXED BY {1} {2})",
+                                         range.indexes[0], range.indexes[1], filter.clause))
+                    .bindAll(joined(filter.values, filter.values)));
+    if (common != listedBySecond)
+        throw DamagedIndexError(database.path(), range.indexes[0]);
+    if (common != listedByFirst)
+        throw DamagedIndexError(database.path(), range.indexes[1]);
 }
 
 std::string sameColumns(const PartTable& part)
@@ -295,8 +316,13 @@ bool holdsOpenDocument(SQLite3Database& database)
 void requireSoundSelection(SQLite3Database& database, const ReceiptFilter& filter)
 {
     for (const KeyRange& range : filter.ranges) {
-        if (hasIndex(database, range.index))
-            requireSoundRange(database, filter, range);
+        std::optional<std::int64_t> listed[std::tuple_size_v<decltype(range.indexes)>];
+        for (std::size_t i = 0; i < range.indexes.size(); ++i) {
+            if (hasIndex(database, range.indexes[i]))
+                listed[i] = requireSoundRange(database, filter, range, range.indexes[i]);
+        }
+        if (listed[0] && listed[1])
+            requireSameRange(database, filter, range, *listed[0], *listed[1]);
     }
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 using std::chrono::year_month_day;
 
-constexpr const char* kDateIndex = "idx_receipt_date";
-constexpr const char* kNumberIndex = "idx_receipt_number";
+constexpr std::array kDateIndexes = {"idx_receipt_date", "idx_receipt_date_id"};
+constexpr std::array kNumberIndexes = {"idx_receipt_number", "idx_receipt_number_id"};
 
 year_month_day localDay(std::time_t time)
 {
@@ -33,7 +33,7 @@ std::string dayText(year_month_day day)
 void requireDays(ReceiptFilter& filter, year_month_day first, year_month_day last)
 {
     constexpr std::chrono::year kLastStoredYear{9999};
-    KeyRange days{kDateIndex, "date", RangeEnd{dayText(first)}, std::nullopt};
+    KeyRange days{kDateIndexes, "date", RangeEnd{dayText(first)}, std::nullopt};
     if (const year_month_day dayAfter = std::chrono::sys_days(last) + std::chrono::days(1);
         dayAfter.year() <= kLastStoredYear)
         days.upper = RangeEnd{dayText(dayAfter), false};
@@ -52,7 +52,7 @@ void requireNumbers(ReceiptFilter& filter, const std::string& first, const std::
 {
     if (first.empty() && last.empty())
         return;
-    KeyRange numbers{kNumberIndex, "uniqueNumber", std::nullopt, std::nullopt};
+    KeyRange numbers{kNumberIndexes, "uniqueNumber", std::nullopt, std::nullopt};
     if (!first.empty())
         numbers.lower = RangeEnd{first, !last.empty()};
     if (!last.empty())
@@ -113,7 +113,7 @@ ReceiptFilter buildReceiptFilter(ClosureKind kind, const be::Interval& interval)
         break;
     case ClosureKind::DocumentByNumber:
         filter.require(
-            KeyRange{kNumberIndex, "uniqueNumber", RangeEnd{interval.fromNumber}, RangeEnd{interval.fromNumber}});
+            KeyRange{kNumberIndexes, "uniqueNumber", RangeEnd{interval.fromNumber}, RangeEnd{interval.fromNumber}});
         break;
     case ClosureKind::DocumentByTransaction:
         filter.require("Receipt.transactionId == ?", interval.fromNumber);
@@ -132,7 +132,7 @@ ReceiptFilter documentFilter(std::int64_t id)
 ReceiptFilter numberFilter(const std::string& uniqueNumber)
 {
     ReceiptFilter filter{"WHERE 1", {}, {}};
-    filter.require(KeyRange{kNumberIndex, "uniqueNumber", RangeEnd{uniqueNumber}, RangeEnd{uniqueNumber}});
+    filter.require(KeyRange{kNumberIndexes, "uniqueNumber", RangeEnd{uniqueNumber}, RangeEnd{uniqueNumber}});
     return filter;
 }
 

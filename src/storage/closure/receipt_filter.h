@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,11 +17,12 @@ struct RangeEnd {
     bool isIncluded = true;
 };
 
-/// A range of one indexed column of Receipt that a selection asks for, and the index that finds its rows. Documents
-/// are stored nearly always in the order of these columns, so the table's own rows between the index's neighbours of
-/// the range hold every row of it: that is where a row that the index has lost is looked for.
+/// A range of one indexed column of Receipt that a selection asks for, and the two indexes that find its rows.
+/// Documents are stored nearly always in the order of these columns, so the table's own rows between an index's
+/// neighbours of the range hold every row of it: that is where a row that the index has lost is looked for. A sale
+/// stored late lies elsewhere, and only the other index still lists it then.
 struct KeyRange {
-    std::string index;
+    std::array<const char*, 2> indexes;
     std::string column;
     std::optional<RangeEnd> lower;
     std::optional<RangeEnd> upper;

@@ -91,9 +91,9 @@ constexpr std::pair<const char*, const char*> kPurged[] = {
 };
 
 // These keep the day's work independent of the years of history beside it. SQLite uses the first one only for a query
-// that spells out the 0, never for one that binds it. Open documents and Ids are each found through two of them, which
-// a damaged file rarely spoils at the same row. Locations are few, and transaction identifiers are read newest first
-// from the table itself, which needs no index.
+// that spells out the 0, never for one that binds it. Open documents, Ids, dates and numbers are each found through two
+// of them, which a damaged file rarely spoils at the same row. Locations are few, and transaction identifiers are read
+// newest first from the table itself, which needs no index.
 constexpr const char* kLookupIndexes[] = {
     "idx_receipt_open ON Receipt (summaryId) WHERE summaryId = 0",
     "idx_receipt_summary ON Receipt (summaryId)",
@@ -101,6 +101,8 @@ constexpr const char* kLookupIndexes[] = {
     "idx_receipt_uid_nocase ON Receipt (uid COLLATE NOCASE)",
     "idx_receipt_uid_upper ON Receipt (upper(uid))",
     "idx_receipt_date ON Receipt (date)",
+    "idx_receipt_number_id ON Receipt (uniqueNumber, id)",
+    "idx_receipt_date_id ON Receipt (date, id)",
     "idx_tender_receipt ON Tender (receiptId)",
 };
 
