@@ -94,6 +94,24 @@ TEST_F(Books, RestoredFromABackupBeforeTheLastClosureTakeItBack)
     EXPECT_THAT(closure, AllOf(HasSubstr("Číslo DU: 2"), HasSubstr("25031400002"), Not(HasSubstr("1.00"))));
 }
 
+/// A daily closure that finds nothing to close takes no number, and the next one is printed under the same: the sales
+/// that the books lack are named on that one too.
+TEST_F(Books, ClosureThatClosesNothingLeavesTheMissingSalesToTheOneThatTakesItsNumber)
+{
+    ASSERT_THAT(run(sale("1.00")), IsEmpty());
+    EXPECT_THAT(dailyClosure(), HasSubstr("Číslo DU: 1"));
+    backUpTheBooks();
+    ASSERT_THAT(run(sale("2.00")), IsEmpty());
+    restoreTheBooks();
+    start();
+
+    EXPECT_THAT(dailyClosure(), AllOf(HasSubstr("Číslo DU: 2"), HasSubstr("25031400002")));
+    ASSERT_THAT(run(sale("4.00")), IsEmpty());
+    EXPECT_THAT(dailyClosure(), AllOf(HasSubstr("Číslo DU: 2"), HasSubstr("4.00"), HasSubstr("25031400002")));
+    ASSERT_THAT(run(sale("8.00")), IsEmpty());
+    EXPECT_THAT(dailyClosure(), AllOf(HasSubstr("Číslo DU: 3"), Not(HasSubstr("chýbajú"))));
+}
+
 /// What a power cut leaves of the books that kept the last sale in the disk's cache alone.
 TEST_F(Books, CutShortNameTheSaleThatTheyLost)
 {

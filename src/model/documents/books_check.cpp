@@ -133,12 +133,16 @@ void NoltaModel::holdBooksAgainstTheChdu(const std::set<std::string>& toldOf)
     }
 }
 
-/// Once a daily closure is made: it is noted for the next start, and the sales that it lacks have been named on it.
+/// Once a daily closure is made: it is noted for the next start, and the sales that it lacks have been named on it. One
+/// that found nothing to close took no number, and the next one is printed under the same: that one names them again.
 void NoltaModel::noteDailyClosure()
 {
     BooksWitness witness = pending_.books();
     dal::SummaryService& books = summaryService();
-    witness.lastClosure = books.lastClosureNumber();
+    const std::int64_t made = books.lastClosureNumber();
+    if (made == witness.lastClosure)
+        return;
+    witness.lastClosure = made;
     witness.lastClosureMadeAt = formatTime(localNow(), kIsoDateTimeFormat);
     witness.lastClosed = books.lastReceiptNumber().value_or("");
     for (std::string& number : std::exchange(witness.unreported, {}))
