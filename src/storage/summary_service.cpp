@@ -171,16 +171,14 @@ bool SummaryService::holdsReceipt(std::string_view uniqueNumber, Patience patien
 {
     const std::scoped_lock lock(mutex_);
     const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
-    return database().query("SELECT id FROM Receipt WHERE uniqueNumber = ? LIMIT 1", uniqueNumber).hasRow();
+    return !storedIds(database(), numberFilter(std::string(uniqueNumber))).empty();
 }
 
 std::optional<std::string> SummaryService::lastReceiptNumber(Patience patience)
 {
     const std::scoped_lock lock(mutex_);
     const BusyTimeout timeout(database(patience), busyTimeoutOf(patience));
-    const auto row = database().query(
-        "SELECT uniqueNumber FROM Receipt WHERE uniqueNumber IS NOT NULL ORDER BY uniqueNumber DESC LIMIT 1");
-    return row.hasRow() ? std::optional(row.get<std::string>("uniqueNumber")) : std::nullopt;
+    return lastStoredNumber(database());
 }
 
 std::int64_t SummaryService::lastClosureNumber(Patience patience)

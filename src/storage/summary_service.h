@@ -71,7 +71,7 @@ public:
     bool holdsReceipt(std::string_view uniqueNumber, Patience patience = Patience::Usual);
 
     /// The highest document number that it holds, YYMMDDNNNNN; nothing while it holds none. Read through the number's
-    /// index, so that it costs the same however many documents the database holds.
+    /// indexes, so that it costs the same however many documents the database holds, unless one is damaged.
     std::optional<std::string> lastReceiptNumber(Patience patience = Patience::Usual);
 
     /// The number of the last daily closure that it holds; 0 while it holds none. Costs the same however many it holds.

@@ -330,5 +330,37 @@ TEST_F(DamagedIndex, NoSaleIsBookedTwiceNorAUidGivenToAnotherThroughADamagedInde
     EXPECT_THAT(log_.entries.all(), Contains(Field(&test::Coded::text, namesTheMend("idx_receipt_number"))));
 }
 
+/// At every start the books' last document is held against the CHDU, and each later one of the CHDU is looked for in
+/// them. A number that its index lost, or holds under another value, must neither make a booked sale missing nor hide
+/// one that is.
+TEST_F(DamagedIndex, TheBooksLastDocumentAndWhetherTheyHoldOneAreReadOverADamagedIndexOfNumbers)
+{
+    const struct {
+        const char* damage;
+        const char* index;
+        const char* declaredAs;
+    } cases[] = {
+        {"lost", "idx_receipt_number",
+         "CREATE INDEX idx_receipt_number ON Receipt (uniqueNumber) WHERE uniqueNumber < '0'"},
+        {"under a higher one", "idx_receipt_number", "CREATE INDEX idx_receipt_number ON Receipt (okp)"},
+        {"lost", "idx_receipt_number_id",
+         "CREATE INDEX idx_receipt_number_id ON Receipt (uniqueNumber, id) WHERE uniqueNumber < '0'"},
+        {"under a higher one", "idx_receipt_number_id", "CREATE INDEX idx_receipt_number_id ON Receipt (okp, id)"},
+    };
+    int file = 0;
+    for (const auto& [damage, index, declaredAs] : cases) {
+        startFile(++file);
+        store(receipt("25030500001"));
+        auto last = receipt("25030500002");
+        last.okp = "99123199999";
+        damageIndex(index, declaredAs, [&] { store(last); });
+        ASSERT_THAT(integrityCheck(), HasSubstr(index)) << damage;
+
+        EXPECT_EQ(service().lastReceiptNumber(), "25030500002") << damage << ' ' << index;
+        EXPECT_TRUE(service().holdsReceipt("25030500002")) << damage << ' ' << index;
+        EXPECT_FALSE(service().holdsReceipt("25030500003")) << damage << ' ' << index;
+    }
+}
+
 }  // namespace
 }  // namespace nolta::qm3100::dal

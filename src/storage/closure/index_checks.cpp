@@ -352,6 +352,40 @@ std::vector<std::int64_t> storedIds(SQLite3Database& database, const ReceiptFilt
     return ids;
 }
 
+std::optional<std::string> lastStoredNumber(SQLite3Database& database)
+{
+    const auto numberOf = [](const SQLite3ResultSet& row) {
+        const std::string number = row.get<std::string>("number");
+        return number.empty() ? std::nullopt : std::optional(number);
+    };
+    // The highest that each index lists, and whether the table holds that number in that row.
+    std::vector<std::pair<const char*, std::optional<std::string>>> listed;
+    bool isHeld = true;
+    for (const char* index : kNumberIndexes) {
+        if (!hasIndex(database, index))
+            continue;
+        const auto row = database.query(fmt::format(
+            "SELECT IFNULL(entry.uniqueNumber, '') AS number, stored.uniqueNumber IS entry.uniqueNumber AS held "
+            "FROM (SELECT 1) LEFT JOIN (SELECT id, uniqueNumber FROM Receipt INDEXED BY {} WHERE uniqueNumber IS NOT "
+            "NULL ORDER BY uniqueNumber DESC LIMIT 1) AS entry LEFT JOIN Receipt AS stored NOT INDEXED "
+            "ON stored.id = entry.id",
+            index));
+        isHeld = isHeld && row.get<bool>("held");
+        listed.emplace_back(index, numberOf(row));
+    }
+    if (isHeld && !listed.empty() &&
+        std::ranges::all_of(listed, [&](const auto& entry) { return entry.second == listed.front().second; }))
+        return listed.front().second;
+
+    const auto last = numberOf(database.query(
+        "SELECT IFNULL(MAX(uniqueNumber), '') AS number FROM Receipt NOT INDEXED WHERE uniqueNumber IS NOT NULL"));
+    for (const auto& [index, number] : listed) {
+        if (number != last)
+            logDamage(DamagedIndexError(database.path(), index), "Doklady sa preto hľadali v celej tabuľke."_cp1250);
+    }
+    return last;
+}
+
 std::optional<std::string> otherHolderOfUid(SQLite3Database& database, std::string_view uid,
                                             std::string_view uniqueNumber)
 {

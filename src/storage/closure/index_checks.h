@@ -37,6 +37,10 @@ void requireSoundParts(SQLite3Database& database, const ReceiptFilter& filter);
 /// with it, else from the whole table, which is then logged as damaged.
 std::vector<std::int64_t> storedIds(SQLite3Database& database, const ReceiptFilter& filter);
 
+/// The highest number of a document, as the table holds it; nothing when it holds none. Each index of numbers gives its
+/// highest, which the table confirms; where one does not, the whole table is read, and the damage is logged.
+std::optional<std::string> lastStoredNumber(SQLite3Database& database);
+
 /// The number of a document other than `uniqueNumber` that holds this Id, in either case of its letters. Two indexes
 /// find its holders, and the table confirms each; an index that lacks one, or lists a false one, is logged as damaged.
 std::optional<std::string> otherHolderOfUid(SQLite3Database& database, std::string_view uid,

@@ -14,7 +14,6 @@ namespace {
 using std::chrono::year_month_day;
 
 constexpr std::array kDateIndexes = {"idx_receipt_date", "idx_receipt_date_id"};
-constexpr std::array kNumberIndexes = {"idx_receipt_number", "idx_receipt_number_id"};
 
 year_month_day localDay(std::time_t time)
 {

@@ -17,6 +17,9 @@ struct RangeEnd {
     bool isIncluded = true;
 };
 
+/// The two indexes of documents by their number.
+inline constexpr std::array<const char*, 2> kNumberIndexes = {"idx_receipt_number", "idx_receipt_number_id"};
+
 /// A range of one indexed column of Receipt that a selection asks for, and the two indexes that find its rows.
 /// Documents are stored nearly always in the order of these columns, so the table's own rows between an index's
 /// neighbours of the range hold every row of it: that is where a row that the index has lost is looked for. A sale
