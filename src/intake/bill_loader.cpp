@@ -83,4 +83,24 @@ std::unique_ptr<be::Receipt> IBillLoader::readReceipts(bool readAttributes) cons
     return receipt;
 }
 
+std::unique_ptr<be::Receipt> IBillLoader::commandBehindRefusedFront(bool readAttributes) const
+try {
+    if (isRefused())
+        return nullptr;
+    const std::string job = text();
+    const std::size_t firstEsc = job.find(kEsc);
+    if (firstEsc == std::string::npos)
+        return nullptr;
+    const JobSequence sequence = findLeadingSequence(std::string_view(job).substr(firstEsc));
+    const std::size_t recordAt = sequence.code().empty() ? std::string::npos : job.find(sequence.code(), firstEsc);
+    if (recordAt == std::string::npos || recordAt == firstEsc)
+        return nullptr;
+    auto command = BufferBillLoader(job.substr(recordAt)).readReceipts(readAttributes);
+    if (command->kind() != be::JobKind::Command || command->documentBehindCommand)
+        return nullptr;
+    return command;
+} catch (const std::exception&) {
+    return nullptr;
+}
+
 }  // namespace nolta::qm3100::dal

@@ -21,6 +21,11 @@ public:
     /// sequence leads the job, and the readers' errors.
     std::unique_ptr<be::Receipt> readReceipts(bool readAttributes) const;
 
+    /// Of a bill that `readReceipts` refuses: the command that leads it, when the bill is refused only for what stands
+    /// in front of that command, such as stray bytes that a POS sent ahead of its question. Such a bill holds no
+    /// document, so its failure is that of its command. Null for any other bill, which may have been meant for one.
+    std::unique_ptr<be::Receipt> commandBehindRefusedFront(bool readAttributes) const;
+
     /// The bill in the job language. May raise when the bill must be converted first.
     virtual std::string text() const = 0;
 

@@ -119,6 +119,8 @@ void NoltaModel::processBill(Bill& bill)
             bill.answer = processCommandBill(*bill.receipt);
         bill.stands = true;
     });
+    if (!bill.receipt)
+        bill.receipt = bill.loader->commandBehindRefusedFront(printerModel() == dal::PrinterModel::Px2100);
     concludeBill(bill);
 
     if (hasReachedServer(bill) && !lastDocumentUnrecorded_)  // A CHDU that refuses records would refuse theirs.

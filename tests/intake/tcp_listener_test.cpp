@@ -131,9 +131,9 @@ TEST(JobFramer, GivesAnOversizedJobAtOnceAndDropsItsRestThroughItsEnd)
     };
     const std::tuple<std::string, std::vector<std::string>, JobFramer::Pending> cases[] = {
         {"\r\n", {}, Nothing},
-        {"\033", {}, Nothing},
-        {"\r\n\033", {}, Nothing},
-        {"\r\n\033e\033", {}, Nothing},
+        {"\033", {}, Leading},
+        {"\r\n\033", {}, Leading},
+        {"\r\n\033e\033", {}, Leading},
         {"\033\r\n", {}, Nothing},
         {"text\033", {}, Leading},
         {"text\033e\r\n", {}, Nothing},
@@ -419,6 +419,23 @@ TEST_F(TcpListener, RefusesAJobThatStallsAndDisconnectsAnIdleClient)
     EXPECT_TRUE(bills_.empty());  // What is no job yet is no job that stalled.
     clock_.advance(7001s);
     EXPECT_EQ(pos.receive(), "Client odpojeny z dovodu neaktivity");
+}
+
+/// A stray ESC that a pause leaves is dropped. Joined to the next job's text, its letter would make a record in front
+/// of the job's first one, which a PX2100 refuses, or a printer command that nobody sent.
+TEST_F(TcpListener, DropsAStrayEscThatAPauseLeaves)
+{
+    const std::uint16_t port = start();
+    const Pos pos(port);
+    ASSERT_TRUE(pos.isWelcomed());
+    for (const std::string text : {"Hello\r\n", "5 ks\r\n", "k"}) {
+        pos.send("\033");
+        awaitRound(port);  // It has been read.
+        clock_.advance(1s);
+        awaitRound(port);
+        pos.send(text + "\033d\033e");
+        EXPECT_EQ(processNextBill(), text + "\033d\033e");
+    }
 }
 
 TEST_F(TcpListener, RefusesAnOversizedJobAndTakesTheNextAfterItsEndOrAPause)

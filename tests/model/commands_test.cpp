@@ -232,6 +232,24 @@ TEST_P(BothFamilies, WhatBeginsNoJobBehindASaleLeavesItsRecordTrue)
     EXPECT_EQ(issued, std::size(tails));
 }
 
+/// Records that a PX2100 refuses in front of a question, or a forbidden ESC #, make the question fail, but hold no
+/// document: the POS gets the failed question's answer at once, and its record still names the sale before, which it
+/// would otherwise send again.
+TEST_P(BothFamilies, AQuestionRefusedForWhatStandsInFrontOfItLeavesTheRecordOfTheSale)
+{
+    std::vector<std::string> fronts = {"\033#"};
+    if (GetParam() == PrinterFamily::Px2100)
+        fronts.insert(fronts.end(), {"\0335", "\033H", "\033k", "\033N", "\033P", "\033k1\r\n\033P1 1\r\n"});
+    ASSERT_THAT(run(sale()), IsEmpty()) << lastError;
+    for (const std::string& front : fronts) {
+        EXPECT_EQ(ask(front + "\033I\033e"), std::string{kEtx}) << front;
+        EXPECT_EQ(ask(front + "\033!I\033e"), "\x15") << front;
+        model().setListening(true);  // As the operator does after reading of the refusal.
+        EXPECT_THAT(ask("\033I\033e"), AllOf(StartsWith("1\r\n"), HasSubstr("\r\n25031400001\r\n"))) << front;
+        EXPECT_EQ(infoLines().at(0), "1") << front;
+    }
+}
+
 TEST_P(BothFamilies, AQueryThatFailsEndsTheWaitAndLeavesNoEarlierAnswer)
 {
     ask("\033\x11\033e");

@@ -73,7 +73,9 @@ JobFramer::Pending JobFramer::pending() const
         return Pending::Remainder;
     if (hasBegun_)
         return Pending::Job;
-    return job_.empty() ? Pending::Nothing : Pending::Leading;
+    // A stray ESC waits for the byte that tells what it is. One that a pause leaves must not join whatever comes next,
+    // which its letter would make a record in front of the job's first one.
+    return job_.empty() && state_ != State::StrayEsc ? Pending::Nothing : Pending::Leading;
 }
 
 std::string JobFramer::restart()

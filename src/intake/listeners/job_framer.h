@@ -12,12 +12,12 @@ namespace nolta::qm3100::dal {
 /// Cuts a stream of bytes into jobs. A job runs through its ESC e; one inside an ESC F ... ETX block ends nothing.
 ///
 /// Between jobs, what begins no job is dropped as it comes: fill, a repeated ESC e, and a stray ESC that fill, another
-/// ESC or the end of the stream follows. None of it is kept or counted toward a job's limit, whatever its length or
-/// pace, and none of it joins the next job. Taken for a job, it would fail and put its failure in the place of the job
-/// before, so that the POS would send that one again. A job begins with its first record (an ESC and a letter that
-/// leads a job). Of what leads up to it, such as text or a printer command, only the first bytes are kept, and only
-/// they count toward the job's limit; a pause or a hang-up before the first record drops them, and text alone, or with
-/// an ESC e behind it, is no job.
+/// ESC, a pause or the end of the stream follows. None of it is kept or counted toward a job's limit, whatever its
+/// length or pace, and none of it joins the next job. Taken for a job, it would fail and put its failure in the place
+/// of the job before, so that the POS would send that one again. A job begins with its first record (an ESC and a
+/// letter that leads a job). Of what leads up to it, such as text or a printer command, only the first bytes are kept,
+/// and only they count toward the job's limit; a pause or a hang-up before the first record drops them, and text alone,
+/// or with an ESC e behind it, is no job.
 class JobFramer {
 public:
     static constexpr std::size_t kMaxJobSize = nolta::kMaxJobSize;
@@ -37,9 +37,10 @@ public:
 
     /// What the bytes since the last job's end amount to.
     enum class Pending {
-        Nothing,    ///< Nothing waits.
-        Leading,    ///< Bytes that may lead up to a job wait, but no job has begun: a pause or a hang-up drops them.
-        Job,        ///< A job has begun with its first record, and not ended.
+        Nothing,  ///< Nothing waits.
+        Leading,  ///< Bytes that may lead up to a job wait, or a stray ESC, but no job has begun: a pause or a hang-up
+                  ///< drops them.
+        Job,      ///< A job has begun with its first record, and not ended.
         Remainder,  ///< The rest of an oversized job, which has been given already.
     };
 
