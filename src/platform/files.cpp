@@ -533,13 +533,13 @@ std::string whyNotOwn(std::string_view path, OwnFile::State state, std::size_t m
         return "patrí účtu "_cp1250 + (isSeen ? accountText(status.st_uid) : "inému") + ", a nie účtu programu"_cp1250;
     case State::Open:
         if (!isSeen)
-            return "môžu ho meniť aj iné účty"_cp1250;
-        return "môžu ho meniť "_cp1250 + otherWriters(native, status).value_or("aj iné účty"_cp1250) +
-               " (práva "_cp1250 + modeText(status) + ")";
+            return "môžu meniť aj iné účty"_cp1250;
+        return "môžu meniť "_cp1250 + otherWriters(native, status).value_or("aj iné účty"_cp1250) + " (práva "_cp1250 +
+               modeText(status) + ")";
     case State::TooLarge:
         return "má viac ako "_cp1250 + std::to_string(mostBytes) + " bajtov";
     case State::Unreadable:
-        return "program ho nevie prečítať"_cp1250;
+        return "program nevie prečítať"_cp1250;
     default:
         break;
     }
