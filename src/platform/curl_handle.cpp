@@ -3,7 +3,9 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
 
+#include "platform/code_page.h"
 #include "platform/files.h"
 
 namespace nolta::platform {
@@ -28,16 +30,31 @@ void append(CurlList& list, std::string_view line)
         list.reset(head);
 }
 
-void applyConnectionPolicy(CURL* handle, std::string_view caFile)
+std::optional<std::string> applyConnectionPolicy(CURL* handle, std::string_view caFile)
 {
+    constexpr std::size_t kMostBytes = 16 << 20;  // Many times every authority there is.
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_PROXY, "");
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.empty()) {
-        curl_easy_setopt(handle, CURLOPT_CAINFO, (nativePath(programFolder()) / nativePath(caFile)).c_str());
-        curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
-    }
+    if (caFile.empty())
+        return std::nullopt;
+    const std::string path = pathText(nativePath(programFolder()) / nativePath(caFile));
+    std::error_code reason;
+    const std::optional<std::string> authorities = readRegularFile(path, kMostBytes, reason);
+    if (!authorities)
+        return "Súbor autorít "_cp1250 + path + " (caFile) sa nedá prečítať: "_cp1250 +
+               (reason == notAFile()                  ? "na jeho mieste je rúra, zariadenie alebo soket"_cp1250
+                : reason == std::errc::is_a_directory ? "na jeho mieste je priečinok"_cp1250
+                : reason == std::errc::file_too_large ? "má viac ako 16 MB"_cp1250
+                : reason == std::errc::no_such_file_or_directory ? "nie je tam"_cp1250
+                                                                 : reason.message()) +
+               ".";
+    curl_blob blob{.data = const_cast<char*>(authorities->data()), .len = authorities->size(), .flags = CURL_BLOB_COPY};
+    curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
+    curl_easy_setopt(handle, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
+    return std::nullopt;
 }
 
 }  // namespace nolta::platform
