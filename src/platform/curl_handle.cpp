@@ -1,12 +1,17 @@
 #include "platform/curl_handle.h"
 
+#include <filesystem>
 #include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/code_page.h"
 #include "platform/files.h"
+#include "platform/ownership.h"
 
 namespace nolta::platform {
 
@@ -30,6 +35,32 @@ void append(CurlList& list, std::string_view line)
         list.reset(head);
 }
 
+namespace {
+
+/// Below the program's folder the authorities are held to the folder's rule whenever they are read, as a script is
+/// whenever it runs: whoever could change them could stand in for eKasa. A link is followed, and what it leads to is
+/// judged. Code page 1250.
+std::optional<std::string> whyNotTrusted(const std::string& path)
+{
+    const std::filesystem::path native = nativePath(path);
+    struct stat status {};
+    if (partBelow(nativePath(programFolder()), native).empty() || ::stat(native.c_str(), &status) != 0)
+        return std::nullopt;
+    const std::string name = "Súbor autorít "_cp1250 + path + " (caFile) ";
+    const std::string notTrusted = " Program mu preto neverí a spojenie nenadviaže."_cp1250;
+    if (status.st_uid != ::geteuid())
+        return name + "patrí účtu "_cp1250 + accountText(status.st_uid) + ", a nie účtu programu."_cp1250 + notTrusted +
+               " Skontrolujte ho a dajte ho účtu programu (chown "_cp1250 + std::to_string(::geteuid()) + " " + path +
+               ").";
+    std::error_code ignored;
+    if (const auto writers = otherWriters(std::filesystem::canonical(native, ignored), status))
+        return name + "môžu meniť "_cp1250 + *writers + " (práva "_cp1250 + modeText(status) + ")." + notTrusted +
+               " Odoberte im to právo (chmod go-w "_cp1250 + path + ") a skontrolujte jeho obsah."_cp1250;
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> applyConnectionPolicy(CURL* handle, std::string_view caFile)
 {
     constexpr std::size_t kMostBytes = 16 << 20;  // Many times every authority there is.
@@ -50,6 +81,8 @@ std::optional<std::string> applyConnectionPolicy(CURL* handle, std::string_view 
                 : reason == std::errc::no_such_file_or_directory ? "nie je tam"_cp1250
                                                                  : reason.message()) +
                ".";
+    if (std::optional<std::string> foreign = whyNotTrusted(path))
+        return foreign;
     curl_blob blob{.data = const_cast<char*>(authorities->data()), .len = authorities->size(), .flags = CURL_BLOB_COPY};
     curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
     curl_easy_setopt(handle, CURLOPT_CAINFO, nullptr);

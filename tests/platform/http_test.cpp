@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/code_page.h"
 #include "simulators/tls/https_server.h"
@@ -141,6 +142,22 @@ TEST_F(Http, FailsAtOnceWhereTheAuthoritiesAreNoFile)
     }
     EXPECT_THAT(seen.all(), testing::IsEmpty());
     EXPECT_TRUE(post("/").isSuccess()) << "Its own authorities are read";
+}
+
+/// In the program's folder they are trusted at each connection only while no other account may change them, as when
+/// the folder was opened to others after the start.
+TEST_F(Http, TrustsNoAuthoritiesInTheProgramFolderThatAnotherAccountMayChange)
+{
+    const std::string path = sandbox.path("ca.pem");
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    EXPECT_THAT(post("/").failureReason,
+                testing::HasSubstr("patrí účtu nobody (uid 65534), a nie účtu programu"_cp1250));
+    ASSERT_EQ(::chown(path.c_str(), ::geteuid(), ::getegid()), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    EXPECT_THAT(post("/").failureReason, testing::HasSubstr("môžu meniť všetky účty (práva 0666)"_cp1250));
+    EXPECT_THAT(seen.all(), testing::IsEmpty());
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    EXPECT_TRUE(post("/").isSuccess());
 }
 
 }  // namespace
