@@ -171,21 +171,42 @@ std::error_code writeNewFile(const Descriptor& folder, const std::string& model,
 
 }  // namespace
 
+namespace {
+
+/// The parts of `path` from `from` on, without the empty one that a separator at the end gives.
+fs::path partsFrom(fs::path::const_iterator from, fs::path::const_iterator end)
+{
+    fs::path rest;
+    for (; from != end; ++from) {
+        if (!from->empty())
+            rest /= *from;
+    }
+    return rest;
+}
+
+}  // namespace
+
 fs::path partBelow(fs::path folder, const fs::path& path)
 {
     folder = folder.lexically_normal();
     if (!folder.has_filename())
         folder = folder.parent_path();
     const fs::path normal = path.lexically_normal();
-    const auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), normal.begin(), normal.end());
-    fs::path rest;
-    if (inFolder == folder.end()) {
-        for (auto part = inPath; part != normal.end(); ++part) {
-            if (!part->empty())
-                rest /= *part;
-        }
+    if (const auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), normal.begin(), normal.end());
+        inFolder == folder.end())
+        return partsFrom(inPath, normal.end());
+    // A setting may reach the folder under another name: through a link on the way, a mount of it elsewhere, or a
+    // path that starts where the program was started. Its own folders are then the same, and so is the rule for what
+    // lies in them. The first folder on the way that is the program's decides, so that a link below it still counts.
+    std::error_code error;
+    const fs::path whole = fs::absolute(normal, error).lexically_normal();
+    fs::path place;
+    for (auto part = whole.begin(); !error && part != whole.end(); ++part) {
+        place /= *part;
+        if (std::error_code unlike; fs::equivalent(place, folder, unlike))
+            return partsFrom(std::next(part), whole.end());
     }
-    return rest;
+    return {};
 }
 
 fs::path nativePath(std::string_view path)
@@ -512,13 +533,13 @@ std::string whyNotOwn(std::string_view path, OwnFile::State state, std::size_t m
         return "patrí účtu "_cp1250 + (isSeen ? accountText(status.st_uid) : "inému") + ", a nie účtu programu"_cp1250;
     case State::Open:
         if (!isSeen)
-            return "môžu ho meniť aj iné účty"_cp1250;
-        return "môžu ho meniť "_cp1250 + otherWriters(native, status).value_or("aj iné účty"_cp1250) +
-               " (práva "_cp1250 + modeText(status) + ")";
+            return "môžu meniť aj iné účty"_cp1250;
+        return "môžu meniť "_cp1250 + otherWriters(native, status).value_or("aj iné účty"_cp1250) + " (práva "_cp1250 +
+               modeText(status) + ")";
     case State::TooLarge:
         return "má viac ako "_cp1250 + std::to_string(mostBytes) + " bajtov";
     case State::Unreadable:
-        return "program ho nevie prečítať"_cp1250;
+        return "program nevie prečítať"_cp1250;
     default:
         break;
     }

@@ -17,7 +17,8 @@ std::filesystem::path nativePath(std::string_view path);
 /// The inverse of `nativePath`. What code page 1250 cannot hold is escaped, so that every file stays reachable.
 std::string pathText(const std::filesystem::path& path);
 
-/// The part of `path` below `folder`, as the names read; empty where it lies elsewhere, or is the folder itself.
+/// The part of `path` below `folder`, as the names read after the first of its folders that is `folder`, also where a
+/// link or a mount leads there under another name; empty where it lies elsewhere, or is the folder itself.
 std::filesystem::path partBelow(std::filesystem::path folder, const std::filesystem::path& path);
 
 /// The folder that holds the running program, without a separator at its end.

@@ -1,6 +1,8 @@
 #include "platform/http.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -70,6 +72,8 @@ public:
 
     HttpReply run()
     {
+        if (authoritiesFailure_)
+            return {.failure = HttpFailure::Tls, .failureReason = *authoritiesFailure_};
         if (const CURLcode code = curl_easy_perform(handle_); code != CURLE_OK)
             return {.failure = failureOf(code), .failureReason = reasonFor(code), .requestSent = sent_};
 
@@ -90,7 +94,7 @@ private:
 
     void setUpConnection()
     {
-        applyConnectionPolicy(handle_, request_.caFile);
+        authoritiesFailure_ = applyConnectionPolicy(handle_, request_.caFile);
         const long newestTls = request_.onlyTls12 ? CURL_SSLVERSION_MAX_TLSv1_2 : CURL_SSLVERSION_MAX_DEFAULT;
         curl_easy_setopt(handle_, CURLOPT_SSLVERSION, long{CURL_SSLVERSION_TLSv1_2} | newestTls);
         curl_easy_setopt(handle_, CURLOPT_URL, request_.url.c_str());
@@ -177,6 +181,7 @@ private:
     std::array<char, CURL_ERROR_SIZE> error_{};
     std::string abortReason_;
     std::string received_;
+    std::optional<std::string> authoritiesFailure_;  ///< Why nothing is to be sent.
     bool sent_ = false;
     curl_off_t bytesMoved_ = 0;
     Clock::time_point lastActivity_;

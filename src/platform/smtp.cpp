@@ -2,8 +2,10 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <fmt/chrono.h>
@@ -49,7 +51,8 @@ public:
     explicit Dialogue(const SmtpServer& server)
     {
         const std::string url = fmt::format("smtp://{}:{}/{}", server.host, server.port, server.heloName);
-        applyConnectionPolicy(handle(), server.caFile);
+        if (std::optional<std::string> failure = applyConnectionPolicy(handle(), server.caFile))
+            throw SmtpError(std::move(*failure));
         set(CURLOPT_URL, url.c_str());
         set(CURLOPT_USE_SSL, long{needsTls(server) ? CURLUSESSL_ALL : CURLUSESSL_NONE});
         set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(server.connectTimeout.count()));

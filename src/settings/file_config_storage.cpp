@@ -1,8 +1,10 @@
 #include "settings/file_config_storage.h"
 
 #include <algorithm>
+#include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <fmt/core.h>
 
@@ -300,16 +302,34 @@ bool FileConfigStorage::save(const Configuration& config)
         return false;
     }
     writeSettings(document_.map, config);
-    // What stands in place of a file that could not be read stays for the operator to see.
-    const auto writePrintFile = [&](const char* name, const std::string& text) {
-        return unreadPrintFiles_.contains(name) ? "" : writeProgramFile(name, text);
+    // A save that fails changes no file: the header and the footer go first, each only where its text is new, and
+    // are put back when the settings then cannot be written. What stands in place of one that could not be read stays
+    // for the operator to see.
+    std::vector<std::pair<std::string, std::optional<std::string>>> replaced;  // Each file with its text before.
+    const auto writePrintFile = [&](const char* name, const std::string& text) -> std::string {
+        const std::string path = programFile(name);
+        std::error_code ignored;
+        std::optional<std::string> before = platform::readRegularFile(path, IniFile::kMostBytes, ignored);
+        if (unreadPrintFiles_.contains(name) || before == text)
+            return "";
+        std::string failure = writeProgramFile(name, text);
+        if (failure.empty())
+            replaced.emplace_back(path, std::move(before));
+        return failure;
     };
-    // The settings hold passwords, so they are their owner's alone.
-    failure_ = write(path_, iniText(document_.map), platform::Access::Private);
-    if (failure_.empty())
-        failure_ = writePrintFile("header", config.header);
+    failure_ = writePrintFile("header", config.header);
     if (failure_.empty())
         failure_ = writePrintFile("footer", config.footer);
+    // The settings hold passwords, so they are their owner's alone.
+    if (failure_.empty())
+        failure_ = write(path_, iniText(document_.map), platform::Access::Private);
+    if (!failure_.empty()) {
+        for (const auto& [path, before] : replaced) {
+            if (before ? !write(path, *before, platform::Access::OwnerOnly).empty() : !!platform::removeFile(path))
+                failure_ +=
+                    " Súbor "_cp1250 + path + " už má novú podobu, a program mu nevedel vrátiť tú predošlú."_cp1250;
+        }
+    }
     return failure_.empty();
 }
 

@@ -378,7 +378,7 @@ TEST(Marker, ThatIsSetAsideIsLiftedOnlyByACheckedFileOfTheTillsOwnAndAnotherIsSa
              write(number);
              fs::permissions(checked, fs::perms(0666));
          },
-         "môžu ho meniť všetky účty (práva 0666)"},
+         "môžu meniť všetky účty (práva 0666)"},
         {"too long", [&] { write(number + std::string(60, ' ') + "\n"); }, "má viac ako 64 bajtov"},
     };
     for (const Case& each : refused) {
@@ -396,6 +396,18 @@ TEST(Marker, ThatIsSetAsideIsLiftedOnlyByACheckedFileOfTheTillsOwnAndAnotherIsSa
         EXPECT_THAT(till.run(sale("1.00")), ElementsAre(-1015));
     }
     EXPECT_EQ(till.sandbox.read("elsewhere") + till.sandbox.read("copy"), number + number);
+
+    // What the till cannot remove, such as a folder, is said once, and counts no more.
+    fs::create_directory(checked);
+    till.host->takeCheckedFile();
+    till.host->takeCheckedFile();
+    EXPECT_THAT(till.screen.notices.take(),
+                ElementsAre(AllOf(HasSubstr("Súbor "_cp1250 + till.sandbox.path("checked") +
+                                            " je priečinok, a tak sa neráta ako overenie v eKase."_cp1250),
+                                  HasSubstr("Program ho nevie odstrániť."_cp1250))));
+    till.host->connectPrinter();
+    EXPECT_THAT(till.run(sale("1.00")), ElementsAre(-1015));
+    fs::remove(checked);
 
     write("\xEF\xBB\xBF" + number + "\r\n");
     fs::permissions(checked, fs::perms(0664));  // Of a group that is the account's own.

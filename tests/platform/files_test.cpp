@@ -270,6 +270,11 @@ TEST(Files, NothingIsWrittenThroughALinkBelowTheProgramFolder)
     EXPECT_FALSE(appendToFile(sandbox.path("XML/journal.txt"), "a"));
     EXPECT_FALSE(replaceFile(sandbox.path("XML/info.txt"), "b"));
     EXPECT_FALSE(removeFile(sandbox.path("XML/kept.txt")));
+    // But not where a path reaches the program's folder under another name.
+    fs::create_directory_symlink(folder / "other", folder / "till/XML");
+    fs::create_directory_symlink(folder / "till", folder / "alias");
+    EXPECT_EQ(replaceFile(sandbox.path("alias/XML/REQ.xml"), "planted"), notRegularFile());
+    EXPECT_EQ(appendToFile(sandbox.path("alias/XML/journal.txt"), "planted"), notRegularFile());
     setProgramFolder(pathText(folder));
     EXPECT_EQ(sandbox.read("other/journal.txt") + sandbox.read("other/info.txt"), "ab");
     EXPECT_FALSE(sandbox.exists("other/kept.txt"));

@@ -340,14 +340,18 @@ TEST(FolderContents, WhatTheSettingsNameBelowTheFolderIsHeldToItsRuleAndWhatLies
         const fs::path till = sandbox.folder() / "till";
         fs::create_directory(till);
         each.spoil(till);
-        try {
-            EXPECT_THAT(requireOwnNamedFiles(pathText(till), {{pathText(till / each.named), each.use}}),
-                        testing::IsEmpty());
-            EXPECT_EQ(each.refusal, nullptr) << "Served";
-        } catch (const FolderLockRefused& refusal) {
-            ASSERT_NE(each.refusal, nullptr) << refusal.what();
-            EXPECT_TRUE(refusal.refusesFolder());
-            EXPECT_THAT(utf8(refusal.what()), AllOf(HasSubstr(each.refusal), HasSubstr("nespustí")));
+        // A setting may reach the folder under another name, through a link on the way.
+        fs::create_directory_symlink(sandbox.folder(), sandbox.folder() / "alias");
+        for (const fs::path& named : {till / each.named, sandbox.folder() / "alias/till" / each.named}) {
+            SCOPED_TRACE(named.native());
+            try {
+                EXPECT_THAT(requireOwnNamedFiles(pathText(till), {{pathText(named), each.use}}), testing::IsEmpty());
+                EXPECT_EQ(each.refusal, nullptr) << "Served";
+            } catch (const FolderLockRefused& refusal) {
+                ASSERT_NE(each.refusal, nullptr) << refusal.what();
+                EXPECT_TRUE(refusal.refusesFolder());
+                EXPECT_THAT(utf8(refusal.what()), AllOf(HasSubstr(each.refusal), HasSubstr("nespustí")));
+            }
         }
 
         // The same outside the program's folder is the settings' choice.

@@ -1,9 +1,13 @@
 #include "platform/http.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/code_page.h"
 #include "simulators/tls/https_server.h"
 #include "support/recorders.h"
 #include "support/sandbox.h"
@@ -118,6 +122,42 @@ TEST_F(Http, RefusesATrustedCertificateOfAnotherHost)
     EXPECT_EQ(reply.failure, HttpFailure::Tls);
     EXPECT_FALSE(reply.requestSent);
     EXPECT_THAT(seen.all(), testing::IsEmpty());
+}
+
+/// Authorities that a pipe or a device stands in place of would hold every sale up for good, as no one ever writes
+/// them.
+TEST_F(Http, FailsAtOnceWhereTheAuthoritiesAreNoFile)
+{
+    namespace fs = std::filesystem;
+    ASSERT_EQ(::mkfifo(sandbox.path("pipe.pem").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", sandbox.folder() / "zero.pem");
+    fs::create_directory(sandbox.folder() / "folder.pem");
+    for (const char* caFile : {"pipe.pem", "zero.pem", "folder.pem", "missing.pem"}) {
+        SCOPED_TRACE(caFile);
+        const HttpReply reply = session.perform({.url = server.url(), .timeout = 60s, .caFile = caFile});
+        EXPECT_EQ(reply.failure, HttpFailure::Tls);
+        EXPECT_FALSE(reply.requestSent);
+        EXPECT_THAT(reply.failureReason,
+                    testing::HasSubstr(sandbox.path(caFile) + " (caFile) sa nedá prečítať"_cp1250));
+    }
+    EXPECT_THAT(seen.all(), testing::IsEmpty());
+    EXPECT_TRUE(post("/").isSuccess()) << "Its own authorities are read";
+}
+
+/// In the program's folder they are trusted at each connection only while no other account may change them, as when
+/// the folder was opened to others after the start.
+TEST_F(Http, TrustsNoAuthoritiesInTheProgramFolderThatAnotherAccountMayChange)
+{
+    const std::string path = sandbox.path("ca.pem");
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    EXPECT_THAT(post("/").failureReason,
+                testing::HasSubstr("patrí účtu nobody (uid 65534), a nie účtu programu"_cp1250));
+    ASSERT_EQ(::chown(path.c_str(), ::geteuid(), ::getegid()), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    EXPECT_THAT(post("/").failureReason, testing::HasSubstr("môžu meniť všetky účty (práva 0666)"_cp1250));
+    EXPECT_THAT(seen.all(), testing::IsEmpty());
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    EXPECT_TRUE(post("/").isSuccess());
 }
 
 }  // namespace

@@ -118,6 +118,27 @@ TEST_F(Settings, ASaveThatFailsIsLoggedAndLeavesTheOldFile)
     EXPECT_EQ(sandbox.read("config.ini"), "[GENERAL]\nlang=EN\n");
     EXPECT_EQ(sandbox.read(".config.ini." + std::to_string(::getpid()) + "-1.tmp"), "planted");
     EXPECT_THAT(log.entries.take(), ElementsAre(testing::Field(&test::Coded::text, HasSubstr("dočasné názvy"_cp1250))));
+
+    // The same for the header or the footer leaves the settings as they were, and a header that was new its old text.
+    namespace fs = std::filesystem;
+    for (int i = 1; i <= 1000; ++i)
+        fs::remove(sandbox.folder() / (".config.ini." + std::to_string(::getpid()) + "-" + std::to_string(i) + ".tmp"));
+    sandbox.write("header", "Obchod");
+    for (const char* blocked : {"footer", "config.ini"}) {
+        SCOPED_TRACE(blocked);
+        const std::string planted = "." + std::string(blocked) + "." + std::to_string(::getpid()) + "-";
+        for (int i = 1; i <= 1000; ++i)
+            sandbox.write(planted + std::to_string(i) + ".tmp", "planted");
+        config.lang = "SK";
+        config.header = "Iný obchod"_cp1250;
+        EXPECT_FALSE(config.save());
+        EXPECT_THAT(config.storage->saveFailure(), HasSubstr(blocked));
+        EXPECT_EQ(sandbox.read("config.ini"), "[GENERAL]\nlang=EN\n");
+        EXPECT_EQ(sandbox.read("header"), "Obchod");
+        EXPECT_FALSE(sandbox.exists("footer"));
+        for (int i = 1; i <= 1000; ++i)
+            fs::remove(sandbox.folder() / (planted + std::to_string(i) + ".tmp"));
+    }
 }
 
 TEST_F(Settings, AFileThatCannotBeReadWholeIsNamedWithItsCauseAndNotReplaced)

@@ -1,5 +1,7 @@
 #include "console/headless_host.h"
 
+#include <utility>
+
 #include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
@@ -64,12 +66,28 @@ void HeadlessHost::takeCheckedFile()
     constexpr std::size_t kMostBytes = 64;  // Many times a number.
     const std::string path = programFile("checked");
     const platform::OwnFile file = platform::readOwnFile(path, kMostBytes);
-    if (file.state == platform::OwnFile::State::Missing)
+    const bool isOwn = file.state == platform::OwnFile::State::Own;
+    if (file.state == platform::OwnFile::State::Missing) {
+        isUnremovedTold_ = false;
         return;
+    }
     const std::string why = platform::whyNotOwn(path, file.state, kMostBytes);
-    if (platform::removeFile(path))
-        return;  // Read again at the next look.
-    if (file.state == platform::OwnFile::State::Own) {
+    if (platform::removeFile(path)) {
+        // A number that stays could be taken again at every look, so it counts only once it is gone; what is not
+        // removed, such as a folder, is said once.
+        if (std::exchange(isUnremovedTold_, true))
+            return;
+        const std::string notice =
+            "Súbor "_cp1250 + path + " " +
+            (isOwn ? "sa neráta ako overenie v eKase, lebo ho program nevie odstrániť."_cp1250
+                   : why + ", a tak sa neráta ako overenie v eKase. Program ho nevie odstrániť."_cp1250) +
+            " Odstráňte ho (rm -r "_cp1250 + path +
+            ") a číslo dokladu, a nič iné, zapíšte do nového súboru checked pod účtom programu."_cp1250;
+        LogLocator::get()->log(errc::kFileAccess, notice);
+        return screen_.notify(notice);
+    }
+    isUnremovedTold_ = false;
+    if (isOwn) {
         const std::string_view content = file.content;
         return releaseCheckedNumbers(trim(content.starts_with(kUtf8Mark) ? content.substr(kUtf8Mark.size()) : content));
     }

@@ -48,6 +48,7 @@ private:
     UserInterface& screen_;
     std::unique_ptr<bll::NoltaModel> model_;
     bool needsAttention_ = false;
+    bool isUnremovedTold_ = false;  ///< That a "checked" which cannot be removed does not count.
     std::atomic<bool> mustEnd_ = false;
 };
 

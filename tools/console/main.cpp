@@ -39,7 +39,8 @@ Where it takes no receipt because nothing on the disk tells whether eKasa holds 
 that the next one would take, it names that number. Once you have checked in eKasa that it
 does not hold it, write the number into a file named "checked" in its folder, as its account.
 It removes the file; one that another account owns or may write, a link, or one that holds
-more than the number does not count, and it says why.
+more than the number does not count, and it says why. What it cannot remove, such as a
+folder, does not count either, and it says so once.
 Where another program already works in the folder, it says so and ends; where it cannot take
 the folder's lock file, or another account may change the folder, it says why on stderr and ends.
 Where the message channel of its [MESSAGES] idMessage cannot be set up, it says why and ends.

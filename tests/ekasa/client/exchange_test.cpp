@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <utility>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -10,6 +11,7 @@
 #include "ekasa/client/registration_result.h"
 #include "ekasa/client/resend.h"
 #include "foundation/date_time.h"
+#include "platform/code_page.h"
 #include "simulators/ekasa/ekasa_replies.h"
 #include "simulators/ekasa/ekasa_server.h"
 #include "support/recorders.h"
@@ -406,12 +408,16 @@ TEST_F(Exchange, TheRequestIsKnownByItsUuidInEitherCase)
 TEST_F(Exchange, SendsNothingToAnUntrustedServerAndLogsWhy)
 {
     trust(sim::CertificateAuthority("Someone else").certificatePem());
-    for (const std::string& caFile : {config.caFile, std::string(), sandbox.path("missing.pem")}) {
+    const std::pair<std::string, std::string> cases[] = {
+        {config.caFile, "certificate"},
+        {"", "certificate"},
+        {sandbox.path("missing.pem"), sandbox.path("missing.pem") + " (caFile) sa nedá prečítať"_cp1250}};
+    for (const auto& [caFile, why] : cases) {
         config.caFile = caFile;
         const RegistrationResult result = send(*request);
         EXPECT_EQ(result.code(), 200);
         EXPECT_TRUE(result.wasNeverSent());
-        EXPECT_THAT(log.entries.take(), testing::ElementsAre(testing::FieldsAre(200, HasSubstr("certificate"))));
+        EXPECT_THAT(log.entries.take(), testing::ElementsAre(testing::FieldsAre(200, HasSubstr(why))));
     }
     EXPECT_THAT(server.requests(), testing::IsEmpty());
 }
