@@ -1,6 +1,5 @@
 #include "platform/smtp.h"
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,7 +56,6 @@ public:
         set(CURLOPT_USE_SSL, long{needsTls(server) ? CURLUSESSL_ALL : CURLUSESSL_NONE});
         set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(server.connectTimeout.count()));
         set(CURLOPT_TIMEOUT_MS, static_cast<long>((server.connectTimeout + kSmtpTransferTime).count()));
-        set(CURLOPT_ERRORBUFFER, error_.data());
         set(CURLOPT_HEADERFUNCTION, &onReply);
         set(CURLOPT_HEADERDATA, this);
         if (server.login) {
@@ -82,11 +80,45 @@ public:
         if (code == CURLE_USE_SSL_FAILED && withPassword_)
             throw SmtpError("Poštový server neponúka STARTTLS."_cp1250 + kNoPasswordWithoutTls);
         if (code != CURLE_OK)
-            throw SmtpError("Poštový server správu neprijal: "_cp1250 +
-                            (error_.front() != '\0' ? error_.data() : curl_easy_strerror(code)));
+            throw SmtpError(failureText(code));
     }
 
 private:
+    /// In the operator's words. A server's own refusal is quoted, since it says why; the library's English is not.
+    std::string failureText(CURLcode code) const
+    {
+        if (code == CURLE_LOGIN_DENIED)
+            return "Poštový server odmietol prihlásenie"_cp1250 + quotedReply() +
+                   ". Skontrolujte meno a heslo v nastavení."_cp1250;
+        if (!lastReply_.empty() && (lastReply_.front() == '4' || lastReply_.front() == '5'))
+            return "Poštový server správu neprijal"_cp1250 + quotedReply() + ".";
+        switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return "Adresa poštového servera sa nedá nájsť. Skontrolujte jeho názov v nastavení."_cp1250;
+        case CURLE_COULDNT_CONNECT:
+            return "K poštovému serveru sa nedá pripojiť. Skontrolujte jeho názov a port v nastavení a sieť."_cp1250;
+        case CURLE_OPERATION_TIMEDOUT:
+            return "Poštový server neodpovedal včas."_cp1250;
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return "Certifikát poštového servera sa nedá overiť, preto sa mu správa neposlala."_cp1250;
+        case CURLE_SSL_CONNECT_ERROR:
+            return "Zabezpečené spojenie (TLS) s poštovým serverom sa nepodarilo nadviazať. Skontrolujte, či mu patrí "
+                   "certifikát, ktorému program verí (caFile)."_cp1250;
+        case CURLE_WEIRD_SERVER_REPLY:
+            return "Poštový server odpovedal nezrozumiteľne"_cp1250 + quotedReply() + ".";
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+            return "Spojenie s poštovým serverom sa prerušilo."_cp1250;
+        default:
+            return "Správa sa poštovému serveru nedala poslať (chyba knižnice curl "_cp1250 +
+                   std::to_string(static_cast<int>(code)) + ").";
+        }
+    }
+
+    std::string quotedReply() const { return lastReply_.empty() ? "" : " odpoveďou \""_cp1250 + lastReply_ + "\""; }
+
     static std::size_t onReply(char* line, std::size_t size, std::size_t count, void* self)
     {
         static_cast<Dialogue*>(self)->hear(std::string_view(line, size * count));
@@ -106,7 +138,6 @@ private:
         lastReply_ = reply;
     }
 
-    std::array<char, CURL_ERROR_SIZE> error_{};
     bool loggedIn_ = false;
     bool offersTls_ = false;
     std::string lastReply_;

@@ -98,6 +98,29 @@ TEST_P(EmailRoute, EveryFailureIsReportedAndLogged)
     EXPECT_THAT(log.entries.all(), SizeIs(5));
 }
 
+/// The server's own refusal is quoted, as it says why; what the mail library says is in English, and is not.
+TEST_F(Email, EachFailureOfTheServerIsSaidInTheOperatorsWords)
+{
+    EXPECT_FALSE(send("refused@posta.example"));
+    settings.pass = "wrong";
+    EXPECT_FALSE(send());
+    const MailServer untrusted;
+    settings.port = untrusted.port();
+    settings.pass = MailServer::kPassword;
+    EXPECT_FALSE(send());
+    settings.port = server.port();
+    server.stop();
+    EXPECT_FALSE(send());
+
+    const auto said = [](const std::string& text) { return testing::Field(&test::Coded::text, HasSubstr(text)); };
+    EXPECT_THAT(
+        log.entries.all(),
+        testing::ElementsAre(said("Poštový server správu neprijal odpoveďou \"554 Not wanted here\"."_cp1250),
+                             said("Poštový server odmietol prihlásenie odpoveďou \"535"_cp1250),
+                             said("Zabezpečené spojenie (TLS) s poštovým serverom sa nepodarilo nadviazať."_cp1250),
+                             said("K poštovému serveru sa nedá pripojiť."_cp1250)));
+}
+
 TEST_P(EmailRoute, TakesOnePlainAddressOnly)
 {
     for (const std::string& recipient :
