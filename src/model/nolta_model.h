@@ -141,6 +141,10 @@ public:
     /// wrote before it ended, so that the POS reads what it was told, whatever the printer's last document is. A file
     /// that is not the program's own, or is damaged, is logged and left out: the printer's last document counts then.
     void restoreLastDocument();
+    /// For start-up, once the printer is connected and before the start books anything: notes the books' last receipt,
+    /// which a sale that the start books would hide, so that `holdBooksAgainstTheChdu` still finds what books restored
+    /// from a backup lack.
+    void noteBooksAtTheStart();
 
     /// The first connection, which also reads the last document of a printer that is ready.
     [[nodiscard]] be::PrinterStatus connectPrinter();
@@ -580,6 +584,8 @@ private:
     be::FullInfo lastDocument_ = be::defaultFullInfo();
     std::string lastDocumentText_ = be::lastDocumentText(lastDocument_);  ///< Empty while the outcome is not known.
     bool lastDocumentFailed_ = false;
+    /// The books' last receipt before the start booked anything, once noted; see `noteBooksAtTheStart`.
+    std::optional<std::optional<std::string>> booksLastAtTheStart_;
     bool lastDocumentHeld_ = false;  ///< A start took the record up or settled it: the printer's is not the POS's.
     /// It stands, but the CHDU, which the printer's record comes from, lacks it.
     bool lastDocumentUnrecorded_ = false;

@@ -55,6 +55,7 @@ void startUp(NoltaModel& model, const StartUpSteps& steps)
     model.restoreLastDocument();
     be::PrinterStatus status{};
     const bool isConnected = runReported([&] { status = model.connectPrinter(); });
+    model.noteBooksAtTheStart();
     if (isConnected)
         model.writeKeptRecords();  // Of earlier runs, so that no closure waits for the next sale to have them written.
     model.settleInterruptedDocuments();  // Before offline documents are sent: a sale booked now may be one of them.

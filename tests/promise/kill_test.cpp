@@ -8,9 +8,12 @@
 #include <thread>
 #include <tuple>
 
+#include <fcntl.h>
 #include <fmt/core.h>
 #include <gmock/gmock.h>
+#include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "foundation/base64.h"
@@ -1034,6 +1037,47 @@ INSTANTIATE_TEST_SUITE_P(, KillingOnceTheChduHasTheRecordThenLosing,
                                     (std::get<1>(test.param) == sim::JobListener::Tcp ? "OverTcp" : "");
                          });
 
+class KillingTwiceThenRestoringTheMarker : public testing::Test, protected KillingOnce {
+protected:
+    /// Kills the program once the CHDU has the sale's record, before it is booked or printed.
+    void sellUntilRecorded(const Sale& sale)
+    {
+        sellUntil(
+            sale, [&] { printer().inject({.moment = sim::PrinterFault::AfterActing, .at = "W XO"}); },
+            [&] { return holds("XO", sale.name); });
+        printer().clearFaults();
+    }
+};
+
+/// The marker is restored from a copy that an earlier kill left, which names the same job file for an earlier sale:
+/// the file that waits now is not that sale's, but the later one's, which the CHDU holds. It is booked and done as
+/// that sale's job, and never sold again.
+TEST_F(KillingTwiceThenRestoringTheMarker, TakesTheWaitingJobForTheSaleThatTheChduHolds)
+{
+    Sale earlier(0);
+    sellUntilRecorded(earlier);
+    const std::string copy = sandbox.read("pending.ini");
+    std::ignore = startAgain();
+    Sale sale(1);
+    sellUntilRecorded(sale);
+    sandbox.write("pending.ini", copy);
+    ASSERT_EQ(::chmod(sandbox.path("pending.ini").c_str(), 0600), 0);
+
+    const Sale next = recover(sale);
+    const std::vector<sim::EkasaRequest> requests = server().requests();
+    ASSERT_THAT(requests, testing::SizeIs(3));  // Each sale once.
+    EXPECT_FALSE(sale.failed);
+    ASSERT_THAT(sale.info, Not(testing::IsEmpty()));
+    EXPECT_EQ(sale.info.at(0), "1");
+    EXPECT_EQ(sale.info.at(3), documentNumber(requests[1]));
+    const Audit audit(*this);
+    EXPECT_EQ(audit.judge(sale), Fate::InDoubt);  // Only for want of paper: it stands, and the POS was told so.
+    EXPECT_EQ(audit.judge(next), Fate::Stands);
+    audit.checkBooks();
+    audit.checkClosures();
+    expectNoNumberTwice();
+}
+
 /// The books are restored, after a kill, from a copy that another kill left of them: the file and its log, as a backup
 /// program that copies both takes them.
 class KillingThenRestoringTheBooks : public testing::TestWithParam<bool>, protected KillingOnce {
@@ -1101,6 +1145,36 @@ TEST_P(KillingThenRestoringTheBooks, NamesWhatTheyLackAndClosesNoDayWithoutIt)
     } else {
         EXPECT_THAT(closure, HasSubstr("Doklady                  1"));
     }
+    expectNoNumberTwice();
+}
+
+/// The start books a sale that was killed once the CHDU had its record, before it holds the books against the CHDU:
+/// what they lacked before that sale is named all the same, and listed on the next daily closure.
+TEST_P(KillingThenRestoringTheBooks, NamesWhatTheyLackAlsoBeforeASaleThatTheStartBooks)
+{
+    const std::filesystem::path books = sandbox.folder() / "Sales";
+    const std::filesystem::path backup = sandbox.folder() / "backup";
+    Sale first(1);
+    sell(first);
+    copyBooks(books, backup);
+    if (GetParam())
+        closeTheDay();
+    Sale last(2);
+    sell(last);
+    Sale killed(3);
+    sellUntil(
+        killed, [&] { printer().inject({.moment = sim::PrinterFault::AfterActing, .at = "W XO"}); },
+        [&] { return holds("XO", killed.name); });
+    printer().clearFaults();
+    copyBooks(backup, books);
+
+    const std::string told = startAgain();
+    const std::string number = last.info.at(3);
+    EXPECT_THAT(told, AllOf(HasSubstr("Doklad " + number + " platí, ale chýba v uzávierkach."),
+                            HasSubstr(" a bol doplnený do uzávierok.")));
+    const std::size_t printed = printer().paper().text().size();
+    closeTheDay();
+    EXPECT_THAT(printer().paper().text().substr(printed), HasSubstr("ktoré platia:\n" + number + "\n"));
     expectNoNumberTwice();
 }
 

@@ -56,6 +56,21 @@ bool isListed(const std::vector<std::string>& numbers, std::string_view number)
 
 }  // namespace
 
+void NoltaModel::noteBooksAtTheStart()
+{
+    if (printerModel() != dal::PrinterModel::Px2100 || config_.printer.test)
+        return;
+    const std::lock_guard lock(deviceLock_);
+    const bool wasOpen = sales_ != nullptr;
+    try {
+        booksLastAtTheStart_ = summaryService(Patience::None).lastReceiptNumber(Patience::None);
+    } catch (const std::exception&) {
+        // Books that cannot be read now are read when they are held against the CHDU.
+    }
+    if (!wasOpen)
+        sales_.reset();
+}
+
 void NoltaModel::holdBooksAgainstTheChdu(const std::set<std::string>& toldOf)
 {
     if (printerModel() != dal::PrinterModel::Px2100 || config_.printer.test)
@@ -79,7 +94,9 @@ void NoltaModel::holdBooksAgainstTheChdu(const std::set<std::string>& toldOf)
                                  Patience::None);
             notices.push_back(restoredClosureNotice(witness.lastClosure, witness.lastClosed));
         }
-        const std::optional<std::string> booksLast = books.lastReceiptNumber(Patience::None);
+        // What the start has booked itself would hide what the books lacked before it.
+        const std::optional<std::string> booksLast =
+            std::exchange(booksLastAtTheStart_, std::nullopt).value_or(books.lastReceiptNumber(Patience::None));
         const auto isBooked = [&](const std::string& number) { return books.holdsReceipt(number, Patience::None); };
         std::erase_if(witness.unreported, isBooked);
         // Once a later sale is booked, one named on a closure is no longer the books' last, and no start names it.

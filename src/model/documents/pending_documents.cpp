@@ -48,12 +48,6 @@ std::string sectionOf(const dal::IBillLoader& job)
     return file ? "FILE " + OpenSSL::sha256(file->path()) : kSectionWithoutFile;
 }
 
-/// The time tells this job from the next one of a customer who buys the same.
-std::string fingerprint(const dal::FileBillLoader& file)
-{
-    return fmt::format("{} {} {}", file.stamp().size, file.stamp().modifiedNs, OpenSSL::sha256(file.data()));
-}
-
 std::string keptSection(std::string_view number)
 {
     return std::string(kKeptPrefix).append(number);
@@ -291,6 +285,11 @@ void writeIdentifier(IniMap& marker, const KeptIdentifier& identifier)
 
 }  // namespace
 
+std::string fingerprint(const dal::FileBillLoader& file)
+{
+    return fmt::format("{} {} {}", file.stamp().size, file.stamp().modifiedNs, OpenSSL::sha256(file.data()));
+}
+
 PendingDocuments::PendingDocuments(std::string path) : path_(std::move(path)) {}
 
 IniMap PendingDocuments::read() const
@@ -465,6 +464,7 @@ std::vector<InterruptedDocument> PendingDocuments::interrupted() const
                              .printersLast = decoded(marker, section, "printersLast"),
                              .section = section,
                              .jobFile = decoded(marker, section, "file"),
+                             .jobFingerprint = getIniValue(marker, section, "fingerprint", ""),
                              .followsPossibleRegistration = isMarked(marker, section, "earlierMayStand")});
     }
     return documents;

@@ -30,15 +30,19 @@ class FileBillLoader;
 
 namespace nolta::qm3100::bll {
 
+/// Tells a job file from any other, also from the next one of a customer who buys the same: by its time.
+std::string fingerprint(const dal::FileBillLoader& file);
+
 /// A document that was under way when the program ended.
 struct InterruptedDocument {
-    std::string number;        ///< Empty when it had none yet, and for a PX3100's.
-    std::string job;           ///< In the job language; empty when the marker holds no copy.
-    std::string request;       ///< The signed request of its latest sending; empty when it had none yet.
-    std::string messages;      ///< The request and eKasa's answer, once the answer was read; else empty.
-    std::string printersLast;  ///< Of a PX3100's numbered document: the printer's last document before it.
-    std::string section;       ///< Where the marker keeps it.
-    std::string jobFile;       ///< The job file that it was carried out from; empty for a job of another kind.
+    std::string number;          ///< Empty when it had none yet, and for a PX3100's.
+    std::string job;             ///< In the job language; empty when the marker holds no copy.
+    std::string request;         ///< The signed request of its latest sending; empty when it had none yet.
+    std::string messages;        ///< The request and eKasa's answer, once the answer was read; else empty.
+    std::string printersLast;    ///< Of a PX3100's numbered document: the printer's last document before it.
+    std::string section;         ///< Where the marker keeps it.
+    std::string jobFile;         ///< The job file that it was carried out from; empty for a job of another kind.
+    std::string jobFingerprint;  ///< That file's, as `fingerprint` gives it.
     /// A sending before its latest may have been registered, whatever the answer to the latest says.
     bool followsPossibleRegistration = false;
 };

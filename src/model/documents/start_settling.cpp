@@ -94,16 +94,20 @@ StartPicture NoltaModel::takeStartPicture()
     return picture;
 }
 
-/// Those that no document of the marker was carried out from, which it puts aside itself.
+/// Those that no document of the marker was carried out from, which it puts aside itself. A file at the path that the
+/// marker names is another job when its fingerprint is not the one that the marker keeps, as under a marker restored
+/// from a backup: it is held against the witnesses as any other.
 std::vector<WaitingJob> NoltaModel::waitingJobs(const std::vector<InterruptedDocument>& interrupted) const
 {
     std::vector<WaitingJob> jobs;
     for (const std::string& path : dal::listenersJobFiles(config_)) {
-        if (std::ranges::any_of(interrupted,
-                                [&](const InterruptedDocument& document) { return document.jobFile == path; }))
-            continue;
         dal::FileBillLoader file(path);
-        if (file.hasData())
+        if (!file.hasData())
+            continue;
+        const std::string seen = fingerprint(file);
+        if (std::ranges::none_of(interrupted, [&](const InterruptedDocument& document) {
+                return document.jobFile == path && document.jobFingerprint == seen;
+            }))
             jobs.push_back({.path = path, .text = file.text()});
     }
     return jobs;
