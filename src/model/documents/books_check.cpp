@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 
 #include "devices/chdu/handler.h"
 #include "devices/chdu/stored_document.h"
@@ -7,12 +8,14 @@
 #include "foundation/date_time.h"
 #include "foundation/log.h"
 #include "foundation/numbers.h"
+#include "foundation/paths.h"
 #include "foundation/user_interface.h"
 #include "model/documents/chdu_records.h"
 #include "model/documents/numbering.h"
 #include "model/documents/outcome_texts.h"
 #include "model/nolta_model.h"
 #include "model/printer_use.h"
+#include "platform/files.h"
 #include "storage/summary_service.h"
 
 // The books can be restored from a backup taken before the last sales, or cut short by a power cut on a disk that
@@ -62,6 +65,11 @@ void NoltaModel::noteBooksAtTheStart()
         return;
     const std::lock_guard lock(deviceLock_);
     const bool wasOpen = sales_ != nullptr;
+    std::error_code ignored;
+    if (!wasOpen && !std::filesystem::exists(platform::nativePath(programFile("Sales/sales.db")), ignored)) {
+        booksLastAtTheStart_.emplace();  // Books that are not there hold nothing; noting it must not make them.
+        return;
+    }
     try {
         booksLastAtTheStart_ = summaryService(Patience::None).lastReceiptNumber(Patience::None);
     } catch (const std::exception&) {
