@@ -169,7 +169,12 @@ void NoltaModel::publishResult(Bill& bill)
 {
     if (!bill.stands)
         setLastDocumentFailed(bill.failure().code());
+    // The job file goes only after the record, so a kill may leave it waiting with the marker lost. The record then
+    // tells the start that the file is done.
+    const auto* file = dynamic_cast<const dal::FileBillLoader*>(bill.loader.get());
+    lastDocumentJob_ = file && file->hasData() ? fingerprint(*file) : "";
     bill.errors.attempt([this] { writeInfoFiles(); });
+    lastDocumentJob_.clear();
     if (callbacks_.infoCallback)
         bill.errors.attempt([this] { callbacks_.infoCallback(lastDocument_); });
 }

@@ -343,6 +343,7 @@ private:
     };
     StartPicture takeStartPicture();
     std::vector<WaitingJob> waitingJobs(const std::vector<InterruptedDocument>& interrupted) const;
+    bool finishJobOfTheRecord(const WaitingJob& job);
     /// The number of the CHDU's last receipt, or of a PX3100's last document; nothing when it does not say.
     std::optional<std::string> printersLastDocument();
     /// Returns whether the job under way was that of a receipt that the CHDU holds and the record does not know of,
@@ -367,7 +368,8 @@ private:
     void settleLostNumbers(const StartPicture& picture);
     bool putAsideAs(const WaitingJob& job, bool isDone) const;
     bool isJobOf(const std::string& job, const KeptDocument& stood);
-    void publishSettlement(const Settlement& settlement);
+    /// `job` is the fingerprint of the document's job file, when its outcome is the settlement's.
+    void publishSettlement(const Settlement& settlement, std::string_view job = {});
     Settlement settle2100(const InterruptedDocument& document);
     dal::PrinterInfo recordOfWaiting(const KeptDocument& waiting, const be::Receipt& answered);
     Settlement settleRejected(const InterruptedDocument& document, const be::Receipt& rejected);
@@ -586,6 +588,11 @@ private:
     bool lastDocumentFailed_ = false;
     /// The books' last receipt before the start booked anything, once noted; see `noteBooksAtTheStart`.
     std::optional<std::optional<std::string>> booksLastAtTheStart_;
+    /// The fingerprint of the job file whose outcome the record is being written for; empty for any other write.
+    std::string lastDocumentJob_;
+    /// The fingerprint of the job file that the record found at the start told the outcome of, if any.
+    std::string recordsJob_;
+    bool recordsJobFailed_ = false;
     bool lastDocumentHeld_ = false;  ///< A start took the record up or settled it: the printer's is not the POS's.
     /// It stands, but the CHDU, which the printer's record comes from, lacks it.
     bool lastDocumentUnrecorded_ = false;

@@ -108,8 +108,11 @@ void NoltaModel::writeInfoFiles() const
 void NoltaModel::keepLastDocument() const
 {
     const std::string path = lastDocumentPath();
-    const std::string text = lastDocumentFileText(
-        {.record = lastDocument_, .text = lastDocumentText_, .failed = lastDocumentFailed_, .standing = recordsLast_});
+    const std::string text = lastDocumentFileText({.record = lastDocument_,
+                                                   .text = lastDocumentText_,
+                                                   .failed = lastDocumentFailed_,
+                                                   .standing = recordsLast_,
+                                                   .job = lastDocumentJob_});
     if (const std::error_code reason =
             platform::replaceFile(path, text, platform::Access::OwnerOnly, platform::Durability::Buffered))
         logError(Streams::Error("Záznam posledného dokladu "_cp1250 + path + " sa nepodarilo zapísať: "_cp1250 +
@@ -155,6 +158,8 @@ void NoltaModel::restoreLastDocument()
     // What an older version wrote names the last document that stood only where its job did not fail.
     recordsLast_ = last->standing.value_or(last->failed ? "" : last->record.billNumber);
     recordState_ = last->standing || !last->failed ? RecordState::Known : RecordState::Silent;
+    recordsJob_ = last->job;
+    recordsJobFailed_ = last->failed;
 }
 
 std::string NoltaModel::queryFiscal(std::string_view job)

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -46,6 +47,14 @@ public:
         fs::rename(sandbox.folder() / "kept", sandbox.folder() / "blocek.txt");
         screen.notices.take();
         return marker;
+    }
+
+    /// The record of the sale names the job file it was written for, which a start then takes for done; a job file
+    /// written again since, as a POS that sends the sale again may, is not that file.
+    void writeTheJobAgain()
+    {
+        const fs::path job = sandbox.folder() / "blocek.txt";
+        fs::last_write_time(job, fs::last_write_time(job) + std::chrono::seconds(1));
     }
 
     /// eKasa registers the sale and the CHDU refuses its record, which the marker keeps until the CHDU takes it.
@@ -199,6 +208,7 @@ TEST(Marker, ThatIsNotTheTillsOwnIsSetAsideAndItsJobIsInDoubt)
         SCOPED_TRACE(planting.name);
         MarkedTill till;
         const std::string own = till.leaveAnInterruptedSale();
+        till.writeTheJobAgain();
         planting.plant(till.sandbox, till.namingTheVictim(own), own);
         const std::string planted = readFile(till.sandbox.folder() / "pending.ini");
 
@@ -671,6 +681,7 @@ TEST(Marker, ThatIsNotTheTillsOwnNamesTheJobThatCannotBePutAside)
 {
     MarkedTill till;
     till.leaveAnInterruptedSale();
+    till.writeTheJobAgain();
     till.sandbox.write("pending.ini", "");
     fs::create_directories(till.sandbox.folder() / "blocek.err" / "full");  // No file can be renamed over it.
 

@@ -1078,6 +1078,63 @@ TEST_F(KillingTwiceThenRestoringTheMarker, TakesTheWaitingJobForTheSaleThatTheCh
     expectNoNumberTwice();
 }
 
+/// Sets or clears the flag that keeps even the file's owner from removing or renaming it. False where the file system
+/// or the account cannot.
+bool setImmutable(const std::filesystem::path& path, bool isImmutable)
+{
+    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int flags = 0;
+    bool isSet = file >= 0 && ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = isImmutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    isSet = isSet && ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+    if (file >= 0)
+        ::close(file);
+    return isSet;
+}
+
+class KillingOnceTheRecordIsWrittenThenLosingTheMarker : public testing::TestWithParam<sim::PrinterFamily>,
+                                                         protected KillingOnce {
+protected:
+    KillingOnceTheRecordIsWrittenThenLosingTheMarker() : KillingOnce(GetParam()) {}
+};
+
+/// The record of the last document is written before the job file goes, so that the POS finds it once the file is
+/// gone. A kill in between, with the marker then removed, leaves the job waiting while the record tells of its sale:
+/// the start takes the file for done, and the sale stands once.
+TEST_P(KillingOnceTheRecordIsWrittenThenLosingTheMarker, LeavesTheSaleOnce)
+{
+    Sale sale(1);
+    const std::filesystem::path job = sandbox.folder() / "blocek.txt";
+    std::string record;
+    bool isHeld = false;
+    sellUntil(
+        sale, [&] { record = sandbox.exists("lastDocument.ini") ? sandbox.read("lastDocument.ini") : ""; },
+        [&] {
+            // The program reads the file all the same, but then waits for it to go, after the record.
+            if (!isHeld && !(isHeld = setImmutable(job, true)))
+                return true;
+            return sandbox.exists("lastDocument.ini") && sandbox.read("lastDocument.ini") != record;
+        });
+    ASSERT_TRUE(setImmutable(job, false)) << "The file system cannot keep a file from being removed.";
+    ASSERT_TRUE(std::filesystem::exists(job));
+    removeMarker(sandbox);
+
+    const Sale next = recover(sale);
+    EXPECT_FALSE(sale.failed);
+    ASSERT_THAT(sale.info, Not(testing::IsEmpty()));
+    EXPECT_EQ(sale.info.at(0), "1");
+    EXPECT_FALSE(std::filesystem::exists(sandbox.folder() / "blocek.err"));
+    const Audit audit(*this);
+    EXPECT_EQ(audit.judge(sale), Fate::Stands);
+    EXPECT_EQ(audit.judge(next), Fate::Stands);
+    audit.checkBooks();
+    expectNoNumberTwice();
+}
+
+INSTANTIATE_TEST_SUITE_P(, KillingOnceTheRecordIsWrittenThenLosingTheMarker,
+                         testing::Values(sim::PrinterFamily::Px2100, sim::PrinterFamily::Px3100),
+                         [](const auto& test) { return nameOf(test.param); });
+
 /// The books are restored, after a kill, from a copy that another kill left of them: the file and its log, as a backup
 /// program that copies both takes them.
 class KillingThenRestoringTheBooks : public testing::TestWithParam<bool>, protected KillingOnce {

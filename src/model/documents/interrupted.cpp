@@ -59,14 +59,16 @@ std::optional<be::Receipt> sentReceipt(const InterruptedDocument& document)
 
 }  // namespace
 
-void NoltaModel::publishSettlement(const Settlement& settlement)
+void NoltaModel::publishSettlement(const Settlement& settlement, std::string_view job)
 {
     if (settlement.record)
         setLastDocument(*settlement.record);
     else
         setLastDocumentFailed(settlement.failure);
     lastDocumentHeld_ = true;  // What the operator was told, even where the printer's last document is another.
+    lastDocumentJob_ = job;
     Errors().attempt([this] { writeInfoFiles(); });
+    lastDocumentJob_.clear();
     if (callbacks_.infoCallback)
         Errors().attempt([this] { callbacks_.infoCallback(lastDocument_); });
 }

@@ -79,6 +79,7 @@ StartPicture NoltaModel::takeStartPicture()
     picture.interrupted = pending_.interrupted();
     picture.lostMarker = pending_.lost();
     picture.jobs = waitingJobs(picture.interrupted);
+    std::erase_if(picture.jobs, [this](const WaitingJob& job) { return finishJobOfTheRecord(job); });
     try {
         if (isStoreToRead())
             picture.stored = storedDocuments();
@@ -111,6 +112,23 @@ std::vector<WaitingJob> NoltaModel::waitingJobs(const std::vector<InterruptedDoc
             jobs.push_back({.path = path, .text = file.text()});
     }
     return jobs;
+}
+
+/// The record tells the outcome of this very file: the program ended after it had written the record and before the
+/// file could go, and whatever became of the marker, the job is done. So it is finished as its road would have
+/// finished it, and never taken for a new one.
+bool NoltaModel::finishJobOfTheRecord(const WaitingJob& job)
+{
+    if (recordsJob_.empty())
+        return false;
+    dal::FileBillLoader file(job.path);
+    if (!file.hasData() || fingerprint(file) != recordsJob_)
+        return false;
+    file.setFailed(recordsJobFailed_);
+    std::ignore = file.finishBillFile(recordsJobFailed_ || config_.deleteControl);  // One that stays is not taken.
+    LogLocator::get()->log(0, "Úloha zo súboru "_cp1250 + job.path +
+                                  " bola hotová už pred koncom programu, a tak sa znova nespracovala."_cp1250);
+    return true;
 }
 
 std::optional<std::string> NoltaModel::printersLastDocument()
@@ -167,7 +185,7 @@ void NoltaModel::settleMarked(const InterruptedDocument& document)
     const bool isPx3100 = printerModel() == dal::PrinterModel::Px3100 || !document.printersLast.empty();
     const Settlement settlement = isPx3100 ? settle3100(document) : settle2100(document);
     LogLocator::get()->log(settlement.posCode(), settlement.notice);  // A sale that stands is no failure.
-    publishSettlement(settlement);
+    publishSettlement(settlement, document.jobFingerprint);
     // The POS takes the job file's disappearance as the sign to read the record, so it goes last.
     if (pending_.putAsideJob(document, settlement.stands, config_))
         Errors().attempt([&] { pending_.settle(document, settlement.waiting); });

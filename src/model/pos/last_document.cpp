@@ -62,6 +62,8 @@ IniMap mapOf(const LastDocument& last)
     setText(map, "text", last.text);
     if (last.standing)
         setText(map, "standing", *last.standing);
+    if (!last.job.empty())
+        setText(map, "job", last.job);
     return map;
 }
 
@@ -130,6 +132,7 @@ LastDocument lastDocumentOf(const Fields& fields)
     record.jsonText = fields.text("jsonText");
     last.text = fields.text("text");
     last.standing = fields.optionalText("standing");
+    last.job = fields.optionalText("job").value_or("");
     return last;
 }
 

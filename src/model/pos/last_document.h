@@ -19,6 +19,9 @@ struct LastDocument {
     /// The number of the last document that stood when it was written, by which a start tells whether the printer
     /// has gone on since; empty when none had. Nothing in a file of an older version.
     std::optional<std::string> standing;
+    /// The fingerprint of the job file that it tells the outcome of, while that file may still wait; else empty. A
+    /// start takes that file for done, not for a new job.
+    std::string job;
 
     bool operator==(const LastDocument&) const = default;
 };
